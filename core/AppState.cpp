@@ -1,0 +1,116 @@
+#include "core/AppState.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocale>
+#include <QOperatingSystemVersion>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "core/InstallPaths.h"
+#include "core/PrivilegedRunner.h"
+
+namespace App {
+
+bool quiter = false;
+QString currentUser = realUserName();
+QString driverType = QStringLiteral("Rudev");
+QString ddriver = QStringLiteral("ddri");
+int osver = 0;
+int isComma = 0;
+QString retstr;
+QString varpref;
+bool isActive = true;
+int pagesextract = 0;
+int setupLayer = 0;
+
+QString edition() { return QStringLiteral(OV_EDITION); }
+
+QString realUserName() {
+    // pkexec and sudo start us as root on behalf of someone: that someone is the user.
+    for (const char* var : {"PKEXEC_UID", "SUDO_UID"}) {
+        const QByteArray v = qgetenv(var);
+        bool ok = false;
+        const uint uid = v.toUInt(&ok);
+        if (ok) {
+            if (const passwd* pw = getpwuid(uid)) return QString::fromLocal8Bit(pw->pw_name);
+        }
+    }
+    if (const passwd* pw = getpwuid(getuid())) return QString::fromLocal8Bit(pw->pw_name);
+    return QString();
+}
+
+QString supportLoc() {
+    const QString dir = ov::paths().supportDir();
+    if (dir.isEmpty()) return QString();
+    if (!QFileInfo(dir).isDir()) {
+        ov::PrivilegedRunner& r = ov::privilegedRunner();
+        r.run({QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), dir});
+        r.run({QStringLiteral("/bin/chmod"), QStringLiteral("755"), dir});
+    }
+    return dir;
+}
+
+void DoEvents(int ms) {
+    if (!QCoreApplication::instance()) return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+}
+
+void initSystemFacts(const QString& localeName) {
+    const QOperatingSystemVersion v = QOperatingSystemVersion::current();
+    int major = v.majorVersion(), minor = v.minorVersion();
+    if (major < 0) {
+        // Linux: the kernel's version stands in for the system version.
+        const QStringList parts = QSysInfo::kernelVersion().split(QLatin1Char('.'));
+        major = parts.value(0).toInt();
+        minor = parts.value(1).toInt();
+    }
+    osver = major * 100 + (minor < 0 ? 0 : minor);
+    const QLocale loc = localeName.isEmpty() ? QLocale() : QLocale(localeName);
+    isComma = loc.toString(0.01, 'f', 2).contains(QLatin1Char(',')) ? 1 : 0;
+    UtilityMod::eol = QString(QChar(13));
+    UtilityMod::spe = QString(QChar(34));
+}
+
+void resetForTests() {
+    quiter = false;
+    currentUser = realUserName();
+    driverType = QStringLiteral("Rudev");
+    ddriver = QStringLiteral("ddri");
+    osver = 0;
+    isComma = 0;
+    retstr.clear();
+    varpref.clear();
+    isActive = true;
+    pagesextract = 0;
+    setupLayer = 0;
+    UtilityMod::eol = QString(QChar(13));
+    UtilityMod::spe = QString(QChar(34));
+}
+
+}  // namespace App
+
+namespace UtilityMod {
+
+QString eol = QString(QChar(13));
+QString spe = QString(QChar(34));
+QWidget* MainWindow = nullptr;
+
+QString reasourcesLoc() { return ov::paths().resourcesDir(); }
+
+QString pdfTmp() {
+    // A private folder for this run instead of a shared one in the support folder.
+    static std::unique_ptr<QTemporaryDir> base;
+    if (!base) {
+        base = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ostrevane-XXXXXX"));
+    }
+    return base->path() + QStringLiteral("/pdfTmp");
+}
+
+}  // namespace UtilityMod

@@ -1,0 +1,62 @@
+#include "core/UiHost.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdio>
+
+namespace ov {
+
+UiHost::~UiHost() = default;
+
+void UiHost::progressText(const QString& text) {
+    if (!text.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+void UiHost::progressValue(int value, int maximum) {
+    if (value >= 0) m_progress = value;
+    if (maximum >= 0) m_progressMax = maximum;
+}
+
+void UiHost::message(const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+
+bool UiHost::ask(const QString& question) {
+    std::fprintf(stderr, "%s (no)\n", qPrintable(question));
+    return false;
+}
+
+void UiHost::showErrors(const QStringList& errors) {
+    for (const QString& e : errors) std::fprintf(stderr, "%s\n", qPrintable(e));
+}
+
+Qt::KeyboardModifiers UiHost::modifiers() const {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QGuiApplication::queryKeyboardModifiers();
+    return Qt::NoModifier;
+}
+
+void UiHost::quit(int code) {
+    if (QCoreApplication::instance()) QCoreApplication::exit(code);
+}
+
+void UiHost::pump(int ms) {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+}
+
+namespace {
+UiHost g_headless;
+UiHost* g_host = nullptr;
+}  // namespace
+
+UiHost& ui() { return g_host ? *g_host : g_headless; }
+void setUi(UiHost* host) { g_host = host; }
+
+void RecordingUi::progressText(const QString& text) { progressTexts << text; }
+void RecordingUi::progressValue(int value, int maximum) { UiHost::progressValue(value, maximum); }
+void RecordingUi::message(const QString& text) { messages << text; }
+bool RecordingUi::ask(const QString& question) {
+    questions << question;
+    return answers.isEmpty() ? false : answers.takeFirst();
+}
+void RecordingUi::showErrors(const QStringList& errors) { errorsShown << errors; }
+
+}  // namespace ov

@@ -1,0 +1,149 @@
+#!/bin/bash
+# A private cupsd on 127.0.0.1 for the tests, isolated from any system CUPS.
+#   cups-test-server.sh start ENVFILE [TEST_BACKENDS_DIR] [DRIVER_BACKENDS_DIR]
+#   cups-test-server.sh stop ENVFILE
+# start writes ENVFILE (shell "NAME=value" lines) that tests read: CUPS_SERVER,
+# CUPS_SERVERROOT, CUPS_STATEDIR, HOME, OV_CUPS_DIR, OV_CUPS_PID.
+# stop ends only the cupsd it started (by pid, checked against its own copy).
+set -u
+
+die() { echo "cups-test-server: $*" >&2; exit 1; }
+
+free_port() {
+    python3 - <<'PY' 2>/dev/null || echo $((20000 + RANDOM % 20000))
+import socket
+s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.close()
+PY
+}
+
+install_backend() {  # src dest-dir name mode
+    install -o root -g root -m "$4" "$1" "$2/$3"
+}
+
+start() {
+    local envfile=$1 testbk=${2:-} drvbk=${3:-}
+    [ "$(id -u)" = 0 ] || die "needs root (cupsd runs its filters as lp)"
+    [ -x /usr/sbin/cupsd ] || die "cupsd is not installed"
+    [ -f "$envfile" ] && stop "$envfile"
+    local dir
+    dir=$(mktemp -d /tmp/ov-cupsd.XXXXXX) || die "mktemp failed"
+    chmod 0755 "$dir"
+    mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,run,log,lib/cups/backend,lib/cups/filter,sbin,home}
+    mkdir -p "$dir/etc/ostrevane-fixtures/capture"
+    chmod 0777 "$dir/etc/ostrevane-fixtures/capture"  # backends running as lp write here
+    chown root:lp "$dir/spool" "$dir/spool/tmp" "$dir/cache" "$dir/run"
+    chmod 0775 "$dir/spool" "$dir/cache" "$dir/run"; chmod 1777 "$dir/spool/tmp"
+    cp /usr/sbin/cupsd "$dir/sbin/cupsd"
+
+    # ServerBin: links to the system's, without the backends that reach the network.
+    local item
+    for item in /usr/lib/cups/*; do
+        case $(basename "$item") in
+            backend|filter) ;;
+            *) ln -s "$item" "$dir/lib/cups/$(basename "$item")" ;;
+        esac
+    done
+    for item in /usr/lib/cups/filter/*; do ln -s "$item" "$dir/lib/cups/filter/"; done
+    for item in socket ipp ipps http https lpd; do
+        [ -e "/usr/lib/cups/backend/$item" ] && ln -s "/usr/lib/cups/backend/$item" "$dir/lib/cups/backend/$item"
+    done
+    if [ -n "$testbk" ] && [ -d "$testbk" ]; then
+        for item in "$testbk"/*; do install_backend "$item" "$dir/lib/cups/backend" "$(basename "$item")" 0755; done
+    fi
+    if [ -n "$drvbk" ] && [ -d "$drvbk" ]; then
+        for item in "$drvbk"/*; do install_backend "$item" "$dir/lib/cups/backend" "$(basename "$item")" 0755; done
+    fi
+    chown -R root:root "$dir/lib"
+
+    local port
+    port=$(free_port)
+    cat >"$dir/etc/cups-files.conf" <<CONF
+ServerRoot $dir/etc
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+CacheDir $dir/cache
+StateDir $dir/run
+ServerBin $dir/lib/cups
+DataDir /usr/share/cups
+DocumentRoot /usr/share/cups/doc-root
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+User lp
+Group lp
+SystemGroup root
+FileDevice Yes
+CONF
+    cat >"$dir/etc/cupsd.conf" <<CONF
+LogLevel info
+MaxLogSize 0
+Listen 127.0.0.1:$port
+Browsing No
+BrowseLocalProtocols none
+WebInterface No
+DirtyCleanInterval 0
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow localhost
+  Allow 127.0.0.1
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+    setsid "$dir/sbin/cupsd" -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
+        </dev/null >>"$dir/log/cupsd.out" 2>&1 &
+    local pid=$!
+    cat >"$envfile" <<ENV
+CUPS_SERVER=127.0.0.1:$port
+CUPS_SERVERROOT=$dir/etc
+CUPS_STATEDIR=$dir/run
+HOME=$dir/home
+OV_CUPS_DIR=$dir
+OV_CUPS_PID=$pid
+ENV
+    local i
+    for i in $(seq 1 100); do
+        if CUPS_SERVER=127.0.0.1:$port CUPS_SERVERROOT=$dir/etc CUPS_STATEDIR=$dir/run LC_ALL=C \
+            lpstat -h "127.0.0.1:$port" -r </dev/null 2>/dev/null | grep -q "scheduler is running"; then
+            echo "cups-test-server: cupsd $pid on 127.0.0.1:$port in $dir"
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null
+    stop "$envfile"
+    die "cupsd did not start"
+}
+
+stop() {
+    local envfile=$1
+    [ -f "$envfile" ] || return 0
+    local dir pid
+    dir=$(sed -n 's/^OV_CUPS_DIR=//p' "$envfile")
+    pid=$(sed -n 's/^OV_CUPS_PID=//p' "$envfile")
+    if [ -n "$pid" ] && [ -n "$dir" ] && [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$dir/sbin/cupsd" ]; then
+        kill "$pid" 2>/dev/null
+        local i
+        for i in $(seq 1 50); do
+            [ -d "/proc/$pid" ] || break
+            [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = "Z" ] && break
+            sleep 0.1
+        done
+        [ -d "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != "Z" ] && kill -9 "$pid" 2>/dev/null
+    fi
+    case "$dir" in
+        /tmp/ov-cupsd.*) rm -rf "$dir" ;;
+    esac
+    rm -f "$envfile"
+}
+
+case "${1:-}" in
+    start) shift; start "$@" ;;
+    stop) shift; stop "$@" ;;
+    *) echo "usage: $0 start ENVFILE [TEST_BACKENDS] [DRIVER_BACKENDS] | stop ENVFILE" >&2; exit 2 ;;
+esac

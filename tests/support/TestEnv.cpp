@@ -1,0 +1,100 @@
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QThread>
+
+#include "core/InstallPaths.h"
+
+namespace ov::test {
+
+namespace {
+QHash<QString, QString>& cupsEnv() {
+    static QHash<QString, QString> env;
+    return env;
+}
+}  // namespace
+
+bool CupsServer::available() {
+    if (!cupsEnv().isEmpty()) return true;
+    const QString file = qEnvironmentVariable("OV_CUPS_ENV");
+    QFile f(file);
+    if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0) cupsEnv().insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    return cupsEnv().contains(QStringLiteral("CUPS_SERVER"));
+}
+
+void CupsServer::applyToProcess() {
+    if (!available()) return;
+    for (const char* k : {"CUPS_SERVER", "CUPS_SERVERROOT", "CUPS_STATEDIR", "HOME"})
+        qputenv(k, cupsEnv().value(QString::fromLatin1(k)).toUtf8());
+    qputenv("LC_ALL", "C");
+}
+
+QString CupsServer::dir() { return available() ? cupsEnv().value(QStringLiteral("OV_CUPS_DIR")) : QString(); }
+QString CupsServer::serverRoot() { return dir() + QStringLiteral("/etc"); }
+QString CupsServer::fixturesDir() { return serverRoot() + QStringLiteral("/ostrevane-fixtures"); }
+QString CupsServer::captureDir() { return fixturesDir() + QStringLiteral("/capture"); }
+QString CupsServer::backendDir() { return dir() + QStringLiteral("/lib/cups/backend"); }
+QString CupsServer::address() { return available() ? cupsEnv().value(QStringLiteral("CUPS_SERVER")) : QString(); }
+
+CommandResult CupsServer::tool(const QStringList& argv, const QByteArray& input) {
+    applyToProcess();
+    RunOptions o;
+    o.input = input;
+    o.timeoutMs = 60000;
+    o.keepUiResponsive = false;
+    return runCommand(argv, o);
+}
+
+QByteArray CupsServer::waitForCapture(const QString& prefix, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        const QStringList hits =
+            QDir(captureDir()).entryList({prefix + QStringLiteral("*.bin")}, QDir::Files, QDir::Name);
+        if (!hits.isEmpty()) return readFile(captureDir() + QLatin1Char('/') + hits.first());
+        QThread::msleep(20);
+    }
+    return QByteArray();
+}
+
+bool CupsServer::installBackend(const QString& source, const QString& name) {
+    const QString dest = backendDir() + QLatin1Char('/') + name;
+    return runCommand({QStringLiteral("install"), QStringLiteral("-o"), QStringLiteral("root"), QStringLiteral("-g"),
+                       QStringLiteral("root"), QStringLiteral("-m"), QStringLiteral("0755"), source, dest})
+        .ok();
+}
+
+TempRoot::TempRoot() {
+    QDir().mkpath(root());
+    QDir().mkpath(home());
+    paths().setRoot(root());
+    paths().setHome(home());
+}
+
+TempRoot::~TempRoot() {
+    paths().setRoot(QStringLiteral("/"));
+    paths().setHome(QString());
+}
+
+QString sourceDir() { return QStringLiteral(OV_SOURCE_DIR); }
+QString buildDir() { return QStringLiteral(OV_BUILD_DIR); }
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+}  // namespace ov::test

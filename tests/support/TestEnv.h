@@ -1,0 +1,81 @@
+#pragma once
+// Shared test helpers: the private cupsd, temporary installed trees, scripted UI.
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/CommandRunner.h"
+#include "core/PrivilegedRunner.h"
+#include "core/UiHost.h"
+
+namespace ov::test {
+
+// The private cupsd started by the "cups" CTest fixture.
+class CupsServer {
+public:
+    // Loads the fixture's environment file; false when there is none.
+    static bool available();
+    // Puts CUPS_SERVER, CUPS_SERVERROOT, CUPS_STATEDIR and HOME into this process,
+    // so tools the program runs talk to the private server.
+    static void applyToProcess();
+    static QString dir();          // the server's folder
+    static QString serverRoot();   // <dir>/etc
+    static QString fixturesDir();  // <dir>/etc/ostrevane-fixtures (device lists)
+    static QString captureDir();   // where stand-in backends write jobs
+    static QString backendDir();   // <dir>/lib/cups/backend
+    static QString address();      // 127.0.0.1:PORT
+    // Runs a CUPS tool against the private server.
+    static CommandResult tool(const QStringList& argv, const QByteArray& input = {});
+    // Waits until a captured job whose name starts with prefix is complete.
+    static QByteArray waitForCapture(const QString& prefix, int timeoutMs = 15000);
+    // Installs a program into the private server's backend folder (root-owned 0755).
+    static bool installBackend(const QString& source, const QString& name);
+};
+
+// A temporary installed tree: sets the install root and the user's home into a
+// fresh folder for the life of the object.
+class TempRoot {
+public:
+    TempRoot();
+    ~TempRoot();
+    QString root() const { return m_dir.path() + QStringLiteral("/root"); }
+    QString home() const { return m_dir.path() + QStringLiteral("/home"); }
+    QString path(const QString& rel) const { return m_dir.path() + QLatin1Char('/') + rel; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Installs a RecordingUi (and optionally a FakeRunner) for the life of the object.
+class ScopedUi {
+public:
+    ScopedUi() { setUi(&ui); }
+    ~ScopedUi() { setUi(nullptr); }
+    RecordingUi ui;
+};
+
+class ScopedFakeRunner {
+public:
+    ScopedFakeRunner() { setPrivilegedRunner(&runner); }
+    ~ScopedFakeRunner() { setPrivilegedRunner(nullptr); }
+    FakeRunner runner;
+};
+
+QString sourceDir();
+QString buildDir();
+QByteArray readFile(const QString& path);
+bool writeFile(const QString& path, const QByteArray& data);
+
+}  // namespace ov::test
+
+// Skips when run outside CTest's cups fixture; fails when the fixture was asked
+// for but the server is missing.
+#define OV_REQUIRE_CUPS()                                                            \
+    do {                                                                             \
+        if (qEnvironmentVariableIsEmpty("OV_CUPS_ENV")) GTEST_SKIP() << "no cupsd";  \
+        ASSERT_TRUE(::ov::test::CupsServer::available()) << "private cupsd missing"; \
+        ::ov::test::CupsServer::applyToProcess();                                    \
+    } while (0)
