@@ -7,8 +7,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocale>
-#include <QOperatingSystemVersion>
-#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -52,7 +50,7 @@ QString supportLoc() {
     if (!QFileInfo(dir).isDir()) {
         ov::PrivilegedRunner& r = ov::privilegedRunner();
         r.run({QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), dir});
-        r.run({QStringLiteral("/bin/chmod"), QStringLiteral("755"), dir});
+        r.run({QStringLiteral("/bin/chmod"), QStringLiteral("-R"), QStringLiteral("755"), dir});
     }
     return dir;
 }
@@ -63,16 +61,10 @@ void DoEvents(int ms) {
 }
 
 void initSystemFacts(const QString& localeName) {
-    const QOperatingSystemVersion v = QOperatingSystemVersion::current();
-    int major = v.majorVersion(), minor = v.minorVersion();
-    if (major < 0) {
-        // Linux: the kernel's version stands in for the system version.
-        const QStringList parts = QSysInfo::kernelVersion().split(QLatin1Char('.'));
-        major = parts.value(0).toInt();
-        minor = parts.value(1).toInt();
-    }
-    osver = major * 100 + (minor < 0 ? 0 : minor);
-    const QLocale loc = localeName.isEmpty() ? QLocale() : QLocale(localeName);
+    // The version thresholds the program knows are those of the original desktop
+    // system; this one behaves like the newest of them.
+    osver = kLinuxOsver;
+    const QLocale loc = localeName.isEmpty() ? QLocale::system() : QLocale(localeName);
     isComma = loc.toString(0.01, 'f', 2).contains(QLatin1Char(',')) ? 1 : 0;
     UtilityMod::eol = QString(QChar(13));
     UtilityMod::spe = QString(QChar(34));

@@ -21,8 +21,10 @@ extern QString currentUser;
 extern QString driverType;
 // Scheme of the driver's network (Bonjour) backend.
 extern QString ddriver;
-// Operating-system version as major * 100 + minor.
+// Operating-system version as major * 100 + minor (kLinuxOsver here; tests set
+// older values to reach the branches for older systems).
 extern int osver;
+inline constexpr int kLinuxOsver = 1100;
 // 1 when the user's number format writes a decimal comma.
 extern int isComma;
 // Answer channel of the small question windows.

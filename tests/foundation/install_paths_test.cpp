@@ -47,7 +47,8 @@ TEST(AppState, SystemFactsAndDefaults) {
     EXPECT_EQ(App::isComma, 1);
     App::initSystemFacts("en_US");
     EXPECT_EQ(App::isComma, 0);
-    EXPECT_GT(App::osver, 0);
+    EXPECT_EQ(App::osver, App::kLinuxOsver);
+    EXPECT_GE(App::osver, 1015);
     EXPECT_EQ(UtilityMod::eol, QString(QChar(13)));
     EXPECT_EQ(UtilityMod::spe, QString(QChar(34)));
 }
