@@ -2,26 +2,13 @@
 
 #include <QSet>
 
-#include <cmath>
+#include "core/Helpers.h"
 
 namespace UtilityMod {
 
 LabelSizeList sizes;
 LabelSizeList defaultSizes;
 int defaultSizeIndex = -1;
-
-namespace {
-constexpr double kMMPerInch = 25.4;
-
-// Inches to points, 72 per inch, rounded to the nearest whole number with halves
-// away from zero.
-qint64 inchesToPoints(double inches) {
-    const double pts = std::round(inches * 72.0);
-    if (!std::isfinite(pts)) return 0;
-    if (pts > 9.0e15 || pts < -9.0e15) return 0;
-    return static_cast<qint64>(pts);
-}
-}  // namespace
 
 LabelSize::LabelSize(const QString& name, double w, double h, qint64 cont, bool isMM)
     : Name(name), continuous(cont) {
@@ -35,34 +22,33 @@ LabelSize::LabelSize(const QString& name, double w, double h, qint64 cont, bool 
 }
 
 void LabelSize::setWidthInches(double x) {
-    mWidthMM = x * kMMPerInch;
+    mWidthMM = HelperMod::InchesToMM(x);
     mWidthInches = x;
 }
 
 void LabelSize::setHeightInches(double x) {
-    mHeightMM = x * kMMPerInch;
+    mHeightMM = HelperMod::InchesToMM(x);
     mHeightInches = x;
 }
 
 void LabelSize::setWidthMM(double x) {
-    mWidthInches = x / kMMPerInch;
+    mWidthInches = HelperMod::mmToInches(x);
     mWidthMM = x;
 }
 
 void LabelSize::setHeightMM(double x) {
-    mHeightInches = x / kMMPerInch;
+    mHeightInches = HelperMod::mmToInches(x);
     mHeightMM = x;
 }
 
 QString LabelSize::InternalName() const {
-    QString k = QStringLiteral("w") + QString::number(inchesToPoints(mWidthInches)) +
-                QStringLiteral("h") + QString::number(inchesToPoints(mHeightInches));
+    QString k = QStringLiteral("w") + QString::number(HelperMod::InchesToPx(mWidthInches)) +
+                QStringLiteral("h") + QString::number(HelperMod::InchesToPx(mHeightInches));
     if (continuous == 1) k += QStringLiteral("osvCont");
     return k;
 }
 
-LabelSizeRef makeLabelSize(const QString& name, double w, double h, qint64 continuous,
-                           bool isMM) {
+LabelSizeRef makeLabelSize(const QString& name, double w, double h, qint64 continuous, bool isMM) {
     return std::make_shared<LabelSize>(name, w, h, continuous, isMM);
 }
 
@@ -85,6 +71,12 @@ bool hasKeyword(const LabelSizeList& list, const QString& keyword) {
     for (const LabelSizeRef& s : list)
         if (s && s->InternalName() == keyword) return true;
     return false;
+}
+
+bool addSizeUnique(LabelSizeList& list, const LabelSizeRef& size) {
+    if (!size || hasKeyword(list, size->InternalName())) return false;
+    list.append(size);
+    return true;
 }
 
 }  // namespace UtilityMod

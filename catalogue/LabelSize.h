@@ -6,6 +6,7 @@
 // defaultSizes into sizes is the same object, and a change made through one
 // holder is seen by every holder.
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <memory>
@@ -63,7 +64,14 @@ extern int defaultSizeIndex;
 // the order of their first repeat). A queue must never hold two sizes with the
 // same keyword: the size pages and the PPD writer refuse such a list.
 QStringList duplicateKeywords(const LabelSizeList& list);
-// True when a size with the same keyword as candidate is already in list.
+// True when a size with this page-size keyword is already in list.
 bool hasKeyword(const LabelSizeList& list, const QString& keyword);
+// Adds size to the end of list unless a size with the same keyword is already
+// there (or size is null); returns whether it was added. The size pages use it
+// with UtilityMod::sizes.
+bool addSizeUnique(LabelSizeList& list, const LabelSizeRef& size);
 
 }  // namespace UtilityMod
+
+// List rows and pop-up rows carry the shared size as their tag.
+Q_DECLARE_METATYPE(UtilityMod::LabelSizeRef)

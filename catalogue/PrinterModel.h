@@ -1,6 +1,7 @@
 #pragma once
 // One model of the printer-model catalogue, and the chosen model.
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -30,12 +31,12 @@ public:
     PrinterModel() = default;
     explicit PrinterModel(const QString& name) : Model(name) {}
 
-    QString Model;                // its name
-    QString language;             // default printer language, lower case; empty in generic models
-    QString Notes;                // note shown when it is chosen
-    QString SelectNotes;          // note shown when it is selected
-    QStringList TryLanguages;     // the other printer languages to try, in order
-    ColumnValues options;         // every catalogue column of its row
+    QString Model;             // its name
+    QString language;          // default printer language, lower case; empty in generic models
+    QString Notes;             // the row's notes (the two-version text asks for a language test)
+    QString SelectNotes;       // the row's selectnotes, shown when the model is chosen
+    QStringList TryLanguages;  // the other printer languages to try, in order
+    ColumnValues options;      // every catalogue column of its row
 };
 
 using PrinterModelRef = std::shared_ptr<PrinterModel>;
@@ -47,3 +48,6 @@ extern PrinterModelRef model;
 extern PrinterModelList printerModels;
 
 }  // namespace UtilityMod
+
+// Rows of model menus carry the shared model.
+Q_DECLARE_METATYPE(UtilityMod::PrinterModelRef)

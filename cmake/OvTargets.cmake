@@ -16,7 +16,8 @@ function(ov_library folder)
     target_compile_definitions(${target} PUBLIC
       OV_EDITION="${EDITION}"
       OV_CUPS_SERVERBIN="${CUPS_SERVERBIN}"
-      OV_VERSION="${PROJECT_VERSION}")
+      OV_VERSION="${PROJECT_VERSION}"
+      OV_SUPPORT_EMAIL="${SUPPORT_EMAIL}")
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})

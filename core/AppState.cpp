@@ -84,6 +84,7 @@ void resetForTests() {
     setupLayer = 0;
     UtilityMod::eol = QString(QChar(13));
     UtilityMod::spe = QString(QChar(34));
+    UtilityMod::rasterName = QStringLiteral("rastertoostrevane");
 }
 
 }  // namespace App
@@ -93,6 +94,7 @@ namespace UtilityMod {
 QString eol = QString(QChar(13));
 QString spe = QString(QChar(34));
 QWidget* MainWindow = nullptr;
+QString rasterName = QStringLiteral("rastertoostrevane");
 
 QString reasourcesLoc() { return ov::paths().resourcesDir(); }
 

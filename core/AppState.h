@@ -75,4 +75,8 @@ QString pdfTmp();
 // The main window, once it has opened (null before).
 extern QWidget* MainWindow;
 
+// File name of the edition's CUPS raster filter, which the PPD files name and the
+// driver deployment installs. "rastertoostrevane" until the edition set-up sets it.
+extern QString rasterName;
+
 }  // namespace UtilityMod

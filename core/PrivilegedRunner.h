@@ -15,10 +15,15 @@ public:
     virtual CommandResult run(const QStringList& argv, const RunOptions& opt = {}) = 0;
 };
 
-// Runs directly: used when the program already runs as root.
+// Runs directly: used when the program already runs as root. One command at a
+// time: a command asked for while another waits (from an event handled during the
+// wait) is refused, not started.
 class DirectRunner : public PrivilegedRunner {
 public:
     CommandResult run(const QStringList& argv, const RunOptions& opt = {}) override;
+
+private:
+    bool m_busy = false;
 };
 
 // For tests: records every argv; answers from a handler (default: runs nothing,
@@ -34,7 +39,9 @@ public:
     QStringList renderedCalls() const;
 };
 
-// The current runner (never null). Until one is set: DirectRunner when root.
+// The current runner (never null). Until one is set: DirectRunner when root,
+// otherwise what the factory makes, by default an AuthorizationShell (the root
+// helper started through pkexec, core/AdminShell.h), kept for the run.
 PrivilegedRunner& privilegedRunner();
 // Installs a runner (not owned); nullptr restores the default.
 void setPrivilegedRunner(PrivilegedRunner* runner);

@@ -45,11 +45,13 @@ if(EXISTS ${SRC}/catalogue/printersDB.sql)
   endif()
 endif()
 
-# Test-only stand-ins (CUPS's own usb and smb, capture backends): never installed.
+# Test-only stand-ins for the private cupsd, never installed: the backend stand-in
+# again under each name that testing/test-backends lists (CUPS's own usb and smb,
+# the ZSB printers' zcp, and a plain capture backend).
 file(REMOVE_RECURSE ${TESTDEST})
 file(MAKE_DIRECTORY ${TESTDEST})
-file(GLOB testing ${SRC}/testing/*)
-foreach(f ${testing})
-  get_filename_component(n ${f} NAME_WE)
-  configure_file(${f} ${TESTDEST}/${n} COPYONLY FILE_PERMISSIONS ${EXE_PERMS})
+file(STRINGS ${SRC}/testing/test-backends testnames REGEX "^[a-z0-9]+$")
+foreach(name ${testnames})
+  configure_file(${SRC}/backends/backend.sh ${TESTDEST}/${name} COPYONLY
+                 FILE_PERMISSIONS ${EXE_PERMS})
 endforeach()

@@ -1,8 +1,15 @@
 #include "ppd/PrinterVars.h"
 
+#include <cmath>
+
+#include "catalogue/LabelSizes.h"
+#include "core/AppState.h"
+
 namespace UtilityMod {
 
 PrinterVarsDict printerVars;
+QString extractionImage;
+LabelSizeRef extractPaperSize;
 
 namespace {
 
@@ -133,7 +140,9 @@ void PrinterVarsDict::setValue(const QString& key, const SettingValue& value) {
     m_entries.append(Entry{key, key.toCaseFolded(), value});
 }
 
-bool PrinterVarsDict::HasKey(const QString& key) const { return indexOf(key) >= 0; }
+bool PrinterVarsDict::HasKey(const QString& key) const {
+    return indexOf(key) >= 0;
+}
 
 bool PrinterVarsDict::Remove(const QString& key) {
     const int i = indexOf(key);
@@ -159,7 +168,9 @@ QStringList PrinterVarsDict::keys() const {
     return out;
 }
 
-void PrinterVarsDict::clear() { m_entries.clear(); }
+void PrinterVarsDict::clear() {
+    m_entries.clear();
+}
 
 const QList<SettingDefault>& printSetDefaults() {
     static const QList<SettingDefault> defaults = {
@@ -249,6 +260,48 @@ void SetPrintSetDefaults() {
     for (const SettingDefault& d : printSetDefaults())
         fresh.setValue(QString::fromLatin1(d.key), d.value);
     printerVars = fresh;
+}
+
+void SetDefaultLabelSizes() {
+    SetDefaultLabelSizesFor(App::driverType, printerVars.textOr(QStringLiteral("Language")),
+                            printerVars.textOr(QStringLiteral("defEdge")));
+}
+
+namespace {
+// Millimetres as whole hundredths of a millimetre, in decimal digits.
+QString hundredths(double mm) {
+    const double v = std::round(mm * 100.0);
+    if (!std::isfinite(v) || v > 9.0e15 || v < -9.0e15) return QStringLiteral("0");
+    return QString::number(static_cast<qint64>(v));
+}
+}  // namespace
+
+bool createextractwithlabelsize() {
+    if (sizes.isEmpty() || !sizes.first()) return false;
+    const LabelSizeRef first = sizes.first();
+    const QString w = hundredths(first->WidthMM());
+    const QString h = hundredths(first->HeightMM());
+    PrinterVarsDict& v = printerVars;
+    v.setValue(QStringLiteral("forceExtrac"), true);
+    v.setValue(QStringLiteral("extrac"), true);
+    v.setValue(QStringLiteral("extracPageWidth"), QStringLiteral("595"));
+    v.setValue(QStringLiteral("extracPageHeight"), QStringLiteral("842"));
+    v.setValue(QStringLiteral("extracLeft"), QStringLiteral("0"));
+    v.setValue(QStringLiteral("extracTop"), QStringLiteral("0"));
+    v.setValue(QStringLiteral("extracScale"), QStringLiteral("100"));
+    v.setValue(QStringLiteral("extracRot"), QStringLiteral("0"));
+    v.setValue(QStringLiteral("extracWidth"), w);
+    v.setValue(QStringLiteral("extracHeight"), h);
+    v.setValue(QStringLiteral("2+VAdjust"), QStringLiteral("0"));
+    v.setValue(QStringLiteral("cropLeft"), QStringLiteral("0"));
+    v.setValue(QStringLiteral("cropTop"), QStringLiteral("0"));
+    v.setValue(QStringLiteral("cropWidth"), *v.Value(QStringLiteral("extracWidth")));
+    v.setValue(QStringLiteral("cropHeight"), *v.Value(QStringLiteral("extracHeight")));
+    v.setValue(QStringLiteral("repeatAcross"), QStringLiteral("1"));
+    v.setValue(QStringLiteral("repeatDown"), QStringLiteral("1"));
+    v.setValue(QStringLiteral("repeatHOff"), QStringLiteral("0"));
+    v.setValue(QStringLiteral("repeatVOff"), QStringLiteral("0"));
+    return true;
 }
 
 }  // namespace UtilityMod

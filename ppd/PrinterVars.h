@@ -11,7 +11,10 @@
 #include <QStringList>
 
 #include <optional>
+#include <type_traits>
 #include <variant>
+
+#include "catalogue/LabelSize.h"
 
 namespace UtilityMod {
 
@@ -25,8 +28,10 @@ public:
     SettingValue(const char* text) : m_v(QString::fromUtf8(text)) {}
     SettingValue(QLatin1StringView text) : m_v(QString(text)) {}
     SettingValue(bool flag) : m_v(flag) {}
-    SettingValue(int number) : m_v(qint64(number)) {}
-    SettingValue(qint64 number) : m_v(number) {}
+    // Any whole number (int, qint64, qsizetype, ...) is held as a 64-bit integer.
+    template <typename T,
+              std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    SettingValue(T number) : m_v(static_cast<qint64>(number)) {}
 
     Kind kind() const { return static_cast<Kind>(m_v.index()); }
     bool isText() const { return kind() == Kind::Text; }
@@ -102,5 +107,19 @@ const QList<SettingDefault>& printSetDefaults();
 
 // Replaces printerVars by a new dictionary holding the 77 defaults.
 void SetPrintSetDefaults();
+
+// Rebuilds defaultSizes for App::driverType, reading Language and defEdge from
+// printerVars (an absent key counts as no match).
+void SetDefaultLabelSizes();
+
+// Writes the extraction of the first size of UtilityMod::sizes, placed at the top
+// left of a 595 x 842-point page at full scale, into printerVars. Returns false and
+// writes nothing when sizes is empty (or its first entry is null).
+bool createextractwithlabelsize();
+
+// The PDF page or picture used for extraction (a file path; empty for none).
+extern QString extractionImage;
+// The extraction page size read back from a queue's PPD (null for none).
+extern LabelSizeRef extractPaperSize;
 
 }  // namespace UtilityMod

@@ -1,12 +1,14 @@
 #!/bin/sh
 # Stand-in for the driver's CUPS backends (installed as vusb, vusbu, vusbl, vusbo,
-# vdri, ddri). CUPS backend rules: with no arguments list devices; with
-# "job user title copies options [file]" deliver the job to DEVICE_URI.
+# vdri and the network backend ddri, ddri97, ddri80; the tests' private cupsd also
+# gets it as usb, smb, zcp and capture). CUPS backend rules: with no arguments list
+# devices; with "job user title copies options [file]" deliver the job to DEVICE_URI.
 #
 # Devices are listed from "<fixtures>/<scheme>.devices" when that file exists.
 # Jobs go to "<fixtures>/capture/" when that folder exists, otherwise network
-# schemes are handed to CUPS's socket backend. <fixtures> is $OSTREVANE_FIXTURES
-# or, under cupsd, "$CUPS_SERVERROOT/ostrevane-fixtures".
+# schemes are handed to CUPS's socket backend and the USB ones to CUPS's usb
+# backend (the driver's own URI options after the serial are dropped).
+# <fixtures> is $OSTREVANE_FIXTURES or, under cupsd, "$CUPS_SERVERROOT/ostrevane-fixtures".
 scheme=$(basename "$0")
 fixtures=${OSTREVANE_FIXTURES:-${CUPS_SERVERROOT:-/etc/cups}/ostrevane-fixtures}
 
@@ -33,9 +35,16 @@ if [ -d "$fixtures/capture" ]; then
 fi
 
 case "$scheme" in
-    ddri|vdri)
+    vusb|vusbu|vusbl|vusbo)
+        usb=${CUPS_SERVERBIN:-/usr/lib/cups}/backend/usb
+        DEVICE_URI="usb${DEVICE_URI#"$scheme"}"
+        DEVICE_URI=${DEVICE_URI%%&*}
+        export DEVICE_URI
+        exec "$usb" "$@"
+        ;;
+    ddri|ddri97|ddri80|vdri)
         socket=${CUPS_SERVERBIN:-/usr/lib/cups}/backend/socket
-        DEVICE_URI="socket${DEVICE_URI#*:}"
+        DEVICE_URI="socket:${DEVICE_URI#*:}"
         export DEVICE_URI
         exec "$socket" "$@"
         ;;

@@ -1,0 +1,178 @@
+#pragma once
+// The main window: the progress screen shown while the driver is checked, the
+// header band, the tab bar over the set-up wizard and the maintenance page, the
+// advanced-configuration strip, the overlay layer for embedded panels, the
+// parked lists and the shared-printer socket. Its open handler is the start-up
+// sequence of the program.
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class ButtonBox;
+class GridDisplayListbox;
+class LabelT;
+class MenuBar1;
+class ProgressWheel;
+class PushButtonT;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QProgressBar;
+class QStackedWidget;
+class QTableWidget;
+class QUdpSocket;
+class loadingWin;
+#include <QComboBox>
+#include <QUdpSocket>
+
+#include "discovery/SatelitePrinters.h"
+
+class Window1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Window1(QWidget* parent = nullptr);
+    ~Window1() override;
+
+    // The shared main window (made when none exists).
+    static Window1* instance();
+    static bool exists();
+    // Drops the shared window (tests).
+    static void destroyInstance();
+
+    // Window properties.
+    QString gport;
+    QString gname;
+    int retval = 0;
+    bool dontReload = false;
+    bool extracWinOpen = false;
+    int tries = 0;
+    loadingWin* loader = nullptr;
+    QPointer<QWidget> OverlayedControl;
+
+    // The start-up sequence (the window's open handler). Runs once.
+    void Event_Open();
+    bool hasOpened() const { return mOpened; }
+    // Draws the header line and the light area below it.
+    static void Event_Paint(QPainter& g, int width, int height);
+    // Help menu.
+    bool _HelpSetup_Action();
+    bool _HelpEmailTech_Action();
+    static QUrl helpUrl();
+    static QUrl supportMailUrl();
+
+    // Tab bar.
+    void MainTabs_Open();
+    void MainTabs_CellPaint(QPainter* g, int index);
+    void MainTabs_SelectionChanged(int index);
+
+    // Overlay layer.
+    void ShowOverlay(QWidget* panel);
+    void HideOverlay();
+
+    // Installed-queue pop-up.
+    void fillprintmenu(QComboBox* menu);
+    // The change handler of port: chooses gport/gname (the maintenance page adds
+    // its own work through portChanged).
+    void port_Change();
+
+    // Progress screen.
+    void setProgressText(const QString& text);
+    void advanceLoadBar(int by = 1);
+
+    // The height of the window's content (the views set 454, 563, 715, ...);
+    // the width stays 736.
+    int windowHeight() const;
+    void setWindowHeight(int height);
+    // Sets the content width, then its height, at once.
+    void SmoothResize(int width, int height);
+
+    // The Debug folder's permission check of the start-up.
+    void checkDebugPermissions();
+
+    // Replaceable pieces (tests): how the first-run notice is shown and how
+    // addresses are opened.
+    std::function<void()> showFirstRunNotice;
+    std::function<bool(const QUrl&)> openUrl;
+
+    // The form.
+    QWidget* form = nullptr;
+    MenuBar1* menuBar1 = nullptr;
+    QStackedWidget* mainPanel = nullptr;
+    QFrame* Rectangle1 = nullptr;
+    LabelT* checkingInstallLbl = nullptr;
+    ProgressWheel* loadCanv = nullptr;
+    PushButtonT* unCompBtn = nullptr;
+    QProgressBar* loadBar = nullptr;
+    QStackedWidget* TabPanel1 = nullptr;
+    QStackedWidget* PagePanel3 = nullptr;
+    QList<QWidget*> wizardPages;  // the 23 pages of PagePanel3
+    ButtonBox* startNextBtn = nullptr;
+    QWidget* maintenancePage = nullptr;  // page 2 of TabPanel1
+    QFrame* Rectangle4 = nullptr;
+    PushButtonT* refrBtn = nullptr;
+    QComboBox* port = nullptr;
+    LabelT* StaticText31 = nullptr;
+    ProgressWheel* portloader = nullptr;
+    GridDisplayListbox* MainTabs = nullptr;
+    QTableWidget* ListBox1 = nullptr;
+    QTableWidget* ListBox2 = nullptr;
+    LabelT* titleTxt = nullptr;
+    QComboBox* PopupMenu3 = nullptr;
+    LabelT* makeLbl = nullptr;
+    QUdpSocket* SatPrinterSocket = nullptr;
+    ov::SateliteExchange* satExchange = nullptr;
+    // Where the shared-printer socket binds (tests move it off 6633).
+    ov::SateliteOptions satOptions;
+    QWidget* OverlayCanvas = nullptr;
+    QFrame* Rectangle6 = nullptr;
+    PushButtonT* pauseSaveBtn = nullptr;
+    QLineEdit* pauseTxt = nullptr;
+    LabelT* pauseLbl = nullptr;
+    PushButtonT* delChunkSaveBtn = nullptr;
+    QLineEdit* chunkTxt = nullptr;
+    LabelT* chunkLbl = nullptr;
+    QLineEdit* delayTxt = nullptr;
+    LabelT* delayLbl = nullptr;
+    QCheckBox* debugChk = nullptr;
+    LabelT* debugLbl = nullptr;
+    PushButtonT* sendBtn = nullptr;
+    QLineEdit* sendTxt = nullptr;
+    LabelT* sendLbl = nullptr;
+    PushButtonT* sendBtn1 = nullptr;
+    LabelT* sendLbl1 = nullptr;
+    QLineEdit* sendFile = nullptr;
+    LabelT* sendLbl2 = nullptr;
+    LabelT* demoTxt1 = nullptr;
+
+    // The sixteen strip controls, in the order the Maintenance step sets them.
+    QList<QWidget*> expertStrip() const;
+
+    // Places a control given in window coordinates inside its parent.
+    void place(QWidget* w, int left, int top, int width, int height);
+
+    // Texts of the progress screen and the pop-up.
+    static QString placeholderRow();
+    static QString excludedQueueName();
+
+signals:
+    // The selection of port has changed (after gport/gname were set).
+    void portChanged();
+    // The start-up sequence has shown the main screen.
+    void startupFinished();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void CreateControls();
+    void createProgressScreen();
+    void createMainScreen();
+    void createStrip();
+    void layoutOverlay();
+    bool mOpened = false;
+    bool mClosing = false;
+};

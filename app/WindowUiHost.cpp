@@ -1,0 +1,68 @@
+#include "app/WindowUiHost.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressBar>
+
+#include "app/Window1.h"
+#include "controls/LocalisedControls.h"
+#include "core/AppState.h"
+#include "dialogs/InstallErrorsWindow.h"
+#include "maintenance/YesNoWindow.h"
+
+namespace {
+QWidget* parentWindow() {
+    if (Window1::exists() && Window1::instance()->isVisible()) return Window1::instance();
+    return QApplication::activeWindow();
+}
+}  // namespace
+
+void WindowUiHost::progressText(const QString& text) {
+    if (text.isEmpty() || !Window1::exists()) return;
+    QString shown = text;
+    // A single line is a step of the start-up: it gets the usual last line.
+    if (!shown.contains(QLatin1Char('\r')) && !shown.contains(QLatin1Char('\n')))
+        shown += UtilityMod::eol + UtilityMod::eol + QStringLiteral("Please Wait");
+    Window1::instance()->setProgressText(shown);
+}
+
+void WindowUiHost::progressValue(int value, int maximum) {
+    UiHost::progressValue(value, maximum);
+    if (!Window1::exists()) return;
+    QProgressBar* bar = Window1::instance()->loadBar;
+    if (maximum >= 0) bar->setMaximum(maximum);
+    if (value >= 0) bar->setValue(qMin(value, bar->maximum()));
+}
+
+void WindowUiHost::message(const QString& text) {
+    QMessageBox box(parentWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool WindowUiHost::ask(const QString& question) {
+    return askYesNo(parentWindow(), question);
+}
+
+void WindowUiHost::showErrors(const QStringList& errors) {
+    Dialogs::showInstallErrors(errors);
+}
+
+Qt::KeyboardModifiers WindowUiHost::modifiers() const {
+    if (modifierSource) return modifierSource();
+    return QGuiApplication::queryKeyboardModifiers();
+}
+
+void WindowUiHost::quit(int code) {
+    mQuit = true;
+    mCode = code;
+    App::quiter = true;
+    QCoreApplication::exit(code);
+}
+
+void WindowUiHost::pump(int ms) {
+    // Keeps painting while a step runs, without taking the person's input.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, ms);
+}

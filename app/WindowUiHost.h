@@ -1,0 +1,29 @@
+#pragma once
+// The UI host of the running program: message boxes, yes/no questions, the
+// errors list and the start-up progress screen of the main window.
+#include <functional>
+
+#include "core/UiHost.h"
+
+class WindowUiHost : public ov::UiHost {
+public:
+    void progressText(const QString& text) override;
+    void progressValue(int value, int maximum = -1) override;
+    void message(const QString& text) override;
+    bool ask(const QString& question) override;
+    void showErrors(const QStringList& errors) override;
+    Qt::KeyboardModifiers modifiers() const override;
+    void quit(int code) override;
+    void pump(int ms) override;
+
+    // Whether quit was asked for (the event loop may not be running yet).
+    bool quitRequested() const { return mQuit; }
+    int exitCode() const { return mCode; }
+
+    // Replaces where the modifier keys come from (tests hold keys with it).
+    std::function<Qt::KeyboardModifiers()> modifierSource;
+
+private:
+    bool mQuit = false;
+    int mCode = 0;
+};

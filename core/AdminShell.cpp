@@ -1,0 +1,281 @@
+#include "core/AdminShell.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <string>
+
+#include "core/AdminProtocol.h"
+#include "core/AppState.h"
+#include "core/UiHost.h"
+
+namespace ov {
+
+namespace {
+
+constexpr int kPkexecCancelled = 126;
+constexpr int kPkexecRefused = 127;
+// Beyond the command's own limit (which the helper enforces), how long to wait for
+// the helper's answer before giving it up.
+constexpr int kAnswerGraceMs = 15000;
+
+std::string toStd(const QString& s) {
+    return s.toStdString();
+}
+
+}  // namespace
+
+AuthorizationShell::AuthorizationShell() : AuthorizationShell(Options{}) {}
+
+AuthorizationShell::AuthorizationShell(Options options) : m_opt(std::move(options)) {
+    if (m_opt.helper.isEmpty()) m_opt.helper = defaultHelperPath();
+}
+
+AuthorizationShell::~AuthorizationShell() {
+    Close();
+}
+
+bool AuthorizationShell::isAuthorized() const {
+    return m_ready && m_proc && m_proc->state() != QProcess::NotRunning;
+}
+
+void AuthorizationShell::Close() {
+    if (!m_proc) return;
+    // The helper ends when its input closes.
+    m_proc->closeWriteChannel();
+    if (!m_proc->waitForFinished(2000)) {
+        m_proc->kill();
+        m_proc->waitForFinished(1000);
+    }
+    m_proc.reset();
+    m_ready = false;
+    m_buffer.clear();
+}
+
+QString AuthorizationShell::defaultHelperPath() {
+    const QString dir = QCoreApplication::instance()
+                            ? QCoreApplication::applicationDirPath()
+                            : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString exeDir = QCoreApplication::instance() ? dir : QFileInfo(dir).absolutePath();
+    const QString installed =
+        QDir::cleanPath(exeDir + QStringLiteral("/../libexec/ostrevane/ostrevane-root-helper"));
+    if (QFileInfo::exists(installed)) return installed;
+    return QDir::cleanPath(exeDir + QStringLiteral("/ostrevane-root-helper"));
+}
+
+bool AuthorizationShell::helperIsTrusted(const QString& path, QString* why) {
+    auto no = [why](const QString& text) {
+        if (why) *why = text;
+        return false;
+    };
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty()) return no(QStringLiteral("%1 does not exist").arg(path));
+    struct stat st {};
+    if (lstat(QFile::encodeName(real).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return no(QStringLiteral("%1 is not a regular file").arg(real));
+    if (st.st_uid != 0) return no(QStringLiteral("%1 is not owned by root").arg(real));
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return no(QStringLiteral("%1 is writable by others").arg(real));
+    QString dir = QFileInfo(real).absolutePath();
+    for (;;) {
+        if (lstat(QFile::encodeName(dir).constData(), &st) != 0)
+            return no(QStringLiteral("%1 cannot be examined").arg(dir));
+        if (st.st_uid != 0)
+            return no(QStringLiteral("the folder %1 is not owned by root").arg(dir));
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
+            return no(QStringLiteral("the folder %1 is writable by others").arg(dir));
+        if (dir == QLatin1String("/")) break;
+        dir = QFileInfo(dir).absolutePath();
+    }
+    return true;
+}
+
+void AuthorizationShell::fail(CommandResult& r, const QString& why) {
+    r.started = false;
+    r.err = why.toUtf8();
+}
+
+bool AuthorizationShell::ensureHelper(const RunOptions& opt) {
+    if (isAuthorized()) return true;
+    m_proc.reset();
+    m_ready = false;
+    m_buffer.clear();
+
+    QString why;
+    if (m_opt.requireTrustedHelper && !helperIsTrusted(m_opt.helper, &why)) {
+        m_refused = true;
+        m_errNum = kPkexecRefused;
+        ui().message(QStringLiteral("Commands that need administrator rights cannot run: the "
+                                    "administrator helper is not installed safely (%1).")
+                         .arg(why));
+        return false;
+    }
+
+    m_proc = std::make_unique<QProcess>();
+    m_proc->setProgram(m_opt.pkexec);
+    m_proc->setArguments({m_opt.helper});
+    m_proc->setProcessEnvironment(toolEnvironment());
+    m_proc->start(QIODevice::ReadWrite);
+    if (!m_proc->waitForStarted(10000)) {
+        m_errNum = -1;
+        m_refused = true;
+        ui().message(QStringLiteral("Commands that need administrator rights cannot run: %1 could "
+                                    "not be started (%2).")
+                         .arg(m_opt.pkexec, m_proc->errorString()));
+        m_proc.reset();
+        return false;
+    }
+
+    // pkexec asks for the password now; wait without a time limit, painting.
+    for (;;) {
+        m_buffer += m_proc->readAllStandardOutput();
+        m_proc->readAllStandardError();
+        std::size_t used = 0;
+        bool malformed = false;
+        const std::string bytes = m_buffer.toStdString();
+        const auto version = adminproto::decodeHello(bytes, used, malformed);
+        if (version && *version == adminproto::kVersion) {
+            m_buffer.remove(0, qsizetype(used));
+            m_ready = true;
+            m_errNum = 0;
+            // The helper ends with the application, before Qt itself goes away.
+            if (QCoreApplication::instance()) {
+                QProcess* proc = m_proc.get();
+                QObject::connect(QCoreApplication::instance(), &QObject::destroyed, proc,
+                                 [this, proc] {
+                                     proc->closeWriteChannel();
+                                     proc->waitForFinished(2000);
+                                     m_ready = false;
+                                 });
+            }
+            return true;
+        }
+        if (malformed || version) {
+            m_errNum = -1;
+            ui().message(
+                QStringLiteral("Commands that need administrator rights cannot run: the "
+                               "administrator helper did not answer as expected."));
+            m_refused = true;
+            Close();
+            return false;
+        }
+        if (m_proc->state() == QProcess::NotRunning) {
+            const int code = m_proc->exitStatus() == QProcess::NormalExit ? m_proc->exitCode() : -1;
+            m_proc.reset();
+            if (code == kPkexecCancelled) {
+                // The person dismissed the password prompt: the program ends.
+                m_cancelled = true;
+                m_errNum = 0;
+                App::quiter = true;
+                ui().quit(0);
+            } else if (code == kPkexecRefused) {
+                m_refused = true;
+                m_errNum = kPkexecRefused;
+                ui().message(QStringLiteral(
+                    "Administrator rights were refused (the password was not accepted, or no "
+                    "authentication agent is running). Commands that need administrator rights "
+                    "cannot run."));
+            } else {
+                m_errNum = code;
+            }
+            return false;
+        }
+        m_proc->waitForReadyRead(10);
+        if (opt.keepUiResponsive) ui().pump(5);
+    }
+}
+
+CommandResult AuthorizationShell::run(const QStringList& argv, const RunOptions& opt) {
+    CommandResult r;
+    if (m_busy) {
+        m_errNum = 1;
+        fail(r, QStringLiteral("another administrator command is running"));
+        return r;
+    }
+    if (argv.isEmpty() || argv.first().isEmpty()) {
+        fail(r, QStringLiteral("no program given"));
+        return r;
+    }
+    if (m_cancelled || m_refused) {
+        fail(r, m_cancelled ? QStringLiteral("the administrator password request was cancelled")
+                            : QStringLiteral("administrator rights were refused"));
+        return r;
+    }
+    m_busy = true;
+    struct Clear {
+        bool& b;
+        ~Clear() { b = false; }
+    } clear{m_busy};
+
+    if (!ensureHelper(opt)) {
+        fail(r, m_cancelled ? QStringLiteral("the administrator password request was cancelled")
+                            : QStringLiteral("administrator rights are not available"));
+        return r;
+    }
+
+    adminproto::Request q;
+    q.timeoutMs = opt.timeoutMs > 0 ? std::uint32_t(opt.timeoutMs) : 0;
+    for (const QString& a : argv) q.argv.push_back(toStd(a));
+    for (const QString& e : opt.extraEnv) q.env.push_back(toStd(e));
+    q.workingDir = toStd(opt.workingDir);
+    q.input = opt.input.toStdString();
+    const std::string frame = adminproto::encodeRequest(q);
+    if (m_proc->write(frame.data(), qint64(frame.size())) != qint64(frame.size())) {
+        Close();
+        fail(r, QStringLiteral("the administrator helper could not be reached"));
+        return r;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = opt.timeoutMs > 0 ? qint64(opt.timeoutMs) + kAnswerGraceMs : -1;
+    for (;;) {
+        m_buffer += m_proc->readAllStandardOutput();
+        m_proc->readAllStandardError();
+        std::size_t used = 0;
+        bool malformed = false;
+        const std::string bytes = m_buffer.toStdString();
+        const auto answer = adminproto::decodeResponse(bytes, used, malformed);
+        if (answer) {
+            m_buffer.remove(0, qsizetype(used));
+            r.started = answer->started;
+            r.timedOut = answer->timedOut;
+            r.exitCode = answer->exitCode;
+            r.out = QByteArray(answer->out.data(), qsizetype(answer->out.size()));
+            r.err = QByteArray(answer->err.data(), qsizetype(answer->err.size()));
+            m_errNum = 0;
+            return r;
+        }
+        if (malformed) {
+            Close();
+            fail(r, QStringLiteral("the administrator helper answered nonsense"));
+            return r;
+        }
+        if (m_proc->state() == QProcess::NotRunning && m_proc->bytesAvailable() == 0) {
+            m_proc.reset();
+            m_ready = false;
+            m_buffer.clear();
+            fail(r, QStringLiteral("the administrator helper ended"));
+            return r;
+        }
+        if (limit >= 0 && clock.elapsed() > limit) {
+            // The helper stops the command itself; it did not answer in time, so it
+            // is given up (a later command starts a new one).
+            Close();
+            r.started = true;
+            r.timedOut = true;
+            r.exitCode = -1;
+            return r;
+        }
+        m_proc->waitForReadyRead(10);
+        if (opt.keepUiResponsive) ui().pump(5);
+    }
+}
+
+}  // namespace ov

@@ -1,0 +1,73 @@
+#pragma once
+// AuthorizationShell: runs programs as root for a desktop user. At its first
+// command it starts one root helper (ostrevane-root-helper) through pkexec, which
+// asks for the administrator password once, and keeps it for the rest of the run;
+// every later command goes to that helper without a new prompt.
+//
+// pkexec's "the person dismissed the prompt" (exit 126) is a cancel: App::quiter is
+// set, the program is asked to quit with exit code 0, and no later command prompts
+// again. pkexec's refusal (exit 127: not authorised, no authentication agent) is
+// reported once in a message; later commands fail at once without prompting.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "core/PrivilegedRunner.h"
+
+class QProcess;
+
+namespace ov {
+
+class AuthorizationShell : public PrivilegedRunner {
+public:
+    struct Options {
+        QString pkexec = QStringLiteral("pkexec");  // program that obtains the rights
+        QString helper;                             // empty: defaultHelperPath()
+        // Refuse a helper that a non-root user could have changed (owner root, no
+        // group/other write bit on it or on any folder above it).
+        bool requireTrustedHelper = true;
+    };
+
+    AuthorizationShell();
+    explicit AuthorizationShell(Options options);
+    ~AuthorizationShell() override;
+
+    CommandResult run(const QStringList& argv, const RunOptions& opt = {}) override;
+
+    // 0: the last start was fine, or the person cancelled the prompt; 1: a command
+    // was asked for while another was running; otherwise the failure's status
+    // (pkexec's exit status, or -1 when pkexec could not be started).
+    qint64 ErrorNumber() const { return m_errNum; }
+    // A command is running right now.
+    bool IsLive() const { return m_busy; }
+    // The root helper is running (the rights were granted for this run).
+    bool isAuthorized() const;
+    bool cancelled() const { return m_cancelled; }
+    bool refused() const { return m_refused; }
+    // Ends the root helper; a later command starts a new one (and prompts again).
+    void Close();
+
+    // ../libexec/ostrevane/ostrevane-root-helper next to the running program, else
+    // ostrevane-root-helper in the program's own folder.
+    static QString defaultHelperPath();
+    // Whether a program is safe to start as root: a regular file owned by root,
+    // not writable by group or others, in folders owned by root that others cannot
+    // change. `why` names what is wrong.
+    static bool helperIsTrusted(const QString& path, QString* why = nullptr);
+
+private:
+    bool ensureHelper(const RunOptions& opt);
+    void fail(CommandResult& r, const QString& why);
+
+    Options m_opt;
+    std::unique_ptr<QProcess> m_proc;
+    QByteArray m_buffer;
+    bool m_ready = false;
+    bool m_busy = false;
+    bool m_cancelled = false;
+    bool m_refused = false;
+    qint64 m_errNum = 0;
+};
+
+}  // namespace ov

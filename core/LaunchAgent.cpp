@@ -1,0 +1,298 @@
+#include "core/LaunchAgent.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+
+#include "core/AppState.h"
+#include "core/Driver.h"
+#include "core/Helpers.h"
+#include "core/InstallPaths.h"
+#include "core/SecureShell.h"
+#include "core/UiHost.h"
+
+namespace DriverMod {
+
+std::function<QTime()> agentClock;
+
+namespace {
+
+void progress() {
+    ov::ui().progressValue(ov::ui().progress() + 1);
+    ov::ui().pump(10);
+}
+
+// A value for the Exec key of a desktop entry: quoted when it holds anything
+// but plain path characters; "%" doubled as the format asks.
+QString execValue(const QString& program) {
+    bool plain = true;
+    for (const QChar c : program) {
+        if (!(c.isLetterOrNumber() || QStringLiteral("/._-+").contains(c))) plain = false;
+    }
+    QString v = program;
+    v.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    if (plain) return v;
+    QString q;
+    for (const QChar c : v) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+            c == QLatin1Char('\\'))
+            q += QLatin1Char('\\');
+        q += c;
+    }
+    // Backslashes are escaped once more by the string rules of the format.
+    q.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// The helper this program started last (its own child until reaped).
+pid_t g_started = 0;
+
+bool processIsHelper(qint64 pid) {
+    if (pid <= 1) return false;
+    if (g_started > 0 && pid == g_started) {
+        // Right after its start its command line may not be readable yet; as this
+        // program's child it is known without it.
+        int status = 0;
+        const pid_t w = waitpid(g_started, &status, WNOHANG);
+        if (w == 0) return true;
+        g_started = 0;
+        if (w == pid_t(pid)) return false;  // it has ended (and is reaped now)
+    }
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    struct stat st {};
+    if (stat(QFile::encodeName(proc).constData(), &st) != 0) return false;
+    if (st.st_uid != geteuid()) return false;  // someone else's process
+    QFile statFile(proc + QStringLiteral("/stat"));
+    if (statFile.open(QIODevice::ReadOnly)) {
+        const QByteArray s = statFile.readAll();
+        const int close = s.lastIndexOf(')');
+        if (close > 0 && s.mid(close + 2, 1) == "Z") return false;  // already ended
+    }
+    QFile cmd(proc + QStringLiteral("/cmdline"));
+    if (!cmd.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> args = cmd.readAll().split('\0');
+    for (const QByteArray& a : args) {
+        if (QFileInfo(QString::fromLocal8Bit(a)).fileName() == QLatin1String("OLibHelper"))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString launchAgentFile() {
+    return ov::paths().systemAutostartDir() + QLatin1Char('/') + QLatin1String(kAgentLabel) +
+           QStringLiteral(".desktop");
+}
+
+QString helperProgram() {
+    return ov::paths().helpersDir() + QStringLiteral("/OLibHelper.app/Contents/MacOS/OLibHelper");
+}
+
+QString helperPidFile() {
+    return ov::paths().userDataDir() + QStringLiteral("/OLibHelper.pid");
+}
+
+QByteArray launchAgentText(const QTime& at) {
+    const QString program = helperProgram();
+    QStringList lines;
+    lines << QStringLiteral("[Desktop Entry]") << QStringLiteral("Type=Application")
+          << QStringLiteral("Name=OLibHelper") << QStringLiteral("Exec=") + execValue(program)
+          << QStringLiteral("Terminal=false") << QStringLiteral("NoDisplay=true")
+          << QStringLiteral("X-GNOME-Autostart-enabled=true")
+          << QStringLiteral("X-Ostrevane-Label=") + QLatin1String(kAgentLabel)
+          << QStringLiteral("X-Ostrevane-StartHour=") + QString::number(at.hour())
+          << QStringLiteral("X-Ostrevane-StartMinute=") + QString::number(at.minute());
+    QByteArray text;
+    for (const QString& l : lines) text += l.toUtf8() + '\n';
+    return text;
+}
+
+qint64 runningHelperPid() {
+    QFile f(helperPidFile());
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    bool ok = false;
+    const qint64 pid = f.read(64).trimmed().toLongLong(&ok);
+    return ok && processIsHelper(pid) ? pid : 0;
+}
+
+bool stopHelper() {
+    const qint64 pid = runningHelperPid();
+    if (pid == 0) return true;
+    // Held before the signal, so that the pid cannot be taken by another process
+    // while it is waited for.
+    const int pidfd = int(syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (::kill(pid_t(pid), SIGTERM) != 0) {
+        if (pidfd >= 0) close(pidfd);
+        return false;
+    }
+    bool gone = false;
+    if (pidfd >= 0) {
+        // Readable once the process has ended.
+        for (int round = 0; round < 2 && !gone; ++round) {
+            pollfd p{pidfd, POLLIN, 0};
+            int rc;
+            do {
+                rc = poll(&p, 1, round == 0 ? 3000 : 2000);
+            } while (rc < 0 && errno == EINTR);
+            gone = rc > 0;
+            if (!gone && round == 0) ::kill(pid_t(pid), SIGKILL);
+        }
+        close(pidfd);
+        int status = 0;
+        waitpid(pid_t(pid), &status, WNOHANG);  // reaped when this program started it
+    } else {
+        QElapsedTimer t;
+        t.start();
+        bool killed = false;
+        for (;;) {
+            int status = 0;
+            if (waitpid(pid_t(pid), &status, WNOHANG) == pid_t(pid) || !processIsHelper(pid)) {
+                gone = true;
+                break;
+            }
+            if (!killed && t.elapsed() > 3000) {
+                ::kill(pid_t(pid), SIGKILL);
+                killed = true;
+            }
+            if (t.elapsed() > 5000) break;
+            QThread::msleep(1);
+        }
+    }
+    if (!gone) return false;
+    QFile::remove(helperPidFile());
+    return true;
+}
+
+bool startHelper() {
+    const QString program = helperProgram();
+    const QFileInfo info(program);
+    if (!info.isFile() || !info.isExecutable()) return false;
+    QDir().mkpath(QFileInfo(helperPidFile()).absolutePath());
+
+    // Its own session, so that it outlives this program and its terminal.
+    const QByteArray path = QFile::encodeName(program);
+    const QByteArray pidVar = "OSTREVANE_HELPER_PIDFILE=" + QFile::encodeName(helperPidFile());
+    std::vector<char*> env;
+    for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, "OSTREVANE_HELPER_PIDFILE=", 25) != 0) env.push_back(*e);
+    }
+    env.push_back(const_cast<char*>(pidVar.constData()));
+    env.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(path.constData()), nullptr};
+
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&files);
+    posix_spawnattr_init(&attr);
+    for (int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&files, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    posix_spawnattr_setflags(&attr,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, path.constData(), &files, &attr, argv, env.data());
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0 || pid <= 0) return false;
+    g_started = pid;
+
+    // The helper records itself as it starts; recorded here as well, so that a stop
+    // that follows at once finds it.
+    QSaveFile f(helperPidFile());
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QByteArray::number(qint64(pid)) + '\n');
+        f.commit();
+    }
+    return true;
+}
+
+void checkLaunchAgent() {
+    // 1. The entry's text, with the time of this start.
+    const QByteArray text = launchAgentText(agentClock ? agentClock() : QTime::currentTime());
+    const QString installed = launchAgentFile();
+
+    // 2-3. Stop the helper when its entry is installed.
+    if (MainMod::NotNilAndExists(installed)) {
+        stopHelper();
+        progress();
+    }
+    progress();
+
+    // 4-7. The fresh text is kept in memory and replaces the installed entry in one
+    // step below; only something that is not a plain file (a folder, a planted
+    // link) has to go first. An entry that already holds this very text, as root's
+    // with mode 0644, is left as it is.
+    bool inPlace = false;
+    if (MainMod::NotNilAndExists(installed)) {
+        const QFileInfo info(installed);
+        if (info.isSymLink() || !info.isFile()) {
+            if (!MainMod::ShellRemove(installed)) {
+                fileErrors << QStringLiteral("Could not remove old launcher");
+                return;
+            }
+        } else {
+            QFile f(installed);
+            inPlace = f.open(QIODevice::ReadOnly) && f.size() == text.size() &&
+                      f.readAll() == text &&
+                      MainMod::ownerOf(installed) == QLatin1String(kRootOwner) &&
+                      MainMod::modeText(installed) == QLatin1String("644");
+            if (!inPlace) ov::ui().progressText(updatingText());
+        }
+    }
+    progress();
+
+    // 9. Replace the entry: written next to it, root-owned 0644, renamed over it.
+    if (!inPlace) {
+        const QString folder = QFileInfo(installed).absolutePath();
+        bool copied = true;
+        if (!QFileInfo(folder).isDir()) {
+            copied = MainMod::isSafeTarget(folder) &&
+                     MainMod::doSecureShell(
+                         {QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), folder});
+        }
+        if (!copied || !MainMod::ShellWriteFile(installed, text, QStringLiteral("644"))) {
+            fileErrors << QStringLiteral("Could not copy updated launcher");
+            return;
+        }
+    }
+    progress();
+
+    // 11. Owner.
+    if (!MainMod::ShellSetOwner(installed, QString::fromLatin1(kRootOwner))) {
+        fileErrors << QStringLiteral("Could not set owner on launcher");
+        return;
+    }
+    ov::ui().pump(10);
+
+    // 13. Mode, as root (the entry is root's); the outcome does not stop the part.
+    if (MainMod::modeText(installed) != QLatin1String("644"))
+        MainMod::ShellSetMode(installed, QStringLiteral("644"));
+
+    // 14. The entry is in place (nothing to load); 15. start the helper.
+    progress();
+    startHelper();
+    progress();
+}
+
+}  // namespace DriverMod

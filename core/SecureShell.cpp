@@ -1,0 +1,152 @@
+#include "core/SecureShell.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/InstallPaths.h"
+#include "core/PrivilegedRunner.h"
+
+namespace MainMod {
+
+namespace {
+
+bool lstatPath(const QString& path, struct stat& st) {
+    return lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool under(const QString& path, const QString& base) {
+    if (base == QLatin1String("/")) return true;
+    return path == base || path.startsWith(base + QLatin1Char('/'));
+}
+
+}  // namespace
+
+ov::CommandResult doSecureShellResult(const QStringList& argv, const ov::RunOptions& opt) {
+    return ov::privilegedRunner().run(argv, opt);
+}
+
+bool doSecureShell(const QStringList& argv, const ov::RunOptions& opt) {
+    return doSecureShellResult(argv, opt).ok();
+}
+
+QString doSecureShellString(const QStringList& argv, const ov::RunOptions& opt) {
+    const ov::CommandResult r = doSecureShellResult(argv, opt);
+    return r.started ? QString::fromUtf8(r.out) : QString();
+}
+
+bool isSafeTarget(const QString& path, QString* why) {
+    auto no = [why](const QString& text) {
+        if (why) *why = text;
+        return false;
+    };
+    if (path.isEmpty() || !path.startsWith(QLatin1Char('/')))
+        return no(QStringLiteral("not an absolute path"));
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return no(QStringLiteral("control character in path"));
+    }
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral(".")))
+        return no(QStringLiteral("relative component in path"));
+    const QString clean = QDir::cleanPath(path);
+    const QString root = ov::paths().root();
+    // Folders above the installed tree's root are the test's or the system's own.
+    QString base = under(clean, root) ? root : QStringLiteral("/");
+    QString at = base == QLatin1String("/") ? QString() : base;
+    const QStringList rest = (base == QLatin1String("/") ? clean : clean.mid(base.size()))
+                                 .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : rest) {
+        at += QLatin1Char('/') + part;
+        struct stat st {};
+        if (!lstatPath(at, st)) break;  // nothing further exists
+        if (S_ISLNK(st.st_mode)) return no(QStringLiteral("%1 is a symbolic link").arg(at));
+    }
+    return true;
+}
+
+QString ownerOf(const QString& path) {
+    struct stat st {};
+    if (!lstatPath(path, st)) return QString();
+    QString user = QString::number(st.st_uid), grp = QString::number(st.st_gid);
+    if (const passwd* pw = getpwuid(st.st_uid)) user = QString::fromLocal8Bit(pw->pw_name);
+    if (const struct group* gr = getgrgid(st.st_gid)) grp = QString::fromLocal8Bit(gr->gr_name);
+    return user + QLatin1Char(':') + grp;
+}
+
+QString modeText(const QString& path) {
+    struct stat st {};
+    if (!lstatPath(path, st)) return QString();
+    return QString::number(st.st_mode & 07777, 8);
+}
+
+bool ShellCopy(const QString& source, const QString& destFolder) {
+    struct stat st {};
+    if (!lstatPath(source, st) || S_ISLNK(st.st_mode)) return false;
+    const QString target =
+        QDir::cleanPath(destFolder) + QLatin1Char('/') + QFileInfo(source).fileName();
+    if (!isSafeTarget(destFolder) || !isSafeTarget(target)) return false;
+    // -P: links inside the copy stay links; ownership is not carried over, so
+    // what root copies belongs to root.
+    return doSecureShell({QStringLiteral("/bin/cp"), QStringLiteral("-R"), QStringLiteral("-P"),
+                          QStringLiteral("--preserve=mode,timestamps"), QStringLiteral("-f"),
+                          source, destFolder});
+}
+
+bool ShellMakeFolder(const QString& path) {
+    if (!isSafeTarget(path)) return false;
+    return doSecureShell({QStringLiteral("/bin/mkdir"), path});
+}
+
+bool ShellRemove(const QString& path) {
+    if (!isSafeTarget(path)) return false;
+    const QString clean = QDir::cleanPath(path);
+    if (clean == QLatin1String("/") || clean == ov::paths().root()) return false;
+    return doSecureShell({QStringLiteral("/bin/rm"), QStringLiteral("-rf"), path});
+}
+
+bool ShellSetOwner(const QString& path, const QString& ownerAndGroup) {
+    if (!isSafeTarget(path)) return false;
+    if (ownerOf(path).compare(ownerAndGroup, Qt::CaseInsensitive) == 0) return true;
+    // -h: a link met inside the tree gets the owner itself; its target is left alone.
+    return doSecureShell({QStringLiteral("/bin/chown"), QStringLiteral("-R"), QStringLiteral("-h"),
+                          ownerAndGroup, path});
+}
+
+bool ShellSetMode(const QString& path, const QString& mode) {
+    if (!isSafeTarget(path)) return false;
+    return doSecureShell({QStringLiteral("/bin/chmod"), QStringLiteral("-R"), mode, path});
+}
+
+bool ShellWriteFile(const QString& path, const QByteArray& bytes, const QString& mode) {
+    if (!isSafeTarget(path)) return false;
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    struct stat st {};
+    if (!lstatPath(folder, st) || !S_ISDIR(st.st_mode)) return false;
+    // Only a folder that nobody else can change may hold the half-written copy.
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) return false;
+    if (st.st_uid != 0 && st.st_uid != geteuid()) return false;
+    const QString tmp = folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".new");
+    ov::RunOptions opt;
+    opt.input = bytes;
+    if (!doSecureShell({QStringLiteral("/usr/bin/install"), QStringLiteral("-m"), mode,
+                        QStringLiteral("-T"), QStringLiteral("/dev/stdin"), tmp},
+                       opt)) {
+        doSecureShell({QStringLiteral("/bin/rm"), QStringLiteral("-f"), tmp});
+        return false;
+    }
+    if (!doSecureShell(
+            {QStringLiteral("/bin/mv"), QStringLiteral("-f"), QStringLiteral("-T"), tmp, path})) {
+        doSecureShell({QStringLiteral("/bin/rm"), QStringLiteral("-f"), tmp});
+        return false;
+    }
+    return true;
+}
+
+}  // namespace MainMod

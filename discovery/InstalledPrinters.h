@@ -1,0 +1,60 @@
+#pragma once
+// The queues installed with this driver, read from the PPD folder.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "discovery/NoCaseDict.h"
+
+namespace UtilityMod {
+
+struct InstalledPrinter {
+    QString ExternalName;          // the queue's display name (its "Name" setting)
+    QString InternalName;          // the PPD's "*PCFileName:" value less ".PPD"
+    bool OstrevaneDriver = false;  // written by this program (true for every listed queue)
+    QString Resolution;            // its "DPI" setting
+};
+
+using InstalledPrintersDict = ov::NoCaseDict<InstalledPrinter>;
+
+// The installed queues by ExternalName (keys compare without regard to case).
+extern InstalledPrintersDict InstalledPrinters;
+
+// Rebuilds InstalledPrinters from the PPD folder (ov::paths().ppdDir()) and makes
+// sure each listed PPD is also present under its own "*PCFileName:" name.
+void GetInstalledPrinters();
+
+// Appends every element of source to target.
+void AppendArray(QStringList& target, const QStringList& source);
+
+}  // namespace UtilityMod
+
+namespace ov {
+
+// The message shown when the PPD folder cannot be used.
+inline constexpr const char* kNoAdminPasswordMessage =
+    "You have not put in an administrator password";
+
+// Files larger than this are not PPDs of this program and are not read.
+inline constexpr qint64 kMaxPpdBytes = 8 * 1024 * 1024;
+
+// True when a "*PCFileName:" value may name a file in the PPD folder: a plain file
+// name (no folder part, no "." or "..", no control character) ending in ".PPD".
+bool plainPpdFileName(const QString& name);
+
+// What one PPD tells about its queue.
+struct PpdQueueInfo {
+    bool ours = false;   // holds this program's settings lines
+    QString fileName;    // the "*PCFileName:" value (quotes removed)
+    QString name;        // the "Name" setting
+    QString resolution;  // the "DPI" setting
+};
+// Reads a PPD's text (line ends already turned into carriage returns).
+PpdQueueInfo readPpdQueueInfo(const QString& text);
+
+// Writes a new file name in folder with data, never replacing or following
+// anything that is already there. As the user when the folder is writable, else
+// through the administrator runner. False when it could not be written.
+bool writeNewPpdCopy(const QString& folder, const QString& name, const QByteArray& data);
+
+}  // namespace ov

@@ -1,0 +1,22 @@
+#pragma once
+// The PPD template zpl.ppd from the resources folder, read once and kept for the
+// whole run.
+#include <QByteArray>
+#include <QString>
+
+namespace _x_zpl {
+
+// The whole template as text (UTF-8), or empty text when it could not be read or
+// is empty. The file is read at the first call only, whatever its outcome; later
+// calls return the same text without touching the disk.
+QString zpl();
+// The same template as the bytes of the file, unchanged.
+QByteArray zplBytes();
+
+// The file that the first read takes: UtilityMod::reasourcesLoc() + "/zpl.ppd"
+// unless set. Setting a path (empty: the default again) forgets what was read, so
+// the next call reads anew (tests).
+QString templatePath();
+void setTemplatePath(const QString& path);
+
+}  // namespace _x_zpl

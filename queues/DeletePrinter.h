@@ -1,0 +1,22 @@
+#pragma once
+// Removing a queue this program installed, and its PPD file.
+#include <QString>
+#include <QStringList>
+
+namespace UtilityMod {
+
+// Normal mode (quiet false): asks "Are you sure you want to delete this
+// printer?", then takes the queue out of service and deletes it; says "Printer
+// deleted" and removes its PPD only when the deletion succeeded, "Unable to
+// delete printer" otherwise. Quiet mode: no question and no success message,
+// and the PPD stays. An empty name only says "You need to select a printer".
+void DeletePrinter(const QString& queue, bool quiet);
+
+}  // namespace UtilityMod
+
+namespace ov {
+
+// The four commands of a deletion, in order.
+QList<QStringList> deletionArgvs(const QString& queue);
+
+}  // namespace ov

@@ -1,0 +1,473 @@
+#include "queues/Installer.h"
+
+#include <QCoreApplication>
+
+#include "core/AppState.h"
+#include "core/PrivilegedRunner.h"
+#include "core/UiHost.h"
+#include "discovery/InstalledPrinters.h"
+#include "ppd/PrinterVars.h"
+#include "ppd/QueueName.h"
+#include "queues/Calibration.h"
+#include "queues/TestLabel.h"
+
+namespace ov {
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+const QString DQ = QStringLiteral("\"");
+
+// A setting the install cannot do without is missing: the install ends quietly.
+struct MissingSetting {};
+
+QString need(const QString& key) {
+    const auto v = UtilityMod::printerVars.Value(key);
+    if (!v) throw MissingSetting{};
+    return v->toText();
+}
+
+UtilityMod::SettingValue needValue(const QString& key) {
+    const auto v = UtilityMod::printerVars.Value(key);
+    if (!v) throw MissingSetting{};
+    return *v;
+}
+
+bool eq(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Replaces the first occurrence of what (letter case ignored).
+QString replaceFirst(QString text, const QString& what, const QString& with) {
+    const int at = text.indexOf(what, 0, Qt::CaseInsensitive);
+    if (at >= 0) text.replace(at, what.size(), with);
+    return text;
+}
+
+// The number at the start of a text (0 when it does not start with one).
+qint64 leadingInteger(const QString& text) {
+    int i = 0;
+    const int n = int(text.size());
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+    const int start = i;
+    while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) ++i;
+    if (i == start) return 0;
+    return text.left(i).toLongLong();
+}
+
+const QString kLpadmin = QStringLiteral("/usr/sbin/lpadmin");
+
+// The installed-queue listing of the discovery.
+void defaultInstalledQueuesRefresh() {
+    UtilityMod::GetInstalledPrinters();
+}
+
+InstallStatusHandler& statusHandler() {
+    static InstallStatusHandler h;
+    return h;
+}
+
+InstalledQueuesRefresher& refresher() {
+    static InstalledQueuesRefresher r;
+    return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the command
+
+std::optional<InstallCommand> buildInstallCommand(int kind) {
+    using UtilityMod::printerVars;
+    try {
+        const QString ppdPath = need(QStringLiteral("PPDLoc"));
+        if (need(QStringLiteral("Name")).trimmed().isEmpty()) {
+            ui().message(QStringLiteral("You need to enter a printer name"));
+            return std::nullopt;
+        }
+        const QString address = need(QStringLiteral("Address"));
+        QString queue, description, uri;
+
+        if (!address.isEmpty() || kind != 1) {
+            if (needValue(QStringLiteral("UPS")).toInteger() == 1) {
+                printerVars.setValue(QStringLiteral("Name"), QStringLiteral("UPSThermalPrinter"));
+                queue = description = QStringLiteral("UPSThermalPrinter");
+            } else {
+                description = need(QStringLiteral("Name")).trimmed();
+                queue = UtilityMod::cupsQueueName(description);
+            }
+            if (need(QStringLiteral("Location")).trimmed().isEmpty())
+                printerVars.setValue(QStringLiteral("Location"), QStringLiteral("Location"));
+
+            uri = need(QStringLiteral("Backend"));
+            const QString vusb = QStringLiteral("vusb:");
+            if (uri.contains(vusb, Qt::CaseInsensitive)) uri += QStringLiteral("&Opt=BXVG");
+            if (uri.contains(vusb, Qt::CaseInsensitive) &&
+                printerVars.HasKey(QStringLiteral("slowdown")) &&
+                !need(QStringLiteral("slowdown")).isEmpty())
+                uri += QStringLiteral("&Buf=") + need(QStringLiteral("slowdown"));
+            if (uri.contains(vusb, Qt::CaseInsensitive) &&
+                printerVars.HasKey(QStringLiteral("bufsize")) &&
+                !need(QStringLiteral("bufsize")).isEmpty())
+                uri += QStringLiteral("&Chu=") + need(QStringLiteral("bufsize"));
+            if (uri.contains(vusb, Qt::CaseInsensitive) &&
+                printerVars.HasKey(QStringLiteral("checkOutOfPaper")) &&
+                needValue(QStringLiteral("checkOutOfPaper")).toBool())
+                uri += QStringLiteral("&DSp=1");
+            if (printerVars.HasKey(QStringLiteral("prinGroup"))) {
+                const QString group = need(QStringLiteral("prinGroup"));
+                if (eq(group, QStringLiteral("BMP")) || eq(group, QStringLiteral("vusbu")))
+                    uri = replaceFirst(uri, vusb, QStringLiteral("vusbu:"));
+            }
+            if (App::osver < 1015) uri = replaceFirst(uri, vusb, QStringLiteral("vusbo:"));
+        }
+
+        const QString backend = need(QStringLiteral("Backend"));
+        const bool port = eq(backend, QStringLiteral("port"));
+        const bool sat = !port && eq(backend, QStringLiteral("satPrnt"));
+        if (port || sat) {
+            uri = port ? QStringLiteral("socket://localhost:6631")
+                       : QStringLiteral("socket://localhost:6632");
+            description = need(QStringLiteral("Name")).trimmed();
+            queue = UtilityMod::cupsQueueName(description);
+        }
+
+        InstallCommand c;
+        c.localPort = port;
+        if (port) {
+            const QString display = need(QStringLiteral("Name")).trimmed();
+            const QString location = need(QStringLiteral("Location")).trimmed();
+            c.queueName = queue;
+            c.deviceUri = uri;
+            c.argv = {kLpadmin, QStringLiteral("-p"), queue,    QStringLiteral("-D"),
+                      display,  QStringLiteral("-L"), location, QStringLiteral("-P"),
+                      ppdPath,  QStringLiteral("-v"), uri};
+            c.text = kLpadmin + QStringLiteral(" -p ") + DQ + queue + DQ + QStringLiteral(" -D '") +
+                     display + QStringLiteral("' -L '") + location + QStringLiteral("' -P ") +
+                     ppdPath + QStringLiteral(" -v 'socket://localhost:6631'");
+            return c;
+        }
+
+        if (kind == 1 || kind == 5 || kind == 8) {
+            const bool salesForce =
+                kind != 8 && needValue(QStringLiteral("SalesForce")).toInteger() == 1;
+            if (kind == 5 && salesForce) queue = QStringLiteral("RUDEV");
+            const QString location = need(QStringLiteral("Location")).trimmed();
+            c.queueName = queue;
+            c.deviceUri = uri;
+            c.argv = {kLpadmin, QStringLiteral("-p"), queue,   QStringLiteral("-v"),
+                      uri,      QStringLiteral("-L"), location};
+            c.text = kLpadmin + QStringLiteral(" -p ") + DQ + queue + DQ + QStringLiteral(" -v ") +
+                     DQ + uri + DQ + QStringLiteral("  -L ") + DQ + location + DQ;
+            if (!salesForce) {
+                c.argv << QStringLiteral("-P") << ppdPath;
+                c.text += QStringLiteral(" -P ") + ppdPath;
+            }
+            const QString desc = salesForce ? queue : description;
+            c.argv << QStringLiteral("-D") << desc;
+            c.text += QStringLiteral(" -D ") + DQ + desc + DQ;
+            if (kind != 5) {
+                c.argv << QStringLiteral("-o") << QStringLiteral("printer-is-shared=false");
+                c.text += QStringLiteral(" -o printer-is-shared=false");
+            }
+            return c;
+        }
+
+        if (kind == 2 || kind == 3 || kind == 4 || kind == 7) {
+            QString uriText;
+            if (kind == 7) {
+                uriText = QStringLiteral("smb://") + address;
+            } else {
+                QString qn = need(QStringLiteral("QueueName"));
+                if (kind == 2) {
+                    if (qn.trimmed().isEmpty()) qn = QStringLiteral("Printer_0");
+                    printerVars.setValue(QStringLiteral("QueueName"), qn);
+                    qn.replace(QLatin1Char(' '), QLatin1Char('_'));
+                    printerVars.setValue(QStringLiteral("QueueName"), qn);
+                    uriText = QStringLiteral("lpd://") + address + QLatin1Char('/') + qn;
+                } else if (kind == 3) {
+                    if (qn.trimmed().isEmpty()) {
+                        qn = QStringLiteral("631");
+                        printerVars.setValue(QStringLiteral("QueueName"), qn);
+                    }
+                    uriText = QStringLiteral("ipp://") + address + QLatin1Char('/') + qn;
+                } else {
+                    if (qn.trimmed().isEmpty()) {
+                        qn = QStringLiteral("9100");
+                        printerVars.setValue(QStringLiteral("QueueName"), qn);
+                    }
+                    if (leadingInteger(qn.trimmed()) == 0) {
+                        qn.clear();
+                        printerVars.setValue(QStringLiteral("QueueName"), qn);
+                    }
+                    uriText = qn.isEmpty()
+                                  ? QStringLiteral("socket://") + address + QLatin1Char('/')
+                                  : QStringLiteral("socket://") + address + QLatin1Char(':') + qn;
+                }
+            }
+            const QString display = need(QStringLiteral("Name")).trimmed();
+            const QString location = need(QStringLiteral("Location")).trimmed();
+            const bool fixedQueue =
+                kind != 7 && needValue(QStringLiteral("SalesForce")).toInteger() == 1;
+            c.deviceUri = uriText;
+            if (fixedQueue) {
+                c.queueName = QStringLiteral("RUDEV");
+                c.argv = {kLpadmin, QStringLiteral("-p"), c.queueName, QStringLiteral("-D"),
+                          display,  QStringLiteral("-L"), location,    QStringLiteral("-v"),
+                          uriText};
+                c.text = kLpadmin + QStringLiteral(" -p ") + DQ + QStringLiteral("RUDEV") + DQ +
+                         QStringLiteral(" -D '") + display + QStringLiteral("' -L '") + location +
+                         QStringLiteral("' -v ") + DQ + uriText + DQ;
+            } else {
+                c.queueName = queue;
+                c.argv = {kLpadmin, QStringLiteral("-p"), queue,    QStringLiteral("-D"),
+                          display,  QStringLiteral("-L"), location, QStringLiteral("-P"),
+                          ppdPath,  QStringLiteral("-v"), uriText};
+                c.text = kLpadmin + QStringLiteral(" -p ") + DQ + queue + DQ +
+                         QStringLiteral(" -D '") + display + QStringLiteral("' -L '") + location +
+                         QStringLiteral("' -P ") + ppdPath + QStringLiteral(" -v '") + uriText +
+                         QStringLiteral("'");
+            }
+            return c;
+        }
+        // No caller passes another kind: there is no command for it.
+        return std::nullopt;
+    } catch (const MissingSetting&) {
+        return std::nullopt;
+    }
+}
+
+// ---------------------------------------------------------------- the answer
+
+QString lpadminAnswer(const CommandResult& result) {
+    static const QStringList notices = {
+        QStringLiteral("lpadmin: Printer drivers are deprecated and will stop working in a future "
+                       "version of CUPS."),
+        QStringLiteral("lpadmin: Raw queues are deprecated and will stop working in a future "
+                       "version of CUPS."),
+    };
+    QString text = QString::fromUtf8(result.err) + QString::fromUtf8(result.out);
+    QStringList kept;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        QString bare = line;
+        if (bare.endsWith(QLatin1Char('\r'))) bare.chop(1);
+        if (notices.contains(bare)) continue;
+        kept << line;
+    }
+    text = kept.join(QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return text.trimmed();
+}
+
+namespace {
+
+struct MessageRow {
+    int code;
+    QString first;
+    QString second;  // empty: one text only
+};
+
+const QList<MessageRow>& messageRows() {
+    const QString q = QStringLiteral("\"");
+    const QString cont = QStringLiteral("\r         You must specify a printer name first.");
+    static const QList<MessageRow> rows = {
+        {0, QStringLiteral("lpadmin: Unable to connect to server:"), {}},
+        {1, QStringLiteral("lpadmin: Unable to add a printer to the class:") + cont, {}},
+        {2, QStringLiteral("lpadmin: Expected class name after ") + q + "-c" + q + " option.", {}},
+        {3, QStringLiteral("lpadmin: Class name can only contain printable characters."), {}},
+        {4,
+         QStringLiteral("lpadmin: Expected printer name after ") + q + "-d" + q + " option.",
+         {}},
+        {5, QStringLiteral("lpadmin: Printer name can only contain printable characters."), {}},
+        {6, QStringLiteral("lpadmin: Expected hostname after ") + q + "-h" + q + " option.", {}},
+        {7, QStringLiteral("lpadmin: Expected PPD after "), QStringLiteral(" option.")},
+        {8, QStringLiteral("Sorry, no encryption support."), {}},
+        {9, QStringLiteral("lpadmin: Expected model after ") + q + "-m" + q + " option.", {}},
+        {10, QStringLiteral("lpadmin: Expected name=value after ") + q + "-o" + q + " option.", {}},
+        {11, QStringLiteral("lpadmin: Expected printer after ") + q + "-p" + q + " option.", {}},
+        {12, QStringLiteral("lpadmin: Unable to remove a printer from the class:") + cont, {}},
+        {13, QStringLiteral("lpadmin: Expected class after ") + q + "-r" + q + " option.", {}},
+        {15, QStringLiteral("lpadmin: Unable to delete option:") + cont, {}},
+        {16, QStringLiteral("lpadmin: Expected name after ") + q + "-R" + q + " option.", {}},
+        {17, QStringLiteral("Error - expected username after ") + q + "-U" + q + " option.", {}},
+        {18,
+         QStringLiteral("lpadmin: Expected allow/deny:userlist after ") + q + "-u" + q + " option.",
+         {}},
+        {19, QStringLiteral("lpadmin: Unknown allow/deny option "), {}},
+        {20, QStringLiteral("lpadmin: Expected device URI after ") + q + "-v" + q + " option.", {}},
+        {21,
+         QStringLiteral("lpadmin: Expected printer or class after ") + q + "-x" + q + " option.",
+         {}},
+        {23,
+         QStringLiteral("lpadmin: Expected description after ") + q + "-D" + q + " option.",
+         {}},
+        {24,
+         QStringLiteral("lpadmin: Expected file type(s) after ") + q + "-I" + q + " option.",
+         {}},
+        {25, QStringLiteral("lpadmin: Warning - content type list ignored."), {}},
+        {26, QStringLiteral("lpadmin: Expected location after ") + q + "-L" + q + " option.", {}},
+        {27, QStringLiteral("lpadmin: Unknown option "), {}},
+        {28, QStringLiteral("lpadmin: Unknown argument "), {}},
+        {29,
+         QStringLiteral(
+             "lpadmin: Unable to set the printer options:\rYou must specify a printer name first."),
+         {}},
+        {30, QStringLiteral("lpadmin: Printer "), QStringLiteral(" is already a member of class")},
+        {31, QStringLiteral("lpadmin: No member names were seen."), {}},
+        {32, QStringLiteral("lpadmin: Printer "), QStringLiteral("is not a member of class")},
+    };
+    return rows;
+}
+
+}  // namespace
+
+int lpadminErrorCode(const QString& answer) {
+    for (const MessageRow& row : messageRows()) {
+        if (!answer.contains(row.first, Qt::CaseInsensitive)) continue;
+        if (!row.second.isEmpty() && !answer.contains(row.second, Qt::CaseInsensitive)) continue;
+        return row.code;
+    }
+    return -1;
+}
+
+QString supportAddress() {
+    // A build setting (SUPPORT_EMAIL).
+    return QStringLiteral(OV_SUPPORT_EMAIL);
+}
+
+QString installFailureMessage(int code) {
+    return QStringLiteral("An error occured while installing your printer.") + CR + CR +
+           QStringLiteral("Please e-mail our technical support at ") + supportAddress() +
+           QStringLiteral(" and quote the error code: ") + QString::number(code);
+}
+
+bool queueExists(const QString& queue) {
+    if (queue.isEmpty()) return false;
+    RunOptions opt;
+    opt.timeoutMs = 30000;
+    return runCommand({QStringLiteral("/usr/bin/lpstat"), QStringLiteral("-p"), queue}, opt).ok();
+}
+
+// ---------------------------------------------------------------- progress and refresh
+
+void setInstallStatusHandler(InstallStatusHandler handler) {
+    statusHandler() = std::move(handler);
+}
+
+void installStatus(int step) {
+    if (!UtilityMod::MainWindow) return;
+    if (statusHandler()) {
+        statusHandler()(step);
+        return;
+    }
+    switch (step) {
+        case 1:
+        case 2:
+            ui().progressText(QStringLiteral("Printing A Test Label") + CR + CR +
+                              QStringLiteral("Please Wait"));
+            break;
+        case 0:
+            ui().progressText(QStringLiteral("Did the test label print?"));
+            break;
+        default:
+            break;
+    }
+}
+
+void setInstalledQueuesRefresher(InstalledQueuesRefresher r) {
+    refresher() = std::move(r);
+}
+
+void refreshInstalledQueues() {
+    if (refresher()) {
+        refresher()();
+        return;
+    }
+    defaultInstalledQueuesRefresh();
+}
+
+}  // namespace ov
+
+// ---------------------------------------------------------------- the install
+
+namespace UtilityMod {
+
+int installKindFor(const QString& connection) {
+    static const QList<QPair<QString, int>> kinds = {
+        {QStringLiteral("USB"), 1},
+        {QStringLiteral("TCP-IP LPR/LPD"), 2},
+        {QStringLiteral("Network Connected Printer"), 2},
+        {QStringLiteral("Rudev Print Server"), 2},
+        {QStringLiteral("TCP-IP IPP"), 3},
+        {QStringLiteral("TCP-IP RAW (Jet Direct)"), 4},
+        {QStringLiteral("Bonjour"), 5},
+        {QStringLiteral("SMB"), 7},
+        {QStringLiteral("Rudev ZSB Series"), 8},
+    };
+    for (const auto& k : kinds)
+        if (connection.compare(k.first, Qt::CaseInsensitive) == 0) return k.second;
+    return 1;
+}
+
+void Installprinter(int installKind, bool wizard) {
+    using namespace ov;
+    const std::optional<InstallCommand> cmd = buildInstallCommand(installKind);
+    if (!cmd) return;
+    const QString queue = cmd->queueName;
+
+    RunOptions opt;
+    opt.extraEnv << QStringLiteral("LC_ALL=C");
+    const CommandResult result = privilegedRunner().run(cmd->argv, opt);
+    if (App::quiter) return;  // the administrator prompt was dismissed: the program is ending
+
+    const QString answer = lpadminAnswer(result);
+    const bool accepted = result.ok() && answer.isEmpty();
+    if (!accepted) {
+        const int code = lpadminErrorCode(answer);
+        if (code >= 0) {
+            ui().message(installFailureMessage(code));
+            return;
+        }
+        QString shown = answer;
+        if (shown.isEmpty()) {
+            shown = result.started ? QStringLiteral("lpadmin ended with status ") +
+                                         QString::number(result.exitCode)
+                                   : QStringLiteral("lpadmin could not be run");
+        }
+        ui().message(QStringLiteral("An error occurred Code: 99 ") + CR + CR + shown);
+        // A refused install stops here; an accepted one with an unknown remark
+        // goes on only when the queue really exists.
+        if (!result.ok() || !queueExists(queue)) return;
+    } else {
+        privilegedRunner().run({QStringLiteral("/usr/sbin/cupsaccept"), queue}, opt);
+        privilegedRunner().run({QStringLiteral("/usr/sbin/cupsenable"), queue}, opt);
+    }
+
+    refreshInstalledQueues();
+
+    try {
+        const bool barred = printerVars.HasKey(QStringLiteral("cupsModel")) &&
+                            need(QStringLiteral("cupsModel")) == QStringLiteral("764");
+        if (!barred && need(QStringLiteral("defEdge")) == QStringLiteral("0") && wizard &&
+            !needValue(QStringLiteral("isShared")).toBool() &&
+            !(ui().modifiers() & Qt::AltModifier) && installKind != 5) {
+            incalibrate(queue, need(QStringLiteral("Language")));
+        }
+    } catch (const MissingSetting&) {
+        return;
+    }
+
+    ui().pump(100);
+    if (installKind == 5) {
+        wizard = false;
+        ui().message(QStringLiteral(
+            "We cannot print a test label please try printing from where you want to print"));
+    }
+    if (wizard && !(ui().modifiers() & Qt::AltModifier)) {
+        installStatus(2);
+        PrintTestLabel(queue, false);
+    } else {
+        installStatus(1);
+    }
+}
+
+}  // namespace UtilityMod

@@ -1,0 +1,77 @@
+#pragma once
+// Creating (or re-creating) the CUPS queue of the printer described by
+// UtilityMod::printerVars: queue name, device URI, the one lpadmin command of
+// the install kind, the judgement of its answer, activation, calibration offer
+// and the first test print.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include "core/CommandRunner.h"
+
+namespace UtilityMod {
+
+// Install kinds: 1 USB and shared printers (and every other connection),
+// 2 LPR/LPD, 3 IPP, 4 raw socket, 5 Bonjour, 7 SMB, 8 ZSB.
+// wizard: true when the set-up wizard installs a new printer, false for a
+// reinstall from the maintenance page. The PPD (PPDLoc) must already be written.
+void Installprinter(int installKind, bool wizard);
+
+// The install kind for a Connection setting.
+int installKindFor(const QString& connection);
+
+}  // namespace UtilityMod
+
+namespace ov {
+
+// The one lpadmin command of an install.
+struct InstallCommand {
+    QStringList argv;   // what runs
+    QString text;       // the command line as written for this form (logs, tests)
+    QString queueName;  // the CUPS queue the install works on from here on
+    QString deviceUri;  // the -v value
+    bool localPort = false;
+};
+
+// Builds the command of an install from UtilityMod::printerVars, with the
+// settings changes the install makes (Name under the UPS rule, the Location
+// default, QueueName normalised). nullopt when the install stops here: the name
+// is empty (after "You need to enter a printer name") or a needed setting is
+// missing (silently).
+std::optional<InstallCommand> buildInstallCommand(int installKind);
+
+// lpadmin's answer as the outcome check reads it: standard error then standard
+// output, the CUPS 2.4 deprecation notices removed, line feeds turned into
+// carriage returns, trimmed.
+QString lpadminAnswer(const CommandResult& result);
+
+// The code of the first lpadmin message found in the answer (letter case
+// ignored); -1 when none matches.
+int lpadminErrorCode(const QString& answer);
+
+// The message shown for a known lpadmin failure with its code.
+QString installFailureMessage(int code);
+
+// Technical-support address named in the failure message.
+QString supportAddress();
+
+// Whether CUPS knows the queue (lpstat -p).
+bool queueExists(const QString& queue);
+
+// Progress of an install or test print on the main window. Steps: 2 test print
+// in progress, 1 installation complete, 0 end of the wizard's test print,
+// 3 back to the maintenance page. Shown only while UtilityMod::MainWindow is
+// set: through the handler the wizard installs, else as progress text.
+using InstallStatusHandler = std::function<void(int step)>;
+void setInstallStatusHandler(InstallStatusHandler handler);
+void installStatus(int step);
+
+// The refresh of the installed queues run after an install (the discovery's
+// listing unless replaced, e.g. by tests).
+using InstalledQueuesRefresher = std::function<void()>;
+void setInstalledQueuesRefresher(InstalledQueuesRefresher refresher);
+void refreshInstalledQueues();
+
+}  // namespace ov

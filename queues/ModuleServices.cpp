@@ -1,0 +1,54 @@
+#include "queues/ModuleServices.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/AppState.h"
+#include "core/CommandRunner.h"
+
+namespace UtilityMod {
+
+QStringList pdfSplitArgv(const QString& pdfPath) {
+    return {reasourcesLoc() + QStringLiteral("/pdfsplit"), pdfPath, pdfTmp() + QLatin1Char('/')};
+}
+
+void pdfToPng(const QString& pdfPath) {
+    const QString dir = pdfTmp();
+    // Stale pages of an earlier document must not survive into this one.
+    QDir(dir).removeRecursively();
+    if (!QDir().mkpath(dir)) return;
+    if (!QFileInfo(pdfPath).isFile()) return;
+    ov::RunOptions opt;
+    opt.timeoutMs = 120000;
+    ov::runCommand(pdfSplitArgv(pdfPath), opt);
+}
+
+QByteArray usbhexconverter(const QString& hexText) {
+    QByteArray out;
+    const QStringList tokens = hexText.split(QLatin1Char(' '));
+    for (int i = 0; i + 1 < tokens.size(); ++i) {
+        const QString& t = tokens.at(i);
+        if (t.isEmpty() || t.size() % 2 != 0) continue;
+        bool valid = true;
+        for (const QChar c : t) {
+            const char16_t u = c.unicode();
+            if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F'))) {
+                valid = false;
+                break;
+            }
+        }
+        if (valid) out += QByteArray::fromHex(t.toLatin1());
+    }
+    return out;
+}
+
+void setpopupitem(QComboBox* menu, const QString& text) {
+    if (!menu || menu->count() == 0) return;
+    for (int i = 0; i < menu->count(); ++i) {
+        menu->setCurrentIndex(i);
+        if (menu->currentText().compare(text, Qt::CaseInsensitive) == 0) return;
+    }
+}
+
+}  // namespace UtilityMod

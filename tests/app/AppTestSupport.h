@@ -1,0 +1,45 @@
+#pragma once
+// Helpers of the main-window tests: PPD files of installed queues and mouse
+// presses sent straight to a widget.
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "core/InstallPaths.h"
+#include "support/TestEnv.h"
+
+namespace apptest {
+
+// Writes a PPD of this program for a queue into the PPD folder.
+inline bool writeQueuePpd(const QString& internalName, const QString& displayName,
+                          const QString& dpi = "203") {
+    const QString dir = ov::paths().ppdDir();
+    QDir().mkpath(dir);
+    const QByteArray text =
+        QStringLiteral(
+            "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*PCFileName: \"%1.PPD\"\n"
+            "*ModelName: \"Label Printer\"\n*QuasiSet0: \"Name=%2;DPI=%3;Language=Z\"\n"
+            "*QuasiSet1: \"Backend=vusb\"\n")
+            .arg(internalName, displayName, dpi)
+            .toUtf8();
+    return ov::test::writeFile(dir + "/" + internalName + ".PPD", text);
+}
+
+inline void press(QWidget* w, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent p(QEvent::MouseButtonPress, QPointF(pos), w->mapToGlobal(QPointF(pos)),
+                  Qt::LeftButton, Qt::LeftButton, mods);
+    QApplication::sendEvent(w, &p);
+    QMouseEvent r(QEvent::MouseButtonRelease, QPointF(pos), w->mapToGlobal(QPointF(pos)),
+                  Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::sendEvent(w, &r);
+}
+
+// Where screenshots go (inside the build tree).
+inline QString screenshotDir() {
+    const QString d = ov::test::buildDir() + "/screenshots";
+    QDir().mkpath(d);
+    return d;
+}
+
+}  // namespace apptest

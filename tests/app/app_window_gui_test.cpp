@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include <memory>
+
+#include "app/AppTestSupport.h"
+#include "app/MenuBar1.h"
+#include "app/Window1.h"
+#include "controls/ButtonBox.h"
+#include "controls/GridDisplayListbox.h"
+#include "controls/LocalisedControls.h"
+#include "controls/Painting.h"
+#include "controls/ProgressWheel.h"
+#include "core/AppState.h"
+#include "discovery/InstalledPrinters.h"
+#include "ppd/PrinterVars.h"
+
+namespace {
+
+bool near(QColor a, QColor b, int tol = 4) {
+    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+           std::abs(a.blue() - b.blue()) <= tol;
+}
+
+UtilityMod::InstalledPrinter queue(const QString& ext, const QString& internal) {
+    UtilityMod::InstalledPrinter p;
+    p.ExternalName = ext;
+    p.InternalName = internal;
+    p.OstrevaneDriver = true;
+    return p;
+}
+
+}  // namespace
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::resetForTests();
+        root = std::make_unique<ov::test::TempRoot>();
+        UtilityMod::InstalledPrinters.clear();
+        UtilityMod::SetPrintSetDefaults();
+        w = Window1::instance();
+    }
+    void TearDown() override {
+        Window1::destroyInstance();
+        UtilityMod::InstalledPrinters.clear();
+        root.reset();
+        App::resetForTests();
+    }
+    // The state the start-up leaves: the main screen on the welcome page.
+    void toMainScreen() {
+        w->PagePanel3->setCurrentIndex(0);
+        w->mainPanel->setCurrentIndex(1);
+    }
+    void clickTab(int index, Qt::KeyboardModifiers held = Qt::NoModifier) {
+        ui.ui.held = held;
+        apptest::press(w->MainTabs, QPoint(index * 240 + 100, 20));
+        ui.ui.held = Qt::NoModifier;
+    }
+    QPoint at(QWidget* c) const { return c->mapTo(w->form, QPoint(0, 0)); }
+
+    ov::test::ScopedUi ui;
+    std::unique_ptr<ov::test::TempRoot> root;
+    Window1* w = nullptr;
+};
+
+TEST_F(MainWindow, FreshWindowShowsTheProgressScreen) {
+    EXPECT_EQ(w->windowHeight(), 278);
+    EXPECT_EQ(w->form->width(), 736);
+    EXPECT_EQ(w->mainPanel->currentIndex(), 0);
+    EXPECT_EQ(w->TabPanel1->currentIndex(), 0);
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 0);
+    EXPECT_EQ(w->PagePanel3->count(), 23);
+    EXPECT_EQ(w->TabPanel1->count(), 4);
+    EXPECT_EQ(w->checkingInstallLbl->text(), "Checking Installation\n\nPlease Wait");
+    EXPECT_EQ(w->loadBar->value(), 0);
+    EXPECT_EQ(w->loadBar->maximum(), 59);
+    EXPECT_EQ(w->MainTabs->selectedCell(), 0);
+    EXPECT_EQ(w->MainTabs->itemCount(), 2);
+    EXPECT_FALSE(w->OverlayCanvas->isVisible());
+    EXPECT_EQ(w->port->count(), 1);
+    EXPECT_EQ(w->port->itemText(0), Window1::placeholderRow());
+    EXPECT_TRUE(w->port->isEnabled());
+    EXPECT_TRUE(w->refrBtn->isHidden());
+    EXPECT_FALSE(w->portloader->isHidden());
+    EXPECT_FALSE(w->portloader->isAnimating());
+    EXPECT_EQ(w->demoTxt1->text(), "v 4.0.5");
+    EXPECT_TRUE(w->windowTitle().isEmpty());
+
+    // Positions are window coordinates, whatever the parent.
+    struct Row {
+        QWidget* c;
+        QRect r;
+    } rows[] = {
+        {w->mainPanel, {0, 40, 736, 739}},      {w->checkingInstallLbl, {19, 60, 698, 130}},
+        {w->loadCanv, {539, 197, 20, 20}},      {w->loadBar, {177, 202, 350, 20}},
+        {w->unCompBtn, {326, 230, 82, 20}},     {w->TabPanel1, {0, 80, 736, 679}},
+        {w->PagePanel3, {0, 80, 736, 655}},     {w->MainTabs, {0, 40, 736, 40}},
+        {w->titleTxt, {10, 0, 266, 39}},        {w->makeLbl, {275, 5, 236, 34}},
+        {w->demoTxt1, {498, 0, 224, 18}},       {w->Rectangle4, {-1, 80, 737, 46}},
+        {w->port, {199, 94, 391, 20}},          {w->refrBtn, {602, 91, 93, 28}},
+        {w->portloader, {593, 95, 26, 16}},     {w->Rectangle6, {0, 568, 738, 135}},
+        {w->debugChk, {620, 579, 21, 20}},      {w->sendFile, {123, 636, 197, 22}},
+        {w->OverlayCanvas, {-112, 0, 100, 28}}, {w->startNextBtn, {108, 360, 520, 51}},
+        {w->ListBox1, {782, 370, 292, 41}},     {w->ListBox2, {782, 285, 292, 41}},
+        {w->PopupMenu3, {782, 253, 80, 20}},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(QRect(at(r.c), r.c->size()), r.r) << r.c->objectName().toStdString();
+    }
+    for (QWidget* c : w->expertStrip()) EXPECT_TRUE(c->isHidden()) << c->objectName().toStdString();
+    EXPECT_TRUE(w->sendLbl2->isHidden());
+    EXPECT_EQ(w->startNextBtn->text, "Click Here To Install Your Printer Now");
+}
+
+TEST_F(MainWindow, HeaderBandAndLightArea) {
+    QImage plain(300, 100, QImage::Format_RGB32);
+    QPainter p(&plain);
+    Window1::Event_Paint(p, 300, 100);
+    p.end();
+    EXPECT_TRUE(near(plain.pixelColor(10, 41), ov::rgb(0x327BBC)));
+    // Row 42: white at 70 % transparency over the blue.
+    EXPECT_TRUE(near(plain.pixelColor(150, 42),
+                     QColor(0x32 * 7 / 10 + 76, 0x7B * 7 / 10 + 76, 0xBC * 7 / 10 + 76), 3))
+        << plain.pixelColor(150, 42).name().toStdString();
+    EXPECT_TRUE(near(plain.pixelColor(10, 43), ov::rgb(0xFAFAFA)));
+    EXPECT_TRUE(near(plain.pixelColor(299, 99), ov::rgb(0xFAFAFA)));
+}
+
+TEST_F(MainWindow, TabSwitchHeightsAndStrip) {
+    toMainScreen();
+    UtilityMod::InstalledPrinters.setValue("Shop", queue("Shop", "Shop"));
+    clickTab(1);
+    EXPECT_EQ(w->windowHeight(), 563);
+    EXPECT_EQ(w->TabPanel1->currentIndex(), 2);
+    EXPECT_EQ(UtilityMod::printerVars.Flag("isInstalling"), false);
+    for (QWidget* c : w->expertStrip()) EXPECT_TRUE(c->isHidden());
+    EXPECT_FALSE(w->refrBtn->isHidden());
+    EXPECT_TRUE(w->portloader->isHidden());
+    EXPECT_FALSE(w->portloader->isAnimating());
+    EXPECT_EQ(w->port->currentText(), "Shop");
+
+    clickTab(1, Qt::AltModifier);  // again, Alt held: the expert strip
+    EXPECT_EQ(w->windowHeight(), 715);
+    for (QWidget* c : w->expertStrip())
+        EXPECT_FALSE(c->isHidden()) << c->objectName().toStdString();
+    EXPECT_TRUE(w->sendLbl2->isHidden());
+    EXPECT_EQ(w->form->childAt(300, 650) != nullptr, true);
+
+    // Install: back to the welcome page with the defaults.
+    w->PagePanel3->setCurrentIndex(7);
+    UtilityMod::printerVars.setValue("Probe", QStringLiteral("x"));
+    clickTab(0);
+    EXPECT_EQ(w->windowHeight(), 454);
+    EXPECT_EQ(w->TabPanel1->currentIndex(), 0);
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 0);
+    EXPECT_FALSE(UtilityMod::printerVars.HasKey("Probe"));
+    EXPECT_EQ(UtilityMod::printerVars.Flag("isInstalling"), true);
+    // Leaving for Install keeps the strip's controls as they were.
+    EXPECT_FALSE(w->debugLbl->isHidden());
+
+    clickTab(1);
+    EXPECT_EQ(w->windowHeight(), 563);
+    for (QWidget* c : w->expertStrip()) EXPECT_TRUE(c->isHidden());
+}
+
+TEST_F(MainWindow, HandOverKeepsPageAndSettings) {
+    toMainScreen();
+    w->PagePanel3->setCurrentIndex(15);
+    UtilityMod::printerVars.setValue("Probe", QStringLiteral("kept"));
+    w->dontReload = true;
+    w->MainTabs->setSelectedCell(0);
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 15);
+    EXPECT_EQ(UtilityMod::printerVars.textOr("Probe"), "kept");
+    EXPECT_EQ(UtilityMod::printerVars.Flag("isInstalling"), true);
+    EXPECT_FALSE(w->dontReload);
+    EXPECT_EQ(w->windowHeight(), 454);
+}
+
+TEST_F(MainWindow, TabCellsAreDrawnAsGiven) {
+    toMainScreen();
+    auto img = [&] { return w->MainTabs->grab().toImage(); };
+    QImage a = img();  // Install selected
+    EXPECT_TRUE(near(a.pixelColor(200, 30), ov::rgb(0xFAFAFA)));
+    EXPECT_TRUE(near(a.pixelColor(400, 30), ov::rgb(0x2D3136)));
+    EXPECT_TRUE(near(a.pixelColor(200, 0), ov::rgb(0x282C31)));
+    EXPECT_TRUE(near(a.pixelColor(400, 0), ov::rgb(0x282C31)));
+    EXPECT_TRUE(
+        near(a.pixelColor(5, 39), ov::rgb(0xFAFAFA)));  // no bottom line under the selected tab
+    EXPECT_LT(a.pixelColor(239, 20).lightness(), ov::rgb(0xFAFAFA).lightness() - 20);  // separator
+    EXPECT_TRUE(near(a.pixelColor(0, 20), ov::rgb(0xFAFAFA)));    // index 0 has no left line
+    EXPECT_TRUE(near(a.pixelColor(600, 20), ov::rgb(0x2D3136)));  // no cell right of 479
+
+    w->MainTabs->setSelectedCell(1);
+    QImage b = img();
+    EXPECT_TRUE(near(b.pixelColor(400, 30), ov::rgb(0xFAFAFA)));
+    EXPECT_TRUE(near(b.pixelColor(200, 30), ov::rgb(0x2D3136)));
+    EXPECT_LT(b.pixelColor(240, 20).lightness(),
+              ov::rgb(0xFAFAFA).lightness() - 20);  // left line of Maintenance
+    EXPECT_TRUE(
+        near(b.pixelColor(239, 20), ov::rgb(0x2D3136)));  // no separator before the selected tab
+}
+
+TEST_F(MainWindow, QueuePopupFill) {
+    QSignalSpy changes(w, &Window1::portChanged);
+    // Empty, blank and excluded names: the placeholder only, disabled, nothing chosen.
+    UtilityMod::InstalledPrinters.setValue(" ", queue(" ", "Blank"));
+    UtilityMod::InstalledPrinters.setValue("  ostrevane THERMAL setup ",
+                                           queue("  ostrevane THERMAL setup ", "Setup"));
+    w->fillprintmenu(w->port);
+    EXPECT_EQ(w->port->count(), 1);
+    EXPECT_EQ(w->port->itemText(0), Window1::placeholderRow());
+    EXPECT_FALSE(w->port->isEnabled());
+    EXPECT_EQ(w->port->currentIndex(), -1);
+    EXPECT_EQ(changes.count(), 1);  // the handler learns that nothing is chosen
+
+    UtilityMod::InstalledPrinters.clear();
+    for (int i = 1; i <= 5; ++i) {
+        const QString n = QString("  Queue %1 ").arg(i);
+        UtilityMod::InstalledPrinters.setValue(n, queue(n, QString(" Q%1 ").arg(i)));
+    }
+    changes.clear();
+    w->fillprintmenu(w->port);
+    EXPECT_TRUE(w->port->isEnabled());
+    ASSERT_EQ(w->port->count(), 5);
+    EXPECT_EQ(w->port->currentIndex(), 0);  // nothing chosen before: the first row
+    EXPECT_EQ(w->port->itemText(1), "Queue 2");
+    EXPECT_EQ(w->port->itemData(1).toString(), "Q2");
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(w->gport, "Q1");
+    EXPECT_EQ(w->gname, "Queue 1");
+
+    w->port->setCurrentIndex(2);
+    w->fillprintmenu(w->port);
+    EXPECT_EQ(w->port->currentIndex(), 2);
+    EXPECT_EQ(w->gport, "Q3");
+    w->port->setCurrentIndex(4);
+    w->fillprintmenu(w->port);
+    EXPECT_EQ(w->port->currentIndex(), 4);
+    UtilityMod::InstalledPrinters.clear();
+    for (int i = 1; i <= 3; ++i)
+        UtilityMod::InstalledPrinters.setValue(QString("P%1").arg(i),
+                                               queue(QString("P%1").arg(i), QString("p%1").arg(i)));
+    w->fillprintmenu(w->port);
+    EXPECT_EQ(w->port->currentIndex(), 0);
+    EXPECT_EQ(w->gname, "P1");
+    // Refilled twice unchanged: same rows, tags and choice.
+    w->port->setCurrentIndex(1);
+    w->fillprintmenu(w->port);
+    w->fillprintmenu(w->port);
+    EXPECT_EQ(w->port->count(), 3);
+    EXPECT_EQ(w->port->currentIndex(), 1);
+    EXPECT_EQ(w->port->itemData(1).toString(), "p2");
+}
+
+TEST_F(MainWindow, PopupListsTheQueuesOfThePpdFolder) {
+    ASSERT_TRUE(apptest::writeQueuePpd("Shipping", "Shipping Labels"));
+    ASSERT_TRUE(apptest::writeQueuePpd("Warehouse", "Warehouse 2"));
+    ASSERT_TRUE(apptest::writeQueuePpd("Setup", "Ostrevane Thermal Setup"));
+    ASSERT_TRUE(ov::test::writeFile(ov::paths().ppdDir() + "/Other.PPD",
+                                    "*PPD-Adobe: \"4.3\"\n*PCFileName: \"Other.PPD\"\n"));
+    UtilityMod::GetInstalledPrinters();
+    toMainScreen();
+    clickTab(1);
+    QStringList rows, tags;
+    for (int i = 0; i < w->port->count(); ++i) {
+        rows << w->port->itemText(i);
+        tags << w->port->itemData(i).toString();
+    }
+    rows.sort();
+    tags.sort();
+    EXPECT_EQ(rows, (QStringList{"Shipping Labels", "Warehouse 2"}));
+    EXPECT_EQ(tags, (QStringList{"Shipping", "Warehouse"}));
+    EXPECT_TRUE(w->port->isEnabled());
+    EXPECT_FALSE(w->gport.isEmpty());
+}
+
+TEST_F(MainWindow, OverlayCentresThePanelAndSwallowsClicks) {
+    toMainScreen();
+    UtilityMod::InstalledPrinters.setValue("Shop", queue("Shop", "Shop"));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    clickTab(1);
+    ASSERT_EQ(w->windowHeight(), 563);
+    QSignalSpy refresh(w->refrBtn, &QPushButton::clicked);
+    const QPoint onButton = w->form->mapTo(w, at(w->refrBtn) + QPoint(40, 14));
+
+    auto* panel = new QWidget;
+    panel->resize(548, 506);
+    auto* cancel = new QPushButton("Cancel", panel);
+    cancel->setGeometry(10, 10, 80, 24);
+    QObject::connect(cancel, &QPushButton::clicked, w, [this] { w->HideOverlay(); });
+    w->ShowOverlay(panel);
+    EXPECT_EQ(panel->pos(), QPoint(94, 28));
+    EXPECT_EQ(w->OverlayCanvas->geometry(), QRect(0, 0, 736, 563));
+    EXPECT_EQ(w->OverlayedControl, panel);
+    // The dimmed area is black at half transparency.
+    const QImage img = w->form->grab().toImage();
+    EXPECT_LT(img.pixelColor(20, 300).lightness(), 140);
+    // A click on the covered button goes nowhere.
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
+    EXPECT_EQ(refresh.count(), 0);
+    // The panel's own button works, and closes the panel from its handler.
+    QPointer<QWidget> gone = panel;
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_FALSE(w->OverlayCanvas->isVisible());
+    EXPECT_EQ(w->OverlayCanvas->geometry(), QRect(-10, -10, 10, 10));
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier, onButton);
+    EXPECT_EQ(refresh.count(), 1);
+
+    // On the 715-point view a new panel sits lower.
+    clickTab(1, Qt::AltModifier);
+    auto* again = new QWidget;
+    again->resize(548, 506);
+    w->ShowOverlay(again);
+    EXPECT_EQ(again->pos(), QPoint(94, 104));
+    w->HideOverlay();
+    w->hide();
+}
+
+TEST_F(MainWindow, HelpMenuOpensItsAddresses) {
+    QList<QUrl> opened;
+    w->openUrl = [&](const QUrl& u) {
+        opened << u;
+        return true;
+    };
+    w->activateWindow();
+    EXPECT_TRUE(MenuBar1::dispatch("HelpSetup"));
+    EXPECT_TRUE(MenuBar1::dispatch("HelpEmailTech"));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.at(0).path(), "/dad-arodoza-zozuruv-ivevav/help/");
+    EXPECT_EQ(opened.at(1).scheme(), "mailto");
+    EXPECT_TRUE(w->menuBar1->item("HelpSetup")->shortcut().isEmpty());
+}
+
+TEST_F(MainWindow, DebugFolderPermissionCheck) {
+    ov::test::ScopedFakeRunner fake;
+    w->checkDebugPermissions();  // no Debug folder: nothing
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    const QString debug = ov::paths().debugDir();
+    ASSERT_TRUE(QDir().mkpath(debug));
+    w->checkDebugPermissions();  // empty: nothing
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    ASSERT_TRUE(ov::test::writeFile(debug + "/a log", "x"));
+    ASSERT_TRUE(ov::test::writeFile(debug + "/On", ""));
+    QFile::setPermissions(debug + "/a log", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(debug + "/On", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther);
+    ASSERT_TRUE(QFile::link(root->path("elsewhere"), debug + "/link"));
+    w->checkDebugPermissions();
+    ASSERT_EQ(fake.runner.calls.size(), 1);
+    EXPECT_EQ(fake.runner.calls.first(),
+              (QStringList{"/bin/chmod", "-R", "755", debug + "/a log"}));
+}

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "controls/ButtonBox.h"
+#include "controls/Painting.h"
+#include "core/AppState.h"
+
+namespace {
+
+void send(QWidget* w, QEvent::Type type, QPoint pos) {
+    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+struct Recorded {
+    ButtonBox b;
+    QStringList events;
+    Recorded() {
+        b.resize(100, 26);
+        QObject::connect(&b, &ButtonBox::Action, [this] { events << "Action"; });
+        QObject::connect(&b, &ButtonBox::MouseDown, [this] { events << "MouseDown"; });
+        QObject::connect(&b, &ButtonBox::MouseUp, [this] { events << "MouseUp"; });
+        QObject::connect(&b, &ButtonBox::MouseEnter, [this] { events << "MouseEnter"; });
+        QObject::connect(&b, &ButtonBox::MouseExit, [this] { events << "MouseExit"; });
+    }
+};
+
+bool near(QColor a, QColor b, int tol = 3) {
+    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+           std::abs(a.blue() - b.blue()) <= tol;
+}
+
+}  // namespace
+
+TEST(ButtonBox, ReleaseOutsideStillActs) {
+    Recorded r;
+    send(&r.b, QEvent::MouseButtonPress, {10, 10});
+    EXPECT_TRUE(r.b.mouseIsDown);
+    send(&r.b, QEvent::MouseButtonRelease, {500, 500});
+    EXPECT_EQ(r.events, (QStringList{"MouseDown", "Action", "MouseUp"}));
+    EXPECT_FALSE(r.b.mouseIsDown);
+    EXPECT_FALSE(r.b.mouseOver);
+}
+
+TEST(ButtonBox, DisabledTakesNoPressButTracksThePointerAndIsDimmed) {
+    Recorded r;
+    r.b.backColour = QColor(255, 255, 255);
+    r.b.borderWidth = 0;
+    r.b.isDefault = true;
+    const QColor enabled = r.b.render().pixelColor(50, 13);
+    r.b.setEnabled(false);
+    QEnterEvent ee(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&r.b, &ee);
+    EXPECT_TRUE(r.b.mouseOver);
+    send(&r.b, QEvent::MouseButtonPress, {10, 10});
+    send(&r.b, QEvent::MouseButtonRelease, {10, 10});
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&r.b, &leave);
+    EXPECT_EQ(r.events, (QStringList{"MouseEnter", "MouseExit"}));
+    // Half see-through over the white surround: lighter than the enabled body.
+    const QColor dimmed = r.b.render().pixelColor(50, 13);
+    EXPECT_GT(dimmed.lightness(), enabled.lightness() + 20);
+}
+
+TEST(ButtonBox, DefaultSchemeReplacesDesignedColours) {
+    ButtonBox b;
+    b.resize(200, 40);
+    b.isDefault = true;
+    b.fillColour = b.endColour = QColor(255, 0, 0);
+    b.textColour = QColor(1, 2, 3);
+    b.textInset = true;
+    const QImage img = b.render();
+    const QColor mid = img.pixelColor(100, 3);
+    EXPECT_TRUE(near(mid, ov::rgb(0x2D94FA), 8)) << mid.name().toStdString();
+    EXPECT_EQ(b.textColour, QColor(255, 255, 255));
+    EXPECT_EQ(b.borderColour, ov::rgb(0x1375E3));
+    EXPECT_FALSE(b.textInset);
+    b.isDefault = false;
+    b.render();
+    EXPECT_EQ(b.textColour, ov::rgb(0x423E3E));
+    EXPECT_EQ(b.fillColour, ov::rgb(0xFEFEFE));
+    EXPECT_EQ(b.endColour, ov::rgb(0xF2F4F2));
+}
+
+TEST(ButtonBox, CaptionStandsInForAnEmptyOrUntitledText) {
+    struct Row {
+        QString text, caption, shown;
+    } rows[] = {
+        {"", "  Go On  ", "Go On"},
+        {"untitled", "Next", "Next"},
+        {"Keep", "Other", "Keep"},
+        {"", "   ", ""},
+    };
+    for (const Row& row : rows) {
+        ButtonBox b;
+        b.resize(100, 26);
+        b.text = row.text;
+        b.Caption = row.caption;
+        b.render();
+        EXPECT_EQ(b.text, row.shown) << row.caption.toStdString();
+    }
+    ButtonBox f;
+    f.textFont = "Courier";
+    f.textSize = 30;
+    f.render();
+    EXPECT_EQ(f.textFont, "System");
+    EXPECT_EQ(f.textSize, 12);
+}
+
+TEST(ButtonBox, PointerOverLookNeedsAnActiveApplication) {
+    ButtonBox b;
+    b.resize(100, 26);
+    b.UseDefaultColors = false;
+    b.hasGradient = false;
+    b.fillColour = QColor(200, 200, 200);
+    b.highlightColour = QColor(0, 200, 0);
+    b.borderWidth = 0;
+    b.mouseOver = true;
+    App::isActive = true;
+    EXPECT_TRUE(near(b.render().pixelColor(50, 13), QColor(0, 200, 0)));
+    App::isActive = false;
+    EXPECT_TRUE(near(b.render().pixelColor(50, 13), QColor(200, 200, 200)));
+    // Pressing still shows the pressed look.
+    b.mouseIsDown = true;
+    b.mouseDownColour = QColor(0, 0, 200);
+    EXPECT_TRUE(near(b.render().pixelColor(50, 13), QColor(0, 0, 200)));
+    App::isActive = true;
+}
+
+TEST(ButtonBox, PopupTriangleAndNoUnderlineWithoutBorder) {
+    ButtonBox b;
+    b.resize(100, 26);
+    b.UseDefaultColors = false;
+    b.hasGradient = false;
+    b.fillColour = QColor(255, 255, 255);
+    b.textColour = QColor(0, 0, 0);
+    b.borderWidth = 0;
+    b.Popup = true;
+    b.isTab = true;
+    b.Index = 0;
+    b.selected = 0;
+    b.render();
+    const QImage& p = b.lastPicture();
+    ASSERT_EQ(p.size(), QSize(200, 52));
+    EXPECT_TRUE(
+        near(p.pixelColor(195, 47), QColor(0, 0, 0), 40));  // inside (192,46)-(198,46)-(195,50)
+    EXPECT_TRUE(near(p.pixelColor(188, 47), QColor(255, 255, 255)));
+    EXPECT_TRUE(near(p.pixelColor(100, 51), QColor(255, 255, 255)));  // no tab underline
+}

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QImage>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include "controls/LocalisedControls.h"
+#include "controls/Pictures.h"
+#include "controls/ProgressWheel.h"
+#include "controls/Translator.h"
+#include "core/InstallPaths.h"
+
+TEST(LocalisedControls, OpenPassesTheTextThroughTheHookThenRaisesOpen) {
+    LabelT l(QStringLiteral("Checking Installation"));
+    l.openControl();
+    EXPECT_EQ(l.text(), "Checking Installation");
+    LabelT empty;
+    empty.openControl();
+    EXPECT_EQ(empty.text(), "");
+    // A handler of Open sees the localised text and keeps what it sets.
+    PushButtonT b(QStringLiteral("Next"));
+    QString seen;
+    QObject::connect(&b, &PushButtonT::Open, [&] {
+        seen = b.text();
+        b.setText("Changed");
+    });
+    b.openControl();
+    b.openControl();  // opens once
+    EXPECT_EQ(seen, "Next");
+    EXPECT_EQ(b.text(), "Changed");
+    // A first show opens the control when the window has not.
+    LabelT shown(QStringLiteral("x"));
+    int opens = 0;
+    QObject::connect(&shown, &LabelT::Open, [&] { ++opens; });
+    shown.ensurePolished();
+    EXPECT_TRUE(shown.isOpen());
+    EXPECT_EQ(opens, 1);
+    const QString t = "same";
+    EXPECT_EQ(&Translator::Localise(t), &t);
+}
+
+TEST(ProgressWheelExtension, EveryCallSendsItsMessage) {
+    ProgressWheel w;
+    ProgressWheelExtension::StartAnimation(&w);
+    ProgressWheelExtension::StartAnimation(&w);
+    EXPECT_TRUE(w.isAnimating());
+    ProgressWheelExtension::StopAnimation(&w);
+    EXPECT_FALSE(w.isAnimating());
+    ProgressWheelExtension::StopAnimation(&w);
+    EXPECT_EQ(w.messages(), 4);
+}
+
+TEST(SliderExtension, TickMarksAndSnapping) {
+    QSlider s(Qt::Horizontal);
+    s.setRange(0, 10);
+    SliderExtension::NumberOfTickMarks(&s, 6);  // ticks at 0, 2, 4, 6, 8, 10
+    s.setValue(3);
+    EXPECT_EQ(s.value(), 3);  // not yet restricted to the marks
+    SliderExtension::AllowsTickMarkValuesOnly(&s, true);
+    EXPECT_TRUE(SliderExtension::allowsTickMarkValuesOnly(&s));
+    EXPECT_EQ(s.value() % 2, 0);
+    s.setValue(7);
+    EXPECT_EQ(s.value() % 2, 0);
+    s.setValue(9);
+    EXPECT_EQ(s.value() % 2, 0);
+    EXPECT_EQ(s.tickInterval(), 2);
+    // With n = max - min every value is a mark.
+    QSlider d(Qt::Horizontal);
+    d.setRange(-5, 20);
+    SliderExtension::AllowsTickMarkValuesOnly(&d, true);
+    SliderExtension::NumberOfTickMarks(&d, 25);
+    for (int v : {-5, 0, 7, 13, 20}) {
+        d.setValue(v);
+        EXPECT_NEAR(d.value(), v, 1);
+    }
+    // Zero and negative counts reach the slider unchanged and restrict nothing.
+    for (qint64 n : {0LL, -3LL}) {
+        SliderExtension::NumberOfTickMarks(&s, n);
+        EXPECT_EQ(SliderExtension::numberOfTickMarks(&s), n);
+        s.setValue(7);
+        EXPECT_EQ(s.value(), 7);
+    }
+    SliderExtension::AllowsTickMarkValuesOnly(&s, false);
+    EXPECT_FALSE(SliderExtension::allowsTickMarkValuesOnly(&s));
+}
+
+TEST(Pictures, LoadedOnceByExactNameAndHandedOutAsTheSameObject) {
+    QTemporaryDir dir;
+    const QString old = ov::paths().resourcesDir();
+    ov::paths().setResourcesDir(dir.path());
+    Pictures::resetForTests();
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    ASSERT_TRUE(img.save(dir.filePath("exclaim.png"), "PNG"));
+    ASSERT_TRUE(img.save(dir.filePath("tick.png"), "PNG"));
+    ASSERT_TRUE(img.save(dir.filePath("printerbox"), "PNG"));  // no extension
+    ASSERT_TRUE(img.save(dir.filePath("add.png"), "PNG"));     // wrong case
+
+    const QPixmap* e1 = Pictures::exclaim();
+    ASSERT_NE(e1, nullptr);
+    EXPECT_EQ(Pictures::exclaim(), e1);
+    EXPECT_NE(Pictures::tick(), e1);
+    EXPECT_EQ(Pictures::loadsOf("exclaim.png"), 1);
+    ASSERT_NE(Pictures::printerbox(), nullptr);
+    EXPECT_EQ(Pictures::printerbox()->width(), 8);
+    EXPECT_EQ(Pictures::Add(), nullptr);  // "Add.png" is not "add.png"
+    // A missing picture is tried again at the next call.
+    EXPECT_EQ(Pictures::cross(), nullptr);
+    ASSERT_TRUE(img.save(dir.filePath("cross.png"), "PNG"));
+    EXPECT_NE(Pictures::cross(), nullptr);
+    // A file that is not a picture gives none, and no crash.
+    QFile bad(dir.filePath("paused.png"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    EXPECT_EQ(Pictures::paused(), nullptr);
+
+    Pictures::resetForTests();
+    ov::paths().setResourcesDir(old);
+}

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/AppState.h"
+#include "dialogs/FirstRunNotice.h"
+
+class FirstRunNotice : public ::testing::Test {
+protected:
+    void SetUp() override { App::resetForTests(); }
+    void TearDown() override { App::resetForTests(); }
+};
+
+TEST_F(FirstRunNotice, WhenTheStartUpShowsIt) {
+    struct Row {
+        const char* varpref;
+        bool ctrl;
+        bool due;
+    } rows[] = {
+        {"", false, true},       {"true", false, false}, {"true", true, true},
+        {"FALSE", false, true},  {"false", false, true}, {"False|x|", false, true},
+        {"|x", false, false},    {"|x", true, true},     {"maybe", false, false},
+        {"true|", false, false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(passwordinfo::isDue(QString::fromLatin1(r.varpref),
+                                      r.ctrl ? Qt::ControlModifier : Qt::NoModifier),
+                  r.due)
+            << r.varpref << " ctrl " << r.ctrl;
+    }
+    EXPECT_FALSE(passwordinfo::isDue("true", Qt::AltModifier));
+}
+
+TEST_F(FirstRunNotice, ContinueRecordsTheBoxInFieldZeroOnly) {
+    struct Row {
+        const char* before;
+        bool boxBefore;
+        bool tick;
+        const char* after;
+    } rows[] = {
+        {"", false, false, "false|"},       {"", false, true, "true|"},
+        {"FALSE", false, false, "false"},   {"true|a||b", true, false, "false|a||b"},
+        {"|rest", true, true, "true|rest"}, {"other", true, false, "false"},
+    };
+    for (const Row& r : rows) {
+        App::varpref = QString::fromLatin1(r.before);
+        passwordinfo n;
+        EXPECT_EQ(n.hideme->isChecked(), r.boxBefore) << r.before;
+        n.hideme->setChecked(r.tick);
+        n.cancelBtn->click();
+        EXPECT_EQ(App::varpref, QString::fromLatin1(r.after)) << r.before;
+        EXPECT_EQ(n.result(), QDialog::Accepted);
+    }
+}
+
+TEST_F(FirstRunNotice, EscapeRecordsAndTheCloseBoxDoesNot) {
+    App::varpref.clear();
+    {
+        passwordinfo n;
+        n.hideme->setChecked(true);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&n, &esc);
+        EXPECT_EQ(App::varpref, "true|");
+    }
+    App::varpref = "true";
+    {
+        passwordinfo n;
+        n.show();
+        n.hideme->setChecked(false);
+        n.close();
+        EXPECT_EQ(App::varpref, "true");
+    }
+}
+
+TEST_F(FirstRunNotice, FormAndResize) {
+    passwordinfo n;
+    EXPECT_EQ(n.windowTitle(), "Preview");
+    EXPECT_EQ(n.size(), QSize(720, 500));
+    EXPECT_EQ(n.titleTxt->text(), "Important Setup Information");
+    EXPECT_EQ(n.cancelBtn->text(), "Continue");
+    EXPECT_EQ(n.hideme->text(), "Hide On Startup");
+    EXPECT_EQ(n.cancelBtn->geometry(), QRect(285, 401, 155, 45));
+    const QStringList lines = n.TextArea1->text().split('\n');
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_EQ(lines.first(), "Thank you for running our label printer print system.");
+    EXPECT_TRUE(lines.last().startsWith("at ") &&
+                lines.last().endsWith(" for help and we will solve your issue."));
+    n.show();
+    n.resize(800, 620);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(n.cancelBtn->y(), 620 - 99);
+    EXPECT_EQ(n.hideme->geometry(), QRect(540, 460, 160, 20));
+    // The picture may be missing: the canvas draws nothing and nothing breaks.
+    EXPECT_FALSE(n.grab().isNull());
+}
+
+TEST_F(FirstRunNotice, SharedNoticeShownModally) {
+    App::varpref.clear();
+    QTimer::singleShot(0, [] {
+        passwordinfo* n = passwordinfo::shared();
+        n->hideme->setChecked(true);
+        n->cancelBtn->click();
+    });
+    passwordinfo::showModal();
+    EXPECT_EQ(App::varpref, "true|");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -1,0 +1,211 @@
+// Installed queues from the PPD folder: which files count, what is read from
+// them, the copy under the file-name value, and files planted in the folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "DiscoveryTestPrint.h"
+
+#include "catalogue/LabelSize.h"
+#include "core/AppState.h"
+#include "core/InstallPaths.h"
+#include "discovery/InstalledPrinters.h"
+#include "ppd/Edition.h"
+#include "ppd/PpdWriter.h"
+#include "ppd/PrinterVars.h"
+#include "ppd/Template.h"
+#include "support/TestEnv.h"
+
+using UtilityMod::InstalledPrinters;
+
+namespace {
+
+// A PPD as the PPD writer makes it: the file-name line, then the settings lines.
+QByteArray ppd(const QString& pcFileName, const QStringList& quasiSets, const char* eol = "\n") {
+    QByteArray out = "*PPD-Adobe: \"4.3\"";
+    out += eol;
+    out += "*FormatVersion: \"4.3\"";
+    out += eol;
+    if (!pcFileName.isNull()) {
+        out += "*PCFileName: \"" + pcFileName.toUtf8() + "\"";
+        out += eol;
+    }
+    out += "*Manufacturer: \"Ostrevane\"";
+    out += eol;
+    for (int i = 0; i < quasiSets.size(); ++i) {
+        out += "*QuasiSet" + QByteArray::number(i) + ": \"" + quasiSets.at(i).toUtf8() + "\"";
+        out += eol;
+    }
+    out += "*DefaultResolution: 203dpi";
+    out += eol;
+    return out;
+}
+
+class DiscoveryInstalled : public ::testing::Test {
+protected:
+    void SetUp() override { dir = ov::paths().ppdDir(); }
+    void put(const QString& name, const QByteArray& data) {
+        ASSERT_TRUE(ov::test::writeFile(dir + "/" + name, data));
+    }
+    QStringList listed() const {
+        QStringList out;
+        for (int i = 0; i < InstalledPrinters.Count(); ++i) {
+            const auto& r = InstalledPrinters.ValueAt(i);
+            out << r.ExternalName + "|" + r.InternalName + "|" + r.Resolution;
+        }
+        out.sort();
+        return out;
+    }
+    ov::test::TempRoot root;
+    ov::test::ScopedUi ui;
+    QString dir;
+};
+
+}  // namespace
+
+TEST_F(DiscoveryInstalled, MissingOrEmptyFolder) {
+    UtilityMod::InstalledPrinters.setValue("stale", {});
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(InstalledPrinters.Count(), 0);
+    ASSERT_TRUE(QDir().mkpath(dir));
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(InstalledPrinters.Count(), 0);
+    EXPECT_TRUE(ui.ui.messages.isEmpty());
+}
+
+TEST_F(DiscoveryInstalled, WhatCountsAsAnInstalledQueue) {
+    put("SHOP.PPD",
+        ppd("SHOP.PPD", {"Name=Shop;Backend=vusb://x;", "Location=Front;DPI=203;", "Other=1;"}));
+    put("CRLF.PPD", ppd("CRLF.PPD", {"DPI=300;Name=Crlf Desk;"}, "\r\n"));
+    put("notes.txt", ppd("NOTES.PPD", {"Name=Notes;DPI=203;"}));        // any extension
+    put("OLD.ppd.O", ppd("OLD.PPD", {"Name=Old;DPI=203;"}));            // never read
+    put("SAVED.PPD.O.bak", ppd("SAVED.PPD", {"Name=Saved;DPI=203;"}));  // never read
+    put("OTHER.PPD", ppd("OTHER.PPD", {}) + "*OtherDriver: \"x\"\n");   // another driver's
+    put("NODPI.PPD", ppd("NODPI.PPD", {"Name=NoDpi;", "A=1;", "B=2;"}));
+    put("OPTS.PPD",
+        ppd("OPTS.PPD", {"Name=Opts;DPI=203;DPIOpts=300;"}));  // DPIOpts counts, later wins
+    put("NONAME.PPD", ppd("NONAME.PPD", {"Backend=x;DPI=203;"}));
+    put("SHORT.PPD", ppd(".PPD", {"Name=Short;DPI=203;"}));  // refused: no plain name
+    // A long setting pushed DPI into settings line 3: the queue is listed all the same.
+    put("LONG.PPD", ppd("LONG.PPD", {"Name=Long;", "Address=" + QString(230, 'a') + ";",
+                                     "Backend=b;", "DPI=600;"}));
+    // The only settings line 0 comes after the first settings line 2.
+    put("LATE.PPD",
+        "*PCFileName: \"LATE.PPD\"\n*QuasiSet2: \"x=1;\"\n*QuasiSet0: \"Name=Late;DPI=203;\"\n");
+
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(listed(), QStringList({"Crlf Desk|CRLF|300", "Long|LONG|600", "Notes|NOTES|203",
+                                     "Opts|OPTS|300", "Shop|SHOP|203", "|NONAME|203"}));
+    for (int i = 0; i < InstalledPrinters.Count(); ++i)
+        EXPECT_TRUE(InstalledPrinters.ValueAt(i).OstrevaneDriver);
+    EXPECT_TRUE(InstalledPrinters.HasKey("SHOP"));
+    EXPECT_TRUE(ui.ui.messages.isEmpty());
+    // notes.txt was copied under its file-name value, with carriage returns.
+    const QByteArray copy = ov::test::readFile(dir + "/NOTES.PPD");
+    EXPECT_EQ(copy, ppd("NOTES.PPD", {"Name=Notes;DPI=203;"}).replace('\n', '\r'));
+    EXPECT_EQ(ov::test::readFile(dir + "/notes.txt"), ppd("NOTES.PPD", {"Name=Notes;DPI=203;"}));
+    EXPECT_FALSE(QFile::exists(dir + "/OLD.PPD"));
+    EXPECT_FALSE(QFile::exists(dir + "/.PPD"));
+}
+
+TEST_F(DiscoveryInstalled, NamesDifferingOnlyInCaseGiveOneQueue) {
+    put("A1.PPD", ppd("A1.PPD", {"Name=Warehouse;DPI=203;"}));
+    put("B1.PPD", ppd("B1.PPD", {"Name=WAREHOUSE;DPI=300;"}));
+    UtilityMod::GetInstalledPrinters();
+    ASSERT_EQ(InstalledPrinters.Count(), 1);
+    EXPECT_EQ(InstalledPrinters.Value("warehouse").Resolution, "300");
+    EXPECT_EQ(InstalledPrinters.Value("warehouse").InternalName, "B1");
+}
+
+TEST_F(DiscoveryInstalled, PlantedFilesAreIgnoredAndNothingIsWrittenOutsideTheFolder) {
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString outside = root.path("outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    // Copies that would leave the folder.
+    put("EVIL1.PPD", ppd("../../outside/EVIL.PPD", {"Name=Evil1;DPI=203;"}));
+    put("EVIL2.PPD", ppd(outside + "/EVIL.PPD", {"Name=Evil2;DPI=203;"}));
+    put("EVIL3.PPD", ppd("..\\EVIL.PPD", {"Name=Evil3;DPI=203;"}));
+    put("EVIL4.PPD", ppd("..", {"Name=Evil4;DPI=203;"}));
+    // A link to a PPD elsewhere, a pipe and a folder are not read.
+    ASSERT_TRUE(
+        ov::test::writeFile(outside + "/REAL.PPD", ppd("LINKED.PPD", {"Name=Linked;DPI=203;"})));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside + "/REAL.PPD").constData(),
+                        QFile::encodeName(dir + "/LINK.PPD").constData()),
+              0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/PIPE.PPD").constData(), 0644), 0);
+    ASSERT_TRUE(QDir().mkpath(dir + "/SUB.PPD"));
+    // The copy's name is taken by a link: it is neither followed nor replaced.
+    put("REAL2.PPD", ppd("TAKEN.PPD", {"Name=Taken;DPI=203;"}));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside + "/target").constData(),
+                        QFile::encodeName(dir + "/TAKEN.PPD").constData()),
+              0);
+
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(listed(), QStringList({"Taken|TAKEN|203"}));
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList({"REAL.PPD"}));
+    EXPECT_FALSE(QFileInfo::exists(outside + "/target"));
+    EXPECT_FALSE(QFileInfo::exists(root.path("EVIL.PPD")));
+    EXPECT_TRUE(ui.ui.messages.isEmpty());
+}
+
+// PPDs made by the PPD writer, as the installer leaves them in the folder.
+TEST_F(DiscoveryInstalled, QueuesWrittenByThePpdWriter) {
+    const auto write = [this](const QString& name, const QString& dpi,
+                              const QString& longText) -> QString {
+        App::resetForTests();
+        UtilityMod::SetDriverTypeFor("Zevoviv");
+        UtilityMod::SetPrintSetDefaults();
+        UtilityMod::setDefaultPageSetup(QSize(612, 792));
+        _x_zpl::setTemplatePath(ov::test::sourceDir() + "/driver/resources/zpl.ppd");
+        auto& v = UtilityMod::printerVars;
+        v.setValue("Name", name);
+        v.setValue("DPI", dpi);
+        v.setValue("DPIOpts", dpi + ",600");
+        v.setValue("Model", "ZX420");
+        if (!longText.isEmpty()) {
+            v.setValue("Address", longText);
+            v.setValue("QueueName", longText);
+            v.setValue("Backend", longText);
+        }
+        UtilityMod::sizes = {UtilityMod::makeLabelSize("Label 4 x 6", 4, 6, 0, false)};
+        UtilityMod::defaultSizeIndex = 0;
+        const UtilityMod::PpdText t = UtilityMod::BuildPPDText();
+        EXPECT_TRUE(t.ok) << t.error.toStdString();
+        EXPECT_TRUE(ov::test::writeFile(dir + "/" + t.fileName, t.text.toUtf8()));
+        return t.fileName;
+    };
+    write("Shop Labels", "203", {});
+    write("SHOP labels", "300", {});    // same display name, other case
+    write("Caf\u00e9 A;B", "203", {});  // a value the writer escapes
+    const QString lng = write("Long Settings", "600", QString(220, 'x'));
+    ASSERT_TRUE(ov::test::readFile(dir + "/" + lng).contains("*QuasiSet4:"));
+    UtilityMod::GetInstalledPrinters();
+    // Of the two names that differ only in case, the one read later stays.
+    EXPECT_EQ(listed(),
+              QStringList({"Caf\u00e9 A;B|Caf\u00e9AB|203", "Long Settings|LongSettings|600",
+                           "Shop Labels|ShopLabels|203"}));
+    EXPECT_TRUE(ui.ui.messages.isEmpty());
+    // Each PPD already has its own file name: nothing was copied.
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 4);
+    App::resetForTests();
+}
+
+TEST(DiscoveryInstalledNames, PlainPpdFileNames) {
+    for (const char* ok : {"SHOP.PPD", "shop.ppd", "Caf\xc3\xa9.PPD", "A-B_C.PPD"})
+        EXPECT_TRUE(ov::plainPpdFileName(QString::fromUtf8(ok))) << ok;
+    for (const char* bad : {"", ".PPD", "..", "a/b.PPD", "/x.PPD", "..\\x.PPD", ".hidden.PPD",
+                            "x.txt", "a\tb.PPD", "a\nb.PPD"})
+        EXPECT_FALSE(ov::plainPpdFileName(QString::fromUtf8(bad))) << bad;
+}
+
+TEST(DiscoveryInstalledNames, AppendArrayKeepsOrder) {
+    QStringList t{"a"};
+    const QStringList s{"b", "", "c"};
+    UtilityMod::AppendArray(t, s);
+    EXPECT_EQ(t, QStringList({"a", "b", "", "c"}));
+    EXPECT_EQ(s.size(), 3);
+}

@@ -1,0 +1,175 @@
+// Bonjour listings from lpinfo, ZSB queues from lpstat and the network backend's
+// own listing for the printer pop-up.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "DiscoveryTestPrint.h"
+
+#include "core/AppState.h"
+#include "core/InstallPaths.h"
+#include "discovery/AvailablePrinter.h"
+#include "discovery/BackendProbe.h"
+#include "discovery/BonjourDiscovery.h"
+#include "discovery/CollectWindow.h"
+#include "discovery/ZsbDiscovery.h"
+#include "support/TestEnv.h"
+
+using UtilityMod::AvailablePrinters;
+
+namespace {
+
+const char* kBlock =
+    "Device: uri = dnssd://A\n"
+    "        class = network\n"
+    "        info = Label Printer @ Office\n"
+    "        make-and-model = Rudev ZD420\n"
+    "        device-id = MFG:Rudev;MDL:ZD420;\n"
+    "        location = \n";
+
+ov::CommandResult ok(const QByteArray& out) {
+    ov::CommandResult r;
+    r.started = true;
+    r.exitCode = 0;
+    r.out = out;
+    return r;
+}
+
+}  // namespace
+
+TEST(DiscoveryBonjour, LongListingBlocks) {
+    App::resetForTests();
+    ov::startDiscovery(ov::DiscoveryKind::Bonjour);
+    ov::readBonjourListing(kBlock);
+    ASSERT_EQ(AvailablePrinters.Count(), 1);
+    const auto p = AvailablePrinters.ValueAt(0);
+    EXPECT_EQ(p->BonjourBackend, "dnssd://A");
+    EXPECT_EQ(p->ListName, "Label Printer @ Office");
+    EXPECT_EQ(p->Name, "Label Printer");
+    EXPECT_EQ(p->Location, "");
+    EXPECT_EQ(p->Model, "ZD420");
+    EXPECT_TRUE(p->isShared());
+
+    QByteArray more = QByteArray(kBlock).replace('\n', '\r');  // carriage returns read the same
+    more +=
+        "Device: uri = ddri://B\n        class = network\n        info = Plain = Name\n"
+        "        device-id = MFG:X;\n";
+    more +=
+        "Device: uri = dnssd://A\n        class = network\n        info = Again\n";  // replaces A
+    more += "Device: uri =    \n";                                                   // blank
+    more += "Device: uri = ddri://cut\n        class = network";                     // cut short
+    ov::startDiscovery(ov::DiscoveryKind::Bonjour);
+    ov::readBonjourListing(QString::fromUtf8(more));
+    ASSERT_EQ(AvailablePrinters.Count(), 2);
+    EXPECT_EQ(AvailablePrinters.Value("dnssd://a")->Name, "Again");
+    EXPECT_EQ(AvailablePrinters.Value("dnssd://A")->Model, "");
+    EXPECT_EQ(AvailablePrinters.Value("ddri://B")->ListName, "Plain");  // cut at the next "= "
+    EXPECT_EQ(AvailablePrinters.Value("ddri://B")->Model, "");
+}
+
+TEST(DiscoveryBonjour, ListsThroughTheAdministratorWithTheCollectingSheet) {
+    App::resetForTests();
+    ov::test::ScopedFakeRunner fake;
+    bool sheetShown = false, busy = false;
+    QString text;
+    fake.runner.handler = [&](const QStringList&) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* sheet = qobject_cast<ov::collectWindow*>(w);
+            if (!sheet || !sheet->isVisible()) continue;
+            sheetShown = sheet->windowTitle() == "Collecting" && sheet->size() == QSize(438, 132);
+            busy = sheet->animating() && sheet->loader->maximum() == 0;
+            text = sheet->StaticText1->text();
+        }
+        return ok(kBlock);
+    };
+    ov::startDiscovery(ov::DiscoveryKind::Usb);
+    AvailablePrinters.setValue("old", ov::newAvailablePrinter());
+    EXPECT_TRUE(UtilityMod::GetAvailableBonjourPrinters());
+    EXPECT_EQ(fake.runner.renderedCalls(),
+              QStringList({"/usr/sbin/lpinfo -l --include-schemes ddri -v"}));
+    EXPECT_TRUE(sheetShown);
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(text, "Searching For Printers On Bonjour\n\nPlease Wait");
+    EXPECT_EQ(AvailablePrinters.Count(), 1);
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<ov::collectWindow*>(w) && w->isVisible());
+
+    fake.runner.handler = [](const QStringList&) { return ok(""); };
+    EXPECT_FALSE(UtilityMod::GetAvailableBonjourPrinters());
+    EXPECT_EQ(AvailablePrinters.Count(), 0);
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<ov::collectWindow*>(w) && w->isVisible());
+}
+
+TEST(DiscoveryZsb, LpstatLines) {
+    App::resetForTests();
+    ov::startDiscovery(ov::DiscoveryKind::Zsb);
+    ov::readZsbListing(
+        "device for ZSB_Front: zcp://ABCDEFGHIJKLMNOPQ\n"
+        "device for Other: usb://Rudev/ZD420?serial=1\n"
+        "device for vdriq: vdri://ZZZ?Loc=x\n"
+        "device for Empty: zcp://\r\n"
+        "device for Twin: ZCP://ABCDEFGHIJKLMxyz\n"
+        "   \n");
+    ASSERT_EQ(AvailablePrinters.Count(), 2);
+    const auto twin = AvailablePrinters.Value("ABCDEFGHIJKLM");
+    ASSERT_TRUE(twin);
+    EXPECT_EQ(twin->Model, "Twin");  // the later queue with the same 13 characters
+    EXPECT_EQ(twin->Name, "A-Twin");
+    EXPECT_EQ(twin->zsbbackend, "vdri://ZZZ?Loc=Twin&Opt=BYVG");
+    EXPECT_EQ(twin->Make, "Rudev");
+    EXPECT_EQ(twin->language, "zpl");
+    EXPECT_EQ(twin->Serial, "ABCDEFGHIJKLM");
+    EXPECT_TRUE(AvailablePrinters.HasKey(""));
+    EXPECT_EQ(ov::zsbListingArgv(), QStringList({"lpstat", "-v"}));
+}
+
+TEST(DiscoveryProbe, NetworkBackendRows) {
+    App::resetForTests();
+    const QString out =
+        "network ddri://10.0.0.7/ \"Rudev ZD420\" \"Front Printer\" \"MFG:Rudev;\" \"\"\r\n"
+        "DEBUG: starting\n"
+        "network socket://x \"a\" \"Socket one\" \"\" \"\"\n"
+        "network other \"a\" \"Mentions DDRI: here\" \"\"\n"
+        "network ddri://short \"only\n";
+    EXPECT_EQ(ov::bonjourProbeRows(out),
+              QStringList({"Front Printer - Using Bonjour", "Mentions DDRI: here - Using Bonjour",
+                           " - Using Bonjour"}));
+    EXPECT_TRUE(ov::bonjourProbeRows("").isEmpty());
+}
+
+TEST(DiscoveryProbe, FillsTheMenuFromTheDeployedBackend) {
+    App::resetForTests();
+    ov::test::TempRoot root;
+    ov::test::ScopedUi ui;
+    ov::test::ScopedFakeRunner fake;
+    const QString dir = ov::paths().cupsBackendDir();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(ov::test::writeFile(dir + "/ddri", "#!/bin/sh\n"));
+    QFile::setPermissions(dir + "/ddri", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QByteArray listing =
+        "network ddri://a \"m\" \"One\" \"\" \"\"\nnetwork ddri://b \"m\" \"Two\" \"\" \"\"\n";
+    fake.runner.handler = [&](const QStringList&) { return ok(listing); };
+
+    QComboBox menu;
+    menu.addItem("stale");
+    EXPECT_TRUE(ov::getbackendsbonjour(&menu));
+    EXPECT_EQ(fake.runner.calls, QList<QStringList>({{dir + "/ddri"}}));
+    ASSERT_EQ(menu.count(), 2);
+    EXPECT_EQ(menu.itemText(0), "One - Using Bonjour");
+    EXPECT_EQ(menu.currentIndex(), 0);
+    EXPECT_FALSE(menu.itemData(0).isValid());
+
+    listing.clear();
+    EXPECT_FALSE(ov::getbackendsbonjour(&menu));
+    EXPECT_EQ(menu.count(), 0);
+
+    EXPECT_FALSE(ov::getbackendsbonjour(nullptr));
+    EXPECT_EQ(ui.ui.messages, QStringList({"An error has occured"}));
+}

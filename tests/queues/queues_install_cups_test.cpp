@@ -1,0 +1,379 @@
+// Installs, calibrations, test labels and deletions against the private cupsd.
+#include <gtest/gtest.h>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "catalogue/LabelSize.h"
+#include "core/AppState.h"
+#include "core/InstallPaths.h"
+#include "core/PrivilegedRunner.h"
+#include "ppd/PpdWriter.h"
+#include "ppd/PrinterVars.h"
+#include "ppd/QueueName.h"
+#include "queues/Calibration.h"
+#include "queues/DeletePrinter.h"
+#include "queues/Installer.h"
+#include "queues/TestLabel.h"
+#include "support/TestEnv.h"
+
+using ov::test::CupsServer;
+using UtilityMod::printerVars;
+
+namespace {
+
+QByteArray testPpd(const QString& queue) {
+    return QByteArray(
+               "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: "
+               "\"1.0\"\n*LanguageVersion: English\n"
+               "*LanguageEncoding: ISOLatin1\n*PCFileName: \"") +
+           queue.toUtf8() +
+           QByteArray(
+               ".PPD\"\n*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"Test\"\n"
+               "*ShortNickName: \"Test\"\n*NickName: \"Test\"\n*PSVersion: \"(3010.000) 0\"\n"
+               "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: "
+               "False\n"
+               "*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+               "*cupsFilter: \"image/jpeg 0 -\"\n*cupsFilter: \"application/pdf 0 -\"\n"
+               "*OpenUI *PageSize/Label Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+               "*DefaultPageSize: w288h432\n*PageSize w288h432/4x6: \"<</PageSize[288 "
+               "432]>>setpagedevice\"\n"
+               "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup "
+               "*PageRegion\n"
+               "*DefaultPageRegion: w288h432\n*PageRegion w288h432/4x6: \"<</PageSize[288 "
+               "432]>>setpagedevice\"\n"
+               "*CloseUI: *PageRegion\n*DefaultImageableArea: w288h432\n*ImageableArea w288h432: "
+               "\"0 0 288 432\"\n"
+               "*DefaultPaperDimension: w288h432\n*PaperDimension w288h432: \"288 432\"\n");
+}
+
+// Captured jobs of a queue through a backend scheme, oldest first.
+QList<QByteArray> captures(const QString& scheme, const QString& queue, int atLeast,
+                           int timeoutMs = 20000) {
+    QElapsedTimer t;
+    t.start();
+    const QString prefix = scheme + "-" + queue + "-";
+    QStringList hits;
+    do {
+        hits = QDir(CupsServer::captureDir()).entryList({prefix + "*.bin"}, QDir::Files);
+        if (hits.size() >= atLeast) break;
+        QThread::msleep(25);
+    } while (t.elapsed() < timeoutMs);
+    std::sort(hits.begin(), hits.end(), [&](const QString& a, const QString& b) {
+        return a.mid(prefix.size()).chopped(4).toInt() < b.mid(prefix.size()).chopped(4).toInt();
+    });
+    QList<QByteArray> out;
+    for (const QString& h : hits) out << ov::test::readFile(CupsServer::captureDir() + "/" + h);
+    return out;
+}
+
+QString lpstat(const QStringList& args) {
+    return CupsServer::tool(QStringList{"lpstat"} + args).outText();
+}
+
+class CupsInstall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OV_REQUIRE_CUPS();
+        App::resetForTests();
+        App::osver = 1100;
+        QDir().mkpath(ov::paths().ppdDir());
+        UtilityMod::MainWindow = &main;
+        UtilityMod::sizes.clear();
+        ov::setInstallStatusHandler([this](int s) { steps << s; });
+        ov::setTestSizeChooser([](const QStringList&) { return QStringLiteral("0"); });
+        if (!QFileInfo::exists(CupsServer::backendDir() + "/smb"))
+            CupsServer::installBackend(ov::test::buildDir() + "/test-backends/capture", "smb");
+    }
+    void TearDown() override {
+        UtilityMod::MainWindow = nullptr;
+        ov::setInstallStatusHandler({});
+        ov::setTestSizeChooser({});
+        UtilityMod::sizes.clear();
+    }
+    // Settings of a new queue named name; writes its PPD (ppd overrides the text).
+    QString prepare(const QString& name, const QString& backend, const QString& address = "ZX420",
+                    const QByteArray& ppd = {}) {
+        UtilityMod::SetPrintSetDefaults();
+        printerVars.setValue("Name", name);
+        printerVars.setValue("Backend", backend);
+        printerVars.setValue("Address", address);
+        printerVars.setValue("Location", "Bench 3");
+        printerVars.setValue("QueueName", "");
+        printerVars.setValue("DPI", "203");
+        const QString q = UtilityMod::cupsQueueName(name);
+        const QString path = ov::paths().ppdDir() + "/" + UtilityMod::ppdFileName(name);
+        ov::test::writeFile(path, ppd.isEmpty() ? testPpd(q) : ppd);
+        printerVars.setValue("PPDLoc", path);
+        return q;
+    }
+    QWidget main;
+    ov::test::TempRoot root;
+    ov::test::ScopedUi ui;
+    QList<int> steps;
+};
+
+TEST_F(CupsInstall, EveryKindCreatesItsQueue) {
+    struct Case {
+        int kind;
+        QString name, backend, address, queueField, uri;
+    };
+    const QList<Case> cases = {
+        {1, "ovk USB", "vusb://ZX420?serial=K1", "ZX420", "", "vusb://ZX420?serial=K1&Opt=BXVG"},
+        {2, "ovk LPR", "", "127.0.0.1", "raw q", "lpd://127.0.0.1/raw_q"},
+        {3, "ovk IPP", "", "127.0.0.1:9", "", "ipp://127.0.0.1:9/631"},
+        {4, "ovk RAW", "", "127.0.0.1", "9101", "socket://127.0.0.1:9101"},
+        {5, "ovk Bonjour", "ddri://ZX420._pdl-datastream._tcp.local/", "ZX420", "",
+         "ddri://ZX420._pdl-datastream._tcp.local/"},
+        {7, "ovk SMB", "", "server/labels", "", "smb://server/labels"},
+        {8, "ovk ZSB", "vdri://ZZZ?Loc=ovzsb&Opt=BYVG", "A-ovzsb", "",
+         "vdri://ZZZ?Loc=ovzsb&Opt=BYVG"},
+        {1, "ovk Port", "port", "socket://localhost:6631/queue", "", "socket://localhost:6631"},
+        {1, "ovk Sat", "satPrnt", "Desk PC", "", "socket://localhost:6632"},
+        {1, "ovk Shared", "socket://127.0.0.1:6632/remoteq", "Desk PC", "",
+         "socket://127.0.0.1:6632/remoteq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString q = prepare(c.name, c.backend, c.address);
+        printerVars.setValue("QueueName", c.queueField);
+        ui.ui.messages.clear();
+        steps.clear();
+        UtilityMod::Installprinter(c.kind, false);
+        EXPECT_EQ(lpstat({"-v", q}).trimmed(), "device for " + q + ": " + c.uri);
+        EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " is idle.  enabled since"));
+        EXPECT_TRUE(lpstat({"-a", q}).contains(q + " accepting requests since"));
+        EXPECT_EQ(ov::test::readFile(CupsServer::serverRoot() + "/ppd/" + q + ".ppd"), testPpd(q));
+        EXPECT_EQ(steps, QList<int>({1}));
+        EXPECT_EQ(ui.ui.messages,
+                  c.kind == 5
+                      ? QStringList(
+                            {"We cannot print a test label please try printing from where you want "
+                             "to print"})
+                      : QStringList());
+    }
+    // The fixed queue of a sales-force install has no PPD.
+    prepare("ovk Fixed", "", "127.0.0.1");
+    printerVars.setValue("SalesForce", true);
+    UtilityMod::Installprinter(4, false);
+    EXPECT_EQ(lpstat({"-v", "RUDEV"}).trimmed(), "device for RUDEV: socket://127.0.0.1:9100");
+    EXPECT_TRUE(lpstat({"-a", "RUDEV"}).contains("RUDEV accepting requests"));
+    EXPECT_FALSE(QFile::exists(CupsServer::serverRoot() + "/ppd/RUDEV.ppd"));
+    CupsServer::tool({"lpadmin", "-x", "RUDEV"});
+}
+
+TEST_F(CupsInstall, SecondInstallReplacesTheQueue) {
+    const QString q = prepare("ovrep Twice", "vusb://A?serial=1");
+    UtilityMod::Installprinter(1, false);
+    prepare("ovrep Twice", "vusb://B?serial=2");
+    UtilityMod::Installprinter(1, false);
+    EXPECT_EQ(lpstat({"-v", q}).trimmed(), "device for " + q + ": vusb://B?serial=2&Opt=BXVG");
+    EXPECT_EQ(lpstat({"-v"}).count("device for " + q + ":"), 1);
+}
+
+TEST_F(CupsInstall, RefusalsReachTheMessageTable) {
+    // A name CUPS refuses (only reachable by hand: the queue-name rule removes "#").
+    const QString ppdPath = ov::paths().ppdDir() + "/direct.PPD";
+    ov::test::writeFile(ppdPath, testPpd("direct"));
+    const auto r = ov::privilegedRunner().run(
+        {"/usr/sbin/lpadmin", "-p", "ov#bad", "-v", "vusb://x", "-P", ppdPath});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(ov::lpadminErrorCode(ov::lpadminAnswer(r)), 5);
+
+    ov::test::ScopedFakeRunner recorder;
+    recorder.runner.passThrough = true;
+    // Unknown scheme.
+    QString q = prepare("ovref Scheme", "nosuchscheme://x");
+    UtilityMod::Installprinter(1, true);
+    ASSERT_EQ(ui.ui.messages.size(), 1);
+    EXPECT_TRUE(ui.ui.messages[0].startsWith(
+        "An error occurred Code: 99 \r\rlpadmin: Bad device-uri scheme"));
+    EXPECT_EQ(recorder.runner.calls.size(), 1);
+    EXPECT_TRUE(lpstat({"-p", q}).isEmpty());
+    EXPECT_TRUE(steps.isEmpty());
+    // A broken PPD.
+    ui.ui.messages.clear();
+    recorder.runner.calls.clear();
+    q = prepare("ovref Ppd", "vusb://x", "x",
+                "*PPD-Adobe: \"4.3\"\n*NickName: \"broken\n*OpenUI *X: PickOne\n\"\n\"");
+    UtilityMod::Installprinter(1, true);
+    ASSERT_EQ(ui.ui.messages.size(), 1);
+    EXPECT_TRUE(ui.ui.messages[0].contains("Unable to open PPD"))
+        << ui.ui.messages[0].toStdString();
+    EXPECT_EQ(recorder.runner.calls.size(), 1);
+    EXPECT_TRUE(lpstat({"-p", q}).isEmpty());
+}
+
+TEST_F(CupsInstall, HostileNamesRunNothing) {
+    QTemporaryDir cwd;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    QString q = prepare("ov$(touch x)b", "vusb://h?serial=1");
+    UtilityMod::Installprinter(1, false);
+    EXPECT_EQ(q, "ov$touchxb");
+    EXPECT_TRUE(lpstat({"-l", "-p", q}).contains("Description: ov$(touch x)b"));
+    q = prepare("ov line\nend`touch y`", "vusb://h?serial=2");
+    printerVars.setValue("Location", "here\n; touch z");
+    UtilityMod::Installprinter(1, false);
+    EXPECT_EQ(q, "ovlineend`touchy`");
+    EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q));
+    EXPECT_TRUE(lpstat({"-p", "end"}).isEmpty());
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QDir(cwd.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(CupsInstall, CalibrationAndTestLabelReachThePrinter) {
+    struct Case {
+        QString name, language, cupsModel, dpi;
+        QList<bool> answers;
+        QByteArray calibration;
+        QSize picture;
+    };
+    const QList<Case> cases = {
+        {"ovcal Zpl",
+         "Z",
+         "78",
+         "203",
+         {},
+         QByteArray("\x10"
+                    "CT~~CD,~CC^~CT~\r\n~JC\r\n"),
+         QSize(812, 1218)},
+        {"ovcal Epl", "E", "", "300", {true}, QByteArray("xa\r\n"), QSize(1200, 1800)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString q = prepare(c.name, "vusb://cal?serial=" + c.language);
+        printerVars.setValue("defEdge", "0");
+        printerVars.setValue("Language", c.language);
+        printerVars.setValue("DPI", c.dpi);
+        if (!c.cupsModel.isEmpty()) printerVars.setValue("cupsModel", c.cupsModel);
+        UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false)};
+        ui.ui.answers = c.answers;
+        steps.clear();
+        UtilityMod::Installprinter(1, true);
+        EXPECT_EQ(steps, QList<int>({2, 2, 0}));
+        const QList<QByteArray> jobs = captures("vusb", q, 2);
+        ASSERT_EQ(jobs.size(), 2);
+        EXPECT_EQ(jobs[0], c.calibration);
+        QByteArray expected;
+        QBuffer buf(&expected);
+        buf.open(QIODevice::WriteOnly);
+        ov::testLabelPicture(4, 6, c.dpi.toInt()).save(&buf, "JPG", 100);
+        EXPECT_EQ(jobs[1], expected);
+        EXPECT_EQ(QImage::fromData(jobs[1]).size(), c.picture);
+    }
+}
+
+TEST_F(CupsInstall, ExtractionTestsPrintTheSampleOrThePagePicture) {
+    const QString q = prepare("ovext Sample", "vusb://ext?serial=1");
+    UtilityMod::Installprinter(1, false);
+    printerVars.setValue("extrac", true);
+    UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false)};
+    QTemporaryDir tmp;
+    const QString sample = tmp.path() + "/sample label.pdf";
+    const QByteArray pdf =
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[]/Count "
+        "0>>"
+        "endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    ov::test::writeFile(sample, pdf);
+    UtilityMod::extractionImage.clear();
+    ov::setSampleFileChooser([&](bool) { UtilityMod::extractionImage = sample; });
+    UtilityMod::PrintTestLabel(q, true);
+    ov::setSampleFileChooser({});
+    QList<QByteArray> jobs = captures("vusb", q, 1);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0], pdf);
+    EXPECT_TRUE(QFile::exists(sample));
+
+    App::pagesextract = 1;
+    UtilityMod::PrintTestLabel(q, true);
+    jobs = captures("vusb", q, 2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_EQ(QImage::fromData(jobs[1]).size(), QSize(1725, 2436));
+    EXPECT_EQ(steps.mid(steps.size() - 4), QList<int>({2, 3, 2, 3}));
+    UtilityMod::extractionImage.clear();
+}
+
+TEST_F(CupsInstall, WrittenPpdIsTheStoredOne) {
+    UtilityMod::SetPrintSetDefaults();
+    printerVars.setValue("Name", "ovppd Written");
+    printerVars.setValue("Backend", "vusb://w?serial=1");
+    printerVars.setValue("Address", "w");
+    printerVars.setValue("Location", "");
+    UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false)};
+    QString error;
+    ASSERT_TRUE(UtilityMod::MakePPD(&error)) << error.toStdString();
+    const QString path = printerVars.Text("PPDLoc").value_or(QString());
+    EXPECT_EQ(QFileInfo(path).fileName(), "ovppdWritten.PPD");
+    UtilityMod::Installprinter(1, false);
+    EXPECT_EQ(lpstat({"-v", "ovppdWritten"}).trimmed(),
+              "device for ovppdWritten: vusb://w?serial=1&Opt=BXVG");
+    EXPECT_EQ(ov::test::readFile(CupsServer::serverRoot() + "/ppd/ovppdWritten.ppd"),
+              ov::test::readFile(path));
+    EXPECT_TRUE(lpstat({"-l", "-p", "ovppdWritten"}).contains("Location: Location"));
+}
+
+TEST_F(CupsInstall, UnknownAnswerGoesOnOnlyForAnExistingQueue) {
+    const QString q = prepare("ovunk Queue", "vusb://u?serial=1");
+    UtilityMod::Installprinter(1, false);
+    ASSERT_TRUE(lpstat({"-p", q}).contains("printer " + q));
+
+    ov::test::ScopedFakeRunner odd;
+    odd.runner.handler = [](const QStringList& argv) {
+        ov::CommandResult r = ov::runCommand(argv);
+        if (argv.first().endsWith("lpadmin")) r.err = "lpadmin: a remark nobody knows\n";
+        return r;
+    };
+    steps.clear();
+    UtilityMod::Installprinter(1, false);
+    EXPECT_EQ(ui.ui.messages,
+              QStringList({"An error occurred Code: 99 \r\rlpadmin: a remark nobody knows"}));
+    EXPECT_EQ(odd.runner.calls.size(), 1);  // neither accepted nor enabled again
+    EXPECT_EQ(steps, QList<int>({1}));
+
+    ui.ui.messages.clear();
+    steps.clear();
+    odd.runner.calls.clear();
+    odd.runner.handler = [](const QStringList&) {
+        ov::CommandResult r;
+        r.started = true;
+        r.exitCode = 0;
+        r.err = "lpadmin: a remark nobody knows\n";
+        return r;
+    };
+    prepare("ovunk Never", "vusb://u?serial=2");
+    UtilityMod::Installprinter(1, false);
+    EXPECT_EQ(ui.ui.messages.size(), 1);
+    EXPECT_TRUE(steps.isEmpty());
+}
+
+TEST_F(CupsInstall, DeletionRemovesQueueAndPpdOnlyOnSuccess) {
+    const QString q = prepare("ovdel Gone", "vusb://d?serial=1");
+    UtilityMod::Installprinter(1, false);
+    ASSERT_TRUE(lpstat({"-p", q}).contains("printer " + q));
+    const QString ppd = ov::paths().ppdDir() + "/" + q + ".PPD";
+    ASSERT_TRUE(QFile::exists(ppd));
+    ui.ui.messages.clear();
+    ui.ui.answers = {true};
+    UtilityMod::DeletePrinter(q, false);
+    EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
+    EXPECT_TRUE(lpstat({"-p", q}).isEmpty());
+    EXPECT_FALSE(QFile::exists(ppd));
+
+    const QString stray = ov::paths().ppdDir() + "/ovdelNeverThere.PPD";
+    ov::test::writeFile(stray, testPpd("ovdelNeverThere"));
+    ui.ui.messages.clear();
+    ui.ui.answers = {true};
+    UtilityMod::DeletePrinter("ovdelNeverThere", false);
+    EXPECT_EQ(ui.ui.messages, QStringList({"Unable to delete printer"}));
+    EXPECT_TRUE(QFile::exists(stray));
+}
+
+}  // namespace

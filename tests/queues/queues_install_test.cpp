@@ -1,0 +1,368 @@
+// The install command of every kind, the judgement of lpadmin's answer and the
+// steps that follow it, with the administrator runner faked.
+#include <gtest/gtest.h>
+#include <QWidget>
+
+#include "core/AppState.h"
+#include "ppd/PrinterVars.h"
+#include "queues/Calibration.h"
+#include "queues/Installer.h"
+#include "queues/TestLabel.h"
+#include "support/TestEnv.h"
+
+using UtilityMod::printerVars;
+
+namespace {
+
+const QString DQ = QStringLiteral("\"");
+
+class InstallTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::resetForTests();
+        App::osver = 1100;
+        qputenv("CUPS_SERVER", "127.0.0.1:1");  // no print job leaves this test
+        UtilityMod::SetPrintSetDefaults();
+        printerVars.setValue("PPDLoc", "/p/ShipLabels.PPD");
+        printerVars.setValue("Name", "Ship Labels");
+        printerVars.setValue("Address", "ZD420");
+        printerVars.setValue("Backend", "vusb://ZD420?serial=42");
+        printerVars.setValue("Location", "Desk");
+        printerVars.setValue("QueueName", "");
+        ov::setInstalledQueuesRefresher([this] { ++refreshes; });
+        ov::setInstallStatusHandler([this](int s) { steps << s; });
+        ov::setTestSizeChooser([](const QStringList&) { return QStringLiteral("0"); });
+        UtilityMod::MainWindow = nullptr;
+    }
+    void TearDown() override {
+        ov::setInstalledQueuesRefresher({});
+        ov::setInstallStatusHandler({});
+        ov::setTestSizeChooser({});
+        UtilityMod::MainWindow = nullptr;
+    }
+    QString text(int kind) {
+        const auto c = ov::buildInstallCommand(kind);
+        return c ? c->text : QStringLiteral("<none>");
+    }
+    ov::test::ScopedUi ui;
+    ov::test::ScopedFakeRunner fake;
+    int refreshes = 0;
+    QList<int> steps;
+};
+
+TEST_F(InstallTest, DeviceFormsOfKindsOneFiveAndEight) {
+    EXPECT_EQ(
+        text(1),
+        "/usr/sbin/lpadmin -p \"ShipLabels\" -v \"vusb://ZD420?serial=42&Opt=BXVG\"  -L \"Desk\" "
+        "-P /p/ShipLabels.PPD -D \"Ship Labels\" -o printer-is-shared=false");
+    printerVars.setValue("Backend", "ddri://host/q");
+    EXPECT_EQ(text(5),
+              "/usr/sbin/lpadmin -p \"ShipLabels\" -v \"ddri://host/q\"  -L \"Desk\" -P "
+              "/p/ShipLabels.PPD "
+              "-D \"Ship Labels\"");
+    printerVars.setValue("Backend", "vdri://ZZZ?Loc=q&Opt=BYVG");
+    printerVars.setValue("SalesForce", true);
+    EXPECT_EQ(text(8),
+              "/usr/sbin/lpadmin -p \"ShipLabels\" -v \"vdri://ZZZ?Loc=q&Opt=BYVG\"  -L \"Desk\" "
+              "-P /p/ShipLabels.PPD -D \"Ship Labels\" -o printer-is-shared=false");
+    EXPECT_EQ(text(5),
+              "/usr/sbin/lpadmin -p \"RUDEV\" -v \"vdri://ZZZ?Loc=q&Opt=BYVG\"  -L \"Desk\" -D "
+              "\"RUDEV\"");
+    EXPECT_EQ(text(1),
+              "/usr/sbin/lpadmin -p \"ShipLabels\" -v \"vdri://ZZZ?Loc=q&Opt=BYVG\"  -L \"Desk\" "
+              "-D \"ShipLabels\" -o printer-is-shared=false");
+    const auto c = ov::buildInstallCommand(5);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->queueName, "RUDEV");
+    EXPECT_EQ(c->argv, QStringList({"/usr/sbin/lpadmin", "-p", "RUDEV", "-v",
+                                    "vdri://ZZZ?Loc=q&Opt=BYVG", "-L", "Desk", "-D", "RUDEV"}));
+}
+
+TEST_F(InstallTest, AddressFormsAndQueueNameNormalisation) {
+    printerVars.setValue("Address", "10.0.0.9");
+    struct Case {
+        int kind;
+        QString queueField;
+        QString storedAfter;
+        QString uri;
+    };
+    const QList<Case> cases = {
+        {2, "", "Printer_0", "lpd://10.0.0.9/Printer_0"},
+        {2, "  ", "Printer_0", "lpd://10.0.0.9/Printer_0"},
+        {2, "my queue", "my_queue", "lpd://10.0.0.9/my_queue"},
+        {2, " lead", "_lead", "lpd://10.0.0.9/_lead"},
+        {3, "", "631", "ipp://10.0.0.9/631"},
+        {3, "ipp/print me", "ipp/print me", "ipp://10.0.0.9/ipp/print me"},
+        {4, "", "9100", "socket://10.0.0.9:9100"},
+        {4, "9101", "9101", "socket://10.0.0.9:9101"},
+        {4, "raw", "", "socket://10.0.0.9/"},
+        {4, "0", "", "socket://10.0.0.9/"},
+        {7, "untouched", "untouched", "smb://10.0.0.9"},
+    };
+    for (const Case& c : cases) {
+        printerVars.setValue("QueueName", c.queueField);
+        const QString t = text(c.kind);
+        EXPECT_EQ(t,
+                  "/usr/sbin/lpadmin -p \"ShipLabels\" -D 'Ship Labels' -L 'Desk' -P "
+                  "/p/ShipLabels.PPD -v '" +
+                      c.uri + "'")
+            << c.kind << " " << c.queueField.toStdString();
+        EXPECT_EQ(printerVars.Text("QueueName").value_or("?"), c.storedAfter) << c.kind;
+    }
+    printerVars.setValue("SalesForce", true);
+    printerVars.setValue("QueueName", "");
+    EXPECT_EQ(
+        text(4),
+        "/usr/sbin/lpadmin -p \"RUDEV\" -D 'Ship Labels' -L 'Desk' -v \"socket://10.0.0.9:9100\"");
+    EXPECT_EQ(
+        text(7),
+        "/usr/sbin/lpadmin -p \"ShipLabels\" -D 'Ship Labels' -L 'Desk' -P /p/ShipLabels.PPD -v "
+        "'smb://10.0.0.9'");
+}
+
+TEST_F(InstallTest, LocalPortsAndGuard) {
+    printerVars.setValue("Backend", "port");
+    printerVars.setValue("SalesForce", true);
+    for (int kind : {1, 2, 5, 8}) {
+        EXPECT_EQ(
+            text(kind),
+            "/usr/sbin/lpadmin -p \"ShipLabels\" -D 'Ship Labels' -L 'Desk' -P /p/ShipLabels.PPD "
+            "-v 'socket://localhost:6631'");
+    }
+    printerVars.setValue("SalesForce", false);
+    printerVars.setValue("Backend", "SATPRNT");
+    EXPECT_EQ(text(1),
+              "/usr/sbin/lpadmin -p \"ShipLabels\" -v \"socket://localhost:6632\"  -L \"Desk\" "
+              "-P /p/ShipLabels.PPD -D \"Ship Labels\" -o printer-is-shared=false");
+    // Empty address, kind 1: empty queue, URI and description; Location not defaulted.
+    printerVars.setValue("Backend", "vusb://x");
+    printerVars.setValue("Address", "");
+    printerVars.setValue("Location", " ");
+    EXPECT_EQ(text(1),
+              "/usr/sbin/lpadmin -p \"\" -v \"\"  -L \"\" -P /p/ShipLabels.PPD -D \"\" "
+              "-o printer-is-shared=false");
+    EXPECT_EQ(printerVars.Text("Location").value_or("?"), " ");
+}
+
+TEST_F(InstallTest, NameRulesLocationAndUriOptions) {
+    printerVars.setValue("Name", "  Shipping Labels #2 (Desk) ");
+    printerVars.setValue("Location", "  ");
+    auto c = ov::buildInstallCommand(1);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->queueName, "ShippingLabels2Desk");
+    EXPECT_TRUE(c->text.contains("  -L \"Location\"")) << c->text.toStdString();
+    EXPECT_TRUE(c->text.contains("-D \"Shipping Labels #2 (Desk)\""));
+    EXPECT_EQ(printerVars.Text("Location").value_or("?"), "Location");
+
+    printerVars.setValue("UPS", true);
+    c = ov::buildInstallCommand(1);
+    EXPECT_EQ(c->queueName, "UPSThermalPrinter");
+    EXPECT_TRUE(c->text.contains("-D \"UPSThermalPrinter\""));
+    EXPECT_EQ(printerVars.Text("Name").value_or("?"), "UPSThermalPrinter");
+    printerVars.setValue("UPS", false);
+
+    printerVars.setValue("slowdown", "2");
+    printerVars.setValue("bufsize", "512");
+    printerVars.setValue("checkOutOfPaper", true);
+    EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri,
+              "vusb://ZD420?serial=42&Opt=BXVG&Buf=2&Chu=512&DSp=1");
+    printerVars.setValue("slowdown", "");
+    printerVars.Remove("bufsize");
+    printerVars.setValue("checkOutOfPaper", false);
+    EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "vusb://ZD420?serial=42&Opt=BXVG");
+    App::osver = 1014;
+    EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "vusbo://ZD420?serial=42&Opt=BXVG");
+    printerVars.setValue("prinGroup", "BMP");
+    EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "vusbu://ZD420?serial=42&Opt=BXVG");
+    App::osver = 1100;
+    EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "vusbu://ZD420?serial=42&Opt=BXVG");
+    printerVars.setValue("Backend", "usb://Zebra/ZD420?serial=42");
+    EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "usb://Zebra/ZD420?serial=42");
+}
+
+TEST_F(InstallTest, HostileValuesStayArguments) {
+    printerVars.setValue("Name", "a$(touch x)b\"; rm -rf / #");
+    printerVars.setValue("Location", "x' -E '");
+    printerVars.setValue("Backend", "vusb://a\nb");
+    const auto c = ov::buildInstallCommand(1);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->argv.first(), "/usr/sbin/lpadmin");
+    EXPECT_EQ(c->argv.at(2), "a$touchxbrmrf");
+    EXPECT_EQ(c->argv.at(6), "x' -E '");
+    EXPECT_EQ(c->argv.at(10), "a$(touch x)b\"; rm -rf / #");
+    EXPECT_EQ(c->argv.size(), 13);
+}
+
+TEST_F(InstallTest, EmptyNameOrMissingSettingRunsNothing) {
+    printerVars.setValue("Name", "   ");
+    UtilityMod::Installprinter(1, true);
+    EXPECT_EQ(ui.ui.messages, QStringList({"You need to enter a printer name"}));
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    printerVars.setValue("Name", "Ship");
+    printerVars.Remove("Location");
+    UtilityMod::Installprinter(1, true);
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    EXPECT_EQ(ui.ui.messages.size(), 1);
+}
+
+TEST(LpadminAnswer, DeprecationNoticesDroppedAndCodesMatched) {
+    ov::CommandResult r;
+    r.started = true;
+    r.exitCode = 0;
+    r.err =
+        "lpadmin: Printer drivers are deprecated and will stop working in a future version of "
+        "CUPS.\n";
+    EXPECT_EQ(ov::lpadminAnswer(r), "");
+    r.err =
+        "lpadmin: Raw queues are deprecated and will stop working in a future version of "
+        "CUPS.\nodd\nline\n";
+    EXPECT_EQ(ov::lpadminAnswer(r), "odd\rline");
+
+    struct Case {
+        QString answer;
+        int code;
+    };
+    const QList<Case> cases = {
+        {"lpadmin: Unable to connect to server: Connection refused", 0},
+        {"lpadmin: Unable to add a printer to the class:\r         You must specify a printer name "
+         "first.",
+         1},
+        {"LPADMIN: UNKNOWN OPTION \"z\".", 27},
+        {"lpadmin: Printer name can only contain printable characters.", 5},
+        {"lpadmin: Class name can only contain printable characters.", 3},
+        {"lpadmin: Expected PPD after \"-P\" text option.", 7},
+        {"lpadmin: Unable to set the printer options:\rYou must specify a printer name first.", 29},
+        {"lpadmin: Printer x is not a member of class y", 32},
+        {"lpadmin: Bad device-uri scheme \"nosuch\".", -1},
+        {"", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ov::lpadminErrorCode(c.answer), c.code) << c.answer.toStdString();
+    // A line feed in the first line of code 1 becomes a carriage return before matching.
+    r.err =
+        "lpadmin: Unable to add a printer to the class:\n         You must specify a printer name "
+        "first.\n";
+    EXPECT_EQ(ov::lpadminErrorCode(ov::lpadminAnswer(r)), 1);
+    EXPECT_TRUE(ov::installFailureMessage(5).startsWith(
+        "An error occured while installing your printer.\r\r"));
+    EXPECT_TRUE(ov::installFailureMessage(5).endsWith("error code: 5"));
+}
+
+TEST_F(InstallTest, AcceptedInstallActivatesCalibratesAndPrints) {
+    QWidget main;
+    UtilityMod::MainWindow = &main;
+    printerVars.setValue("defEdge", "0");
+    printerVars.setValue("Language", "Z");
+    ov::setTestSizeChooser({});
+    UtilityMod::Installprinter(1, true);
+    const QStringList calls = fake.runner.renderedCalls();
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_TRUE(calls[0].startsWith("/usr/sbin/lpadmin -p ShipLabels -v"));
+    EXPECT_EQ(calls[1], "/usr/sbin/cupsaccept ShipLabels");
+    EXPECT_EQ(calls[2], "/usr/sbin/cupsenable ShipLabels");
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(
+        ui.ui.messages.contains(ov::calibrationNotice()));  // calibration offered (ZPL notice)
+    // The test print ran: step 2 before it, its own step 0 at its end.
+    EXPECT_EQ(steps, QList<int>({2, 2, 0}));
+}
+
+TEST_F(InstallTest, KnownFailureStopsEverything) {
+    fake.runner.handler = [](const QStringList& argv) {
+        ov::CommandResult r;
+        r.started = true;
+        r.exitCode = argv.first().endsWith("lpadmin") ? 1 : 0;
+        r.err = "lpadmin: Printer name can only contain printable characters.\n";
+        return r;
+    };
+    QWidget main;
+    UtilityMod::MainWindow = &main;
+    UtilityMod::Installprinter(1, true);
+    EXPECT_EQ(fake.runner.calls.size(), 1);
+    ASSERT_EQ(ui.ui.messages.size(), 1);
+    EXPECT_TRUE(ui.ui.messages[0].endsWith("error code: 5"));
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_TRUE(steps.isEmpty());
+}
+
+TEST_F(InstallTest, RefusedWithUnknownAnswerStops) {
+    fake.runner.handler = [](const QStringList&) {
+        ov::CommandResult r;
+        r.started = true;
+        r.exitCode = 1;
+        r.err = "lpadmin: Bad device-uri scheme \"nosuch\".\n";
+        return r;
+    };
+    UtilityMod::Installprinter(1, true);
+    EXPECT_EQ(fake.runner.calls.size(), 1);
+    EXPECT_EQ(
+        ui.ui.messages,
+        QStringList({"An error occurred Code: 99 \r\rlpadmin: Bad device-uri scheme \"nosuch\"."}));
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(InstallTest, BonjourAndReinstallsEndWithStepOne) {
+    QWidget main;
+    UtilityMod::MainWindow = &main;
+    printerVars.setValue("defEdge", "0");
+    printerVars.setValue("Backend", "ddri://h/q");
+    UtilityMod::Installprinter(5, true);
+    EXPECT_EQ(
+        ui.ui.messages,
+        QStringList(
+            {"We cannot print a test label please try printing from where you want to print"}));
+    EXPECT_EQ(steps, QList<int>({1}));
+    steps.clear();
+    ui.ui.messages.clear();
+    printerVars.setValue("Backend", "vusb://x");
+    UtilityMod::Installprinter(1, false);  // maintenance reinstall: no calibration, no test print
+    EXPECT_TRUE(ui.ui.messages.isEmpty());
+    EXPECT_EQ(steps, QList<int>({1}));
+    steps.clear();
+    ui.ui.held = Qt::AltModifier;  // Option held: neither calibration nor test print
+    printerVars.setValue("Language", "E");
+    UtilityMod::Installprinter(1, true);
+    EXPECT_TRUE(ui.ui.questions.isEmpty());
+    EXPECT_EQ(steps, QList<int>({1}));
+}
+
+TEST_F(InstallTest, CalibrationConditions) {
+    printerVars.setValue("Language", "E");
+    struct Case {
+        const char* key;
+        UtilityMod::SettingValue value;
+        bool asked;
+    };
+    const QList<Case> cases = {
+        {"defEdge", "0", true},     {"defEdge", "1", false},   {"cupsModel", "764", false},
+        {"cupsModel", "765", true}, {"isShared", true, false},
+    };
+    for (const Case& c : cases) {
+        UtilityMod::SetPrintSetDefaults();
+        printerVars.setValue("PPDLoc", "/p/x.PPD");
+        printerVars.setValue("Name", "Ship");
+        printerVars.setValue("Address", "a");
+        printerVars.setValue("Backend", "vusb://x");
+        printerVars.setValue("Language", "E");
+        printerVars.setValue("defEdge", "0");
+        printerVars.setValue(c.key, c.value);
+        ui.ui.questions.clear();
+        UtilityMod::Installprinter(1, true);
+        EXPECT_EQ(ui.ui.questions.size(), c.asked ? 1 : 0)
+            << c.key << " " << c.value.toText().toStdString();
+    }
+}
+
+TEST(InstallKinds, ConnectionNames) {
+    EXPECT_EQ(UtilityMod::installKindFor("usb"), 1);
+    EXPECT_EQ(UtilityMod::installKindFor("TCP-IP LPR/LPD"), 2);
+    EXPECT_EQ(UtilityMod::installKindFor("Rudev Print Server"), 2);
+    EXPECT_EQ(UtilityMod::installKindFor("TCP-IP IPP"), 3);
+    EXPECT_EQ(UtilityMod::installKindFor("TCP-IP RAW (Jet Direct)"), 4);
+    EXPECT_EQ(UtilityMod::installKindFor("Bonjour"), 5);
+    EXPECT_EQ(UtilityMod::installKindFor("SMB"), 7);
+    EXPECT_EQ(UtilityMod::installKindFor("Rudev ZSB Series"), 8);
+    EXPECT_EQ(UtilityMod::installKindFor("Satelite Printer"), 1);
+}
+
+}  // namespace
