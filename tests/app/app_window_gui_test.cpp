@@ -16,6 +16,7 @@
 #include "app/AppTestSupport.h"
 #include "app/MenuBar1.h"
 #include "app/Window1.h"
+#include "app/WindowUiHost.h"
 #include "controls/ButtonBox.h"
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
@@ -366,4 +367,21 @@ TEST_F(MainWindow, DebugFolderPermissionCheck) {
     ASSERT_EQ(fake.runner.calls.size(), 1);
     EXPECT_EQ(fake.runner.calls.first(),
               (QStringList{"/bin/chmod", "-R", "755", debug + "/a log"}));
+}
+
+TEST_F(MainWindow, WindowHostDrivesTheProgressScreen) {
+    WindowUiHost host;
+    ov::setUi(&host);
+    host.progressText("Installing Updated Driver");
+    EXPECT_EQ(w->checkingInstallLbl->text(), "Installing Updated Driver\n\nPlease Wait");
+    host.progressText("Checking Permissions\r\rNearly There");
+    EXPECT_EQ(w->checkingInstallLbl->text(), "Checking Permissions\n\nNearly There");
+    host.progressValue(7, 59);
+    EXPECT_EQ(w->loadBar->value(), 7);
+    EXPECT_EQ(host.progress(), 7);
+    host.progressValue(80);
+    EXPECT_EQ(w->loadBar->value(), 59);
+    host.modifierSource = [] { return Qt::KeyboardModifiers(Qt::AltModifier); };
+    EXPECT_EQ(host.modifiers(), Qt::AltModifier);
+    ov::setUi(&ui.ui);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -89,6 +90,9 @@ TEST_F(FirstRunNotice, FormAndResize) {
     EXPECT_EQ(lines.first(), "Thank you for running our label printer print system.");
     EXPECT_TRUE(lines.last().startsWith("at ") &&
                 lines.last().endsWith(" for help and we will solve your issue."));
+    const QString shots = QStringLiteral(OV_BUILD_DIR) + "/screenshots";
+    QDir().mkpath(shots);
+    EXPECT_TRUE(n.grab().save(shots + "/first_run_notice.png"));
     n.show();
     n.resize(800, 620);
     QCoreApplication::processEvents();
