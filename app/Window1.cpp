@@ -521,8 +521,9 @@ void Window1::Event_Open() {
     ov::ui().progressValue(0, loadBar->maximum());
     loadBar->setValue(0);
 
-    // 5: preferences, only when the support folder is already there.
-    if (QFileInfo(ov::paths().supportDir()).isDir()) UtilityMod::LoadPreferences();
+    // 5: preferences. They live in the user's own configuration folder, so
+    // whether the support folder exists yet says nothing about them.
+    UtilityMod::LoadPreferences();
 
     // 6: the first-run notice.
     if (passwordinfo::isDue(App::varpref, ov::ui().modifiers()) && showFirstRunNotice)

@@ -5,6 +5,8 @@
 #include <QString>
 
 class QPainter;
+class QRect;
+class QWidget;
 
 namespace ov {
 
@@ -22,5 +24,8 @@ inline double opacityOf(double transparency) {
     const double o = 1.0 - transparency / 100.0;
     return o < 0 ? 0 : (o > 1 ? 1 : o);
 }
+
+// A plain rectangle filled with one colour, placed on parent at r.
+QWidget* filledRect(QWidget* parent, const QRect& r, const QColor& c);
 
 }  // namespace ov

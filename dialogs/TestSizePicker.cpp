@@ -5,17 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controls/Painting.h"
+
 namespace {
 
-QWidget* filledRect(QWidget* parent, const QRect& r, const QColor& c) {
-    auto* w = new QWidget(parent);
-    w->setGeometry(r);
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    return w;
-}
+using ov::filledRect;
 
 QFont neue(int pt) {
     QFont f(QStringLiteral("Helvetica Neue"));

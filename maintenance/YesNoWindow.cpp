@@ -4,19 +4,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controls/Painting.h"
+
 #include "core/AppState.h"
 
 namespace {
 
-QWidget* filledRect(QWidget* parent, const QRect& r, const QColor& c) {
-    auto* w = new QWidget(parent);
-    w->setGeometry(r);
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    return w;
-}
+using ov::filledRect;
 
 const char* const kStandardQuestion = "Are you sure you want to delete this printer?";
 
