@@ -1,5 +1,6 @@
 #include "dialogs/InstallErrorsWindow.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,6 +54,15 @@ void errors::addRows(const QStringList& messages) {
         item->setSizeHint(QSize(0, 30));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
+}
+
+void errors::keyPressEvent(QKeyEvent* event) {
+    // The window has no cancel button, so Escape has nothing to press.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void errors::PushButton1_Action() {

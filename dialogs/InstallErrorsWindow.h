@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -19,6 +20,10 @@ public:
     QListWidget* Listbox1 = nullptr;
     QPushButton* PushButton1 = nullptr;
     QLabel* Label1 = nullptr;
+
+protected:
+    // Escape does not close it: only the button (or Return) and the close box do.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void PushButton1_Action();

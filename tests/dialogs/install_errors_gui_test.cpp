@@ -72,3 +72,30 @@ TEST(InstallErrorsWindow, ShownModallyUntilClosed) {
     Dialogs::showInstallErrors({"Could not copy updated launcher"});
     SUCCEED();
 }
+
+TEST(InstallErrorsWindow, EscapeDoesNotCloseItReturnDoes) {
+    bool openAfterEscape = false;
+    bool found = false;
+    QTimer::singleShot(50, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* w = qobject_cast<errors*>(top); w && w->isVisible()) {
+                found = true;
+                QTest::keyClick(w->Listbox1, Qt::Key_Escape);
+                QApplication::processEvents();
+                openAfterEscape = w->isVisible();
+                QTest::keyClick(w, Qt::Key_Return);  // presses the default button
+            }
+        }
+    });
+    QTimer guard;  // never hang: a window still open after the checks is closed here
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<errors*>(top); w && w->isVisible()) w->done(0);
+    });
+    guard.start(5000);
+    Dialogs::showInstallErrors({"Could not copy updated helper"});
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_TRUE(guard.isActive());  // closed by Return, not by the guard
+}

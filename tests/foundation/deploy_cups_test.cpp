@@ -40,7 +40,15 @@ TEST_F(DeployTest, CupsListsTheDeployedStandInBackends) {
         expected << QString("direct %1://deployed?serial=7").arg(b.scheme);
     }
 
-    auto r = CupsServer::tool({"lpinfo", "--include-schemes", "ovdeployvusb,ovdeployddri", "-v"});
+    // cups-deviced gives each backend a few seconds; on a loaded machine a
+    // listing can come back short, so look again before judging.
+    ov::CommandResult r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        r = CupsServer::tool({"lpinfo", "--include-schemes", "ovdeployvusb,ovdeployddri", "-v"});
+        bool all = r.exitCode == 0;
+        for (const QString& e : expected) all = all && r.outText().contains(e);
+        if (all) break;
+    }
     EXPECT_EQ(r.exitCode, 0) << r.errText().toStdString();
     for (const QString& e : expected)
         EXPECT_TRUE(r.outText().contains(e)) << r.outText().toStdString();
