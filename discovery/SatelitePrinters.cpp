@@ -156,6 +156,15 @@ int SateliteExchange::ParseSatelitePrinters(const QByteArray& data, const QStrin
 
 void SateliteExchange::loadSatelitePrinterList() {
     if (!m_pop) return;
+    const auto& all = UtilityMod::AvailablePrinters;
+    bool anyPrinter = false;
+    for (int i = 0; i < all.Count() && !anyPrinter; ++i) anyPrinter = bool(all.ValueAt(i));
+    if (!anyPrinter) {
+        // No printer: the menu empties, and a printer chosen before is no longer chosen
+        // (the listeners hear of it).
+        m_pop->clear();
+        return;
+    }
     UtilityMod::AvailablePrinterRef chosen;
     if (m_pop->currentIndex() >= 0)
         chosen = m_pop->currentData().value<UtilityMod::AvailablePrinterRef>();

@@ -57,6 +57,18 @@ qint64 leadingInteger(const QString& text) {
 
 const QString kLpadmin = QStringLiteral("/usr/sbin/lpadmin");
 
+// CUPS keeps a queue's description and location as one line each of its own
+// configuration file: a line end inside them would start a line of its own
+// there. Such characters become blanks (the text trimmed again); a text without
+// them stays as it is.
+QString oneLine(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || u == 0x7f) c = QLatin1Char(' ');
+    }
+    return text.trimmed();
+}
+
 // The installed-queue listing of the discovery.
 void defaultInstalledQueuesRefresh() {
     UtilityMod::GetInstalledPrinters();
@@ -92,7 +104,7 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
                 printerVars.setValue(QStringLiteral("Name"), QStringLiteral("UPSThermalPrinter"));
                 queue = description = QStringLiteral("UPSThermalPrinter");
             } else {
-                description = need(QStringLiteral("Name")).trimmed();
+                description = oneLine(need(QStringLiteral("Name")).trimmed());
                 queue = UtilityMod::cupsQueueName(description);
             }
             if (need(QStringLiteral("Location")).trimmed().isEmpty())
@@ -127,15 +139,15 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
         if (port || sat) {
             uri = port ? QStringLiteral("socket://localhost:6631")
                        : QStringLiteral("socket://localhost:6632");
-            description = need(QStringLiteral("Name")).trimmed();
+            description = oneLine(need(QStringLiteral("Name")).trimmed());
             queue = UtilityMod::cupsQueueName(description);
         }
 
         InstallCommand c;
         c.localPort = port;
         if (port) {
-            const QString display = need(QStringLiteral("Name")).trimmed();
-            const QString location = need(QStringLiteral("Location")).trimmed();
+            const QString display = oneLine(need(QStringLiteral("Name")).trimmed());
+            const QString location = oneLine(need(QStringLiteral("Location")).trimmed());
             c.queueName = queue;
             c.deviceUri = uri;
             c.argv = {kLpadmin, QStringLiteral("-p"), queue,    QStringLiteral("-D"),
@@ -151,7 +163,7 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
             const bool salesForce =
                 kind != 8 && needValue(QStringLiteral("SalesForce")).toInteger() == 1;
             if (kind == 5 && salesForce) queue = QStringLiteral("RUDEV");
-            const QString location = need(QStringLiteral("Location")).trimmed();
+            const QString location = oneLine(need(QStringLiteral("Location")).trimmed());
             c.queueName = queue;
             c.deviceUri = uri;
             c.argv = {kLpadmin, QStringLiteral("-p"), queue,   QStringLiteral("-v"),
@@ -204,8 +216,8 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
                                   : QStringLiteral("socket://") + address + QLatin1Char(':') + qn;
                 }
             }
-            const QString display = need(QStringLiteral("Name")).trimmed();
-            const QString location = need(QStringLiteral("Location")).trimmed();
+            const QString display = oneLine(need(QStringLiteral("Name")).trimmed());
+            const QString location = oneLine(need(QStringLiteral("Location")).trimmed());
             const bool fixedQueue =
                 kind != 7 && needValue(QStringLiteral("SalesForce")).toInteger() == 1;
             c.deviceUri = uriText;

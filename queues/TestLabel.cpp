@@ -167,7 +167,10 @@ QImage testPagePicture(double firstWidthInches, double firstHeightInches, int r)
     if (r <= 0) return QImage();
     const double aw = std::round(firstWidthInches * r), ah = std::round(firstHeightInches * r);
     if (!(aw >= 1 && ah >= 1 && aw < 1e6 && ah < 1e6)) return QImage();
-    QImage img = blankPicture(int(8.5 * r), 12 * r);
+    // The page size is checked before it becomes a whole number (a huge DPI setting).
+    const double pw = 8.5 * r, ph = 12.0 * r;
+    if (!(pw < 1e6 && ph < 1e6)) return QImage();
+    QImage img = blankPicture(int(pw), int(ph));
     if (img.isNull()) return img;
     drawText(img, int(aw), int(ah), r);
     return img;

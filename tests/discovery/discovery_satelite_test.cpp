@@ -111,6 +111,23 @@ TEST(DiscoverySatelite, SameReplyTwiceAndLimits) {
     EXPECT_EQ(x.ParseSatelitePrinters(many, "10.0.0.6", 1), ov::kSateliteEntriesPerReply);
 }
 
+TEST(DiscoverySatelite, ANewRequestClearsTheChoiceAndTellsTheListeners) {
+    ov::test::ScopedUi ui;
+    QComboBox pop;
+    ov::SateliteExchange x(nullptr, &pop, anySender());
+    x.GetAvailableSatelitePrinters();
+    ASSERT_EQ(x.ParseSatelitePrinters("satprnt:A@1|q;", "10.0.0.5", 1), 1);
+    ASSERT_EQ(pop.currentIndex(), 0);
+    QSignalSpy changed(&pop, &QComboBox::currentIndexChanged);
+    x.GetAvailableSatelitePrinters();
+    EXPECT_EQ(pop.count(), 0);
+    ASSERT_EQ(changed.count(), 1);  // the chosen printer is gone
+    EXPECT_EQ(changed.at(0).at(0).toInt(), -1);
+    changed.clear();
+    x.loadSatelitePrinterList();  // nothing was chosen: nothing to tell
+    EXPECT_EQ(changed.count(), 0);
+}
+
 TEST(DiscoverySatelite, SendersOutsideTheLocalNetworksAreIgnored) {
     EXPECT_TRUE(ov::senderOnLocalSubnet(QHostAddress("127.0.0.1")));
     EXPECT_FALSE(ov::senderOnLocalSubnet(QHostAddress("203.0.113.9")));

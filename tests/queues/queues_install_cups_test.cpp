@@ -225,6 +225,10 @@ TEST_F(CupsInstall, HostileNamesRunNothing) {
     EXPECT_EQ(q, "ovlineend`touchy`");
     EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q));
     EXPECT_TRUE(lpstat({"-p", "end"}).isEmpty());
+    // The line end never reached the server's configuration as a line of its own.
+    EXPECT_TRUE(lpstat({"-l", "-p", q}).contains("Location: here ; touch z\n"))
+        << lpstat({"-l", "-p", q}).toStdString();
+    EXPECT_TRUE(lpstat({"-l", "-p", q}).contains("Description: ov line end`touch y`\n"));
     QDir::setCurrent(before);
     EXPECT_TRUE(QDir(cwd.path()).entryList(QDir::Files).isEmpty());
 }

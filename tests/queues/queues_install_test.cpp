@@ -193,6 +193,30 @@ TEST_F(InstallTest, HostileValuesStayArguments) {
     EXPECT_EQ(c->argv.size(), 13);
 }
 
+TEST_F(InstallTest, LineEndsNeverReachDescriptionOrLocation) {
+    // CUPS writes both as one configuration line each: a line end would add lines.
+    printerVars.setValue("Name", "Ship\nLabels\x7f");
+    printerVars.setValue("Location", "Desk\r\nShared Yes\tx");
+    printerVars.setValue("Address", "10.0.0.9");
+    printerVars.setValue("QueueName", "q");
+    struct Case {
+        int kind;
+        QString backend;
+        int descAt, locAt;
+    };
+    for (const Case& c : {Case{1, "vusb://x", 10, 6}, Case{2, "", 4, 6}, Case{1, "port", 4, 6}}) {
+        printerVars.setValue("Backend", c.backend);
+        const auto cmd = ov::buildInstallCommand(c.kind);
+        ASSERT_TRUE(cmd) << c.kind;
+        EXPECT_EQ(cmd->queueName, "ShipLabels");
+        EXPECT_EQ(cmd->argv.at(c.descAt), "Ship Labels") << cmd->text.toStdString();
+        EXPECT_EQ(cmd->argv.at(c.locAt), "Desk  Shared Yes\tx") << cmd->text.toStdString();
+        EXPECT_FALSE(cmd->text.contains(QLatin1Char('\n')) ||
+                     cmd->text.contains(QLatin1Char('\r')));
+    }
+    EXPECT_EQ(printerVars.Text("Location").value_or("?"), "Desk\r\nShared Yes\tx");
+}
+
 TEST_F(InstallTest, EmptyNameOrMissingSettingRunsNothing) {
     printerVars.setValue("Name", "   ");
     UtilityMod::Installprinter(1, true);

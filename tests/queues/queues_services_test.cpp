@@ -104,6 +104,10 @@ TEST(TestLabel, ResolutionAndPictureGeometry) {
     EXPECT_EQ(p203.size(), QSize(1725, 2436));
     EXPECT_EQ(ov::testPagePicture(4, 6, 300).size(), QSize(2550, 3600));
     EXPECT_TRUE(ov::testLabelPicture(4, 6, 0).isNull());
+    // A resolution far beyond any printer (a damaged or foreign settings file) makes
+    // no picture; the page size must not overflow on the way.
+    EXPECT_TRUE(ov::testPagePicture(0.001, 0.001, 200000000).isNull());
+    EXPECT_TRUE(ov::testLabelPicture(0.001, 0.001, 200000000).isNull());
 
     // The text stays inside the label area of the page picture, and is drawn.
     auto inkBox = [](const QImage& img) {
