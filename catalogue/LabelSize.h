@@ -62,7 +62,8 @@ extern int defaultSizeIndex;
 
 // Page-size keywords that occur more than once in list (each reported once, in
 // the order of their first repeat). A queue must never hold two sizes with the
-// same keyword: the size pages and the PPD writer refuse such a list.
+// same keyword: the size pages refuse such a list, and the PPD writer and the
+// reader of a queue's PPD keep only the first size of each keyword.
 QStringList duplicateKeywords(const LabelSizeList& list);
 // True when a size with this page-size keyword is already in list.
 bool hasKeyword(const LabelSizeList& list, const QString& keyword);

@@ -34,6 +34,17 @@ double exportNumber(QString text) {
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
+// Adds a size read from the text to the queue's sizes unless a size with its
+// page-size keyword is already there (a queue never holds two sizes with one
+// keyword); returns the index of the size with that keyword.
+int addReadSize(const LabelSizeRef& size) {
+    if (addSizeUnique(sizes, size)) return int(sizes.size() - 1);
+    const QString kw = size->InternalName();
+    for (qsizetype i = 0; i < sizes.size(); ++i)
+        if (sizes[i]->InternalName() == kw) return int(i);
+    return -1;
+}
+
 QString normalisedLineEnds(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -79,9 +90,9 @@ void readPageSets(const QString& text) {
             const double w = leadingNumber(f.value(0)) / 100.0;
             const double h = leadingNumber(f.value(1)) / 100.0;
             const qint64 cont = qint64(leadingNumber(f.value(2)));
-            sizes.append(makeLabelSize(name, w, h, cont, true));
+            const int at = addReadSize(makeLabelSize(name, w, h, cont, true));
             if (f.size() > 3 && f.value(3).trimmed() == QLatin1String("def")) {
-                defaultSizeIndex = int(sizes.size() - 1);
+                defaultSizeIndex = at;
                 marked = true;
             }
         }
@@ -141,9 +152,9 @@ void readPageSizes(const QString& text) {
             h = std::trunc(leadingNumber(nums.value(1)));
         }
         const bool cont = line.contains(QLatin1String("osvCont"), Qt::CaseInsensitive);
-        sizes.append(makeLabelSize(name, w / 72.0 * 25.4, h / 72.0 * 25.4, cont ? 1 : 0, true));
-        if (entryKeyword.compare(keyword, Qt::CaseInsensitive) == 0)
-            defaultSizeIndex = int(sizes.size() - 1);
+        const int at =
+            addReadSize(makeLabelSize(name, w / 72.0 * 25.4, h / 72.0 * 25.4, cont ? 1 : 0, true));
+        if (entryKeyword.compare(keyword, Qt::CaseInsensitive) == 0) defaultSizeIndex = at;
     }
 }
 
@@ -158,10 +169,9 @@ void readCustomSizes(const QString& text) {
         if (line.trimmed().isEmpty()) continue;
         const QStringList f = line.split(QLatin1String("!-!"));
         const qint64 cont = f.size() > 3 ? qint64(leadingNumber(f[3])) : 0;
-        sizes.append(
+        const int at = addReadSize(
             makeLabelSize(f[0], exportNumber(f.value(1)), exportNumber(f.value(2)), cont, false));
-        if (f.size() > 4 && f[4].trimmed() == QLatin1String("def"))
-            defaultSizeIndex = int(sizes.size() - 1);
+        if (f.size() > 4 && f[4].trimmed() == QLatin1String("def")) defaultSizeIndex = at;
     }
 }
 

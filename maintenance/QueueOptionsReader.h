@@ -20,8 +20,9 @@ namespace UtilityMod {
 // again from their defaults and take every key=value of the text (as text), so
 // nothing of an earlier queue stays; the model becomes the catalogue model whose
 // name is the "Model" setting (none when no model of printerModels has it); the
-// sizes are replaced by the text's, and the default size is the one the text
-// marks (-1 when it marks none). Line ends may be LF, CR or CR LF.
+// sizes are replaced by the text's (a size whose page-size keyword is already
+// among them is left out), and the default size is the one the text marks (-1
+// when it marks none). Line ends may be LF, CR or CR LF.
 int getprinteroptions(const QString& printerName, const QString& settingsText, bool customSizes);
 
 // The reading of one text, without the file step: 1 for an empty text, else 0.

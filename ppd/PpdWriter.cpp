@@ -329,14 +329,23 @@ QString sizesSection(int section, QString* error) {
     }
 
     if (section == 7) {
+        // One line per page-size keyword, like the page-size entries: a size whose
+        // keyword is already listed is left out, so the queue read back from this
+        // PPD never holds two sizes with one keyword. The default mark goes on the
+        // listed size that carries the default size's keyword.
+        const QString defaultKeyword = list.isEmpty() ? QString() : list[defIndex]->InternalName();
+        QSet<QString> written;
         QString out;
         for (qsizetype i = 0; i < list.size(); ++i) {
             const LabelSize& s = *list[i];
+            const QString kw = s.InternalName();
+            if (written.contains(kw)) continue;
+            written.insert(kw);
             out += QStringLiteral("*%*PageSet=") + s.Name + QLatin1Char('=') +
                    QString::number(hundredths(s.WidthMM())) + QLatin1Char(',') +
                    QString::number(hundredths(s.HeightMM())) + QLatin1Char(',') +
                    QString::number(s.continuous);
-            if (i == defIndex) out += QStringLiteral(",def");
+            if (kw == defaultKeyword) out += QStringLiteral(",def");
             out += kLf;
         }
         return done(out);

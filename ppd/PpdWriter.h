@@ -50,9 +50,11 @@ bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray&
 // One page-size block of the PPD: sections 1 (*PageSize), 2 (*PageRegion),
 // 3 (*ImageableArea), 4 (*PaperDimension) and 7 (the queue's own sizes, one
 // "*PageSet=" line each, read back by the queue-options reader; the default
-// size carries the mark ",def" after its continuous value). Any other number
-// gives empty text. A default index past the end of the list, or a section
-// that would have no default entry, is an error (empty text and *error set).
+// size carries the mark ",def" after its continuous value). Every section
+// lists a page-size keyword once: a later size with a keyword already listed
+// is left out (the first one stays). Any other number gives empty text. A
+// default index past the end of the list, or a section that would have no
+// default entry, is an error (empty text and *error set).
 QString MakeSizes(int section, QString* error = nullptr);
 
 // The page-size keyword a size has in the PPD being built for the current

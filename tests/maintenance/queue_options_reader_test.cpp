@@ -170,6 +170,33 @@ TEST_F(QueueOptionsReader, CustomSizesOfASettingsExport) {
     }
 }
 
+TEST_F(QueueOptionsReader, SizesWithOneKeywordComeBackOnce) {
+    // Size lines, page-size lines and export lines: a repeated keyword adds no
+    // second size, and a default marked on the repeat names the size kept.
+    readPrinterOptionsText(QStringLiteral("*%*PageSet=First=10160,15240,0\n"
+                                          "*%*PageSet=Again=10163,15240,0,def\n"
+                                          "*%*PageSet=Roll=10160,15240,1\n"),
+                           false);
+    EXPECT_EQ(names(), QStringList({"First", "Roll"}));
+    EXPECT_EQ(defaultSizeIndex, 0);
+
+    readPrinterOptionsText(
+        QStringLiteral("*DefaultPageSize: w288h432\n"
+                       "*PageSize w288h432/First:  \"<</PageSize[288 432]/ImagingBBox null>>\"\n"
+                       "*PageSize w288h216/Other:  \"<</PageSize[288 216]/ImagingBBox null>>\"\n"
+                       "*PageSize w288h432/Again:  \"<</PageSize[288 432]/ImagingBBox null>>\"\n"
+                       "*CloseUI: *PageSize\n"),
+        false);
+    EXPECT_EQ(names(), QStringList({"First", "Other"}));
+    EXPECT_EQ(defaultSizeIndex, 0);
+
+    readPrinterOptionsText(QStringLiteral("*QuasiSet0: \"Name=Q;\"\n\n"
+                                          "First!-!4!-!6\nOther!-!2!-!1\nAgain!-!4.001!-!6\n"),
+                           true);
+    EXPECT_EQ(names(), QStringList({"First", "Other"}));
+    EXPECT_TRUE(duplicateKeywords(sizes).isEmpty());
+}
+
 TEST_F(QueueOptionsReader, MalformedTextNeverFails) {
     const QStringList texts{
         QStringLiteral("*QuasiSet0: \"unterminated"),

@@ -219,14 +219,19 @@ TEST_F(PpdWriter, RefusesValuesThatWouldBreakThePpd) {
 }
 
 TEST_F(PpdWriter, PageSizeSections) {
-    // Two sizes with one keyword: one entry each section, both stay the queue's sizes.
+    // Two sizes with one keyword: the first one only, in every section and in the
+    // size lines the queue is read back from; the default mark follows the keyword.
     sizes.append(ppdtest::inches(QStringLiteral("Also 4 x 6"), 4.001, 6));
     defaultSizeIndex = 2;
     const QString t = build();
     EXPECT_EQ(choices(t, "PageSize"), QStringList({"w288h432", "w288h216", "osvcExtrac"}));
     EXPECT_EQ(choices(t, "PaperDimension"), QStringList({"w288h432", "w288h216", "osvcExtrac"}));
-    EXPECT_TRUE(t.contains(QLatin1String("\n*%*PageSet=Also 4 x 6=10163,15240,0,def\n")));
+    EXPECT_FALSE(t.contains(QLatin1String("Also 4 x 6")));
+    EXPECT_EQ(t.count(QLatin1String("*%*PageSet=")), 2);
+    EXPECT_TRUE(t.contains(QLatin1String("\n*%*PageSet=Label 4 x 6=10160,15240,0,def\n")));
+    EXPECT_TRUE(t.contains(QLatin1String("\n*%*PageSet=Label 4 x 3=10160,7620,0\n")));
     EXPECT_EQ(lineOf(t, "*DefaultPageSize:"), QStringLiteral("*DefaultPageSize: w288h432"));
+    EXPECT_EQ(sizes.size(), 3);  // the writer leaves the list itself alone
     EXPECT_TRUE(
         t.contains(QLatin1String("*PageSize osvcExtrac/Choose Label Size Here:               "
                                  "\"<</PageSize[612 792]/ImagingBBox null>>setpagedevice\"\n")));
@@ -240,7 +245,7 @@ TEST_F(PpdWriter, PageSizeSections) {
     EXPECT_EQ(choices(ex, "PageSize"), QStringList({"osvExtrac"}));
     EXPECT_TRUE(ex.contains(QLatin1String(
         "*ImageableArea osvExtrac/Extract From Page:               \"0.0 0.0 595 842\"\n")));
-    EXPECT_EQ(ex.count(QLatin1String("*%*PageSet=")), 3);
+    EXPECT_EQ(ex.count(QLatin1String("*%*PageSet=")), 2);
 
     EXPECT_EQ(MakeSizes(0), QString());
     EXPECT_EQ(MakeSizes(6), QString());
