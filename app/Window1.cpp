@@ -342,6 +342,7 @@ void Window1::createMainScreen() {
         makeLabel(Rectangle4, QStringLiteral("StaticText31"), QStringLiteral("Choose Printer >"));
     place(StaticText31, 76, 93, 111, 20);
     StaticText31->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitToWidth(StaticText31);
     portloader = new ProgressWheel(Rectangle4);
     portloader->setObjectName(QStringLiteral("portloader"));
     place(portloader, 593, 95, 26, 16);
@@ -423,6 +424,7 @@ void Window1::createStrip() {
         lb = makeLabel(r, QString::fromLatin1(name), QString::fromUtf8(text));
         place(lb, l, t, w, h);
         lb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        fitToWidth(lb);
         lb->setVisible(false);
     };
     button(pauseSaveBtn, "pauseSaveBtn", "Save", 627, 661, 80, 20);

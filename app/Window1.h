@@ -172,7 +172,6 @@ private:
     void createProgressScreen();
     void createMainScreen();
     void createStrip();
-    void layoutOverlay();
     bool mOpened = false;
     bool mClosing = false;
 };

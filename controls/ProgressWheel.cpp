@@ -47,11 +47,12 @@ void ProgressWheel::paintEvent(QPaintEvent*) {
 }
 
 namespace ProgressWheelExtension {
+// A missing wheel or slider is left alone: nothing is sent and nothing breaks.
 void StartAnimation(ProgressWheel* wheel) {
-    wheel->startAnimation();
+    if (wheel) wheel->startAnimation();
 }
 void StopAnimation(ProgressWheel* wheel) {
-    wheel->stopAnimation();
+    if (wheel) wheel->stopAnimation();
 }
 }  // namespace ProgressWheelExtension
 
@@ -85,12 +86,14 @@ void applyTicks(QSlider* slider) {
 }  // namespace
 
 void AllowsTickMarkValuesOnly(QSlider* slider, bool on) {
+    if (!slider) return;
     slider->setProperty(kOnly, on ? 1 : 0);
     hook(slider);
     slider->setValue(snappedValue(slider, slider->value()));
 }
 
 void NumberOfTickMarks(QSlider* slider, qint64 count) {
+    if (!slider) return;
     slider->setProperty(kCount, count);
     hook(slider);
     applyTicks(slider);
@@ -98,10 +101,10 @@ void NumberOfTickMarks(QSlider* slider, qint64 count) {
 }
 
 bool allowsTickMarkValuesOnly(const QSlider* slider) {
-    return slider->property(kOnly).toInt() == 1;
+    return slider && slider->property(kOnly).toInt() == 1;
 }
 qint64 numberOfTickMarks(const QSlider* slider) {
-    return slider->property(kCount).toLongLong();
+    return slider ? slider->property(kCount).toLongLong() : 0;
 }
 
 int snappedValue(const QSlider* slider, int v) {

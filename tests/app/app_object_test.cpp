@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -11,6 +12,7 @@
 #include "app/MenuBar1.h"
 #include "app/OstrevaneApp.h"
 #include "core/AppState.h"
+#include "core/InstallPaths.h"
 #include "ppd/PrinterVars.h"
 #include "support/TestEnv.h"
 
@@ -172,4 +174,26 @@ TEST_F(AppObject, MenuBarItemsAndDispatch) {
     EXPECT_FALSE(MenuBar1::dispatch("HelpSetup"));
     MenuBar1::unregisterHandlers(app);
     EXPECT_FALSE(MenuBar1::dispatch("FilePreferences"));
+}
+
+TEST_F(AppObject, SupportFolderMadeOnlyWhenMissing) {
+    ov::test::TempRoot root;
+    ov::test::ScopedFakeRunner fake;
+    fake.runner.passThrough = true;  // the commands really make the folder
+    const QString dir = ov::paths().supportDir();
+    ASSERT_FALSE(QFileInfo::exists(dir));
+    EXPECT_EQ(OstrevaneApp::supportLoc(), dir);
+    ASSERT_EQ(fake.runner.calls.size(), 2);
+    EXPECT_EQ(fake.runner.calls.at(0).value(0), "/bin/mkdir");
+    EXPECT_EQ(fake.runner.calls.at(0).last(), dir);
+    EXPECT_EQ(fake.runner.calls.at(1), (QStringList{"/bin/chmod", "-R", "755", dir}));
+    EXPECT_TRUE(QFileInfo(dir).isDir());
+    // Present: no command. Gone again: made again.
+    EXPECT_EQ(OstrevaneApp::supportLoc(), dir);
+    EXPECT_EQ(fake.runner.calls.size(), 2);
+    ASSERT_TRUE(QDir(dir).removeRecursively());
+    OstrevaneApp::supportLoc();
+    EXPECT_EQ(fake.runner.calls.size(), 4);
+    EXPECT_TRUE(ui.ui.messages.isEmpty());
+    EXPECT_EQ(ui.ui.quitCode, -1);
 }

@@ -99,8 +99,21 @@ protected:
 TEST_F(Startup, FirstStartDeploysAndEndsOnTheWelcomePage) {
     Window1* w = makeWindow();
     ASSERT_FALSE(QFileInfo::exists(ov::paths().supportDir()));
+    // The notice comes before the busy window, the heading, the folders and the
+    // deployment; the person ticks "Hide On Startup".
+    QStringList atNotice;
+    w->showFirstRunNotice = [&] {
+        ++notices;
+        if (w->loader) atNotice << "busy window";
+        if (!w->makeLbl->text().isEmpty()) atNotice << "heading";
+        if (QFileInfo::exists(ov::paths().supportDir())) atNotice << "folders";
+        if (!rec().progressTexts.isEmpty()) atNotice << "progress";
+        if (UtilityMod::MainWindow != w) atNotice << "main window not set";
+        App::varpref = "true|";
+    };
     w->Event_Open();
     EXPECT_EQ(notices, 1);  // no preferences: the notice
+    EXPECT_TRUE(atNotice.isEmpty()) << atNotice.join(", ").toStdString();
     EXPECT_EQ(steps(), kSteps);
     EXPECT_TRUE(rec().messages.isEmpty()) << rec().messages.join(" | ").toStdString();
     EXPECT_TRUE(rec().errorsShown.isEmpty()) << rec().errorsShown.join(" | ").toStdString();
@@ -128,6 +141,9 @@ TEST_F(Startup, FirstStartDeploysAndEndsOnTheWelcomePage) {
     EXPECT_EQ(w->SatPrinterSocket->localPort(), testPort());
     // The notice's answer reached the preferences file in the same start.
     EXPECT_TRUE(QFileInfo::exists(ov::paths().preferencesFile()));
+    App::varpref.clear();
+    UtilityMod::LoadPreferences();
+    EXPECT_EQ(App::varpref, "true");
 }
 
 TEST_F(Startup, InstalledQueuesPreferencesAndDebugFolder) {

@@ -21,6 +21,7 @@
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/Painting.h"
+#include "controls/Pictures.h"
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
 #include "discovery/InstalledPrinters.h"
@@ -157,6 +158,7 @@ TEST_F(MainWindow, TabSwitchHeightsAndStrip) {
         EXPECT_FALSE(c->isHidden()) << c->objectName().toStdString();
     EXPECT_TRUE(w->sendLbl2->isHidden());
     EXPECT_EQ(w->form->childAt(300, 650) != nullptr, true);
+    EXPECT_TRUE(w->grab().save(apptest::screenshotDir() + "/main_window_maintenance_expert.png"));
 
     // Install: back to the welcome page with the defaults.
     w->PagePanel3->setCurrentIndex(7);
@@ -210,6 +212,57 @@ TEST_F(MainWindow, TabCellsAreDrawnAsGiven) {
               ov::rgb(0xFAFAFA).lightness() - 20);  // left line of Maintenance
     EXPECT_TRUE(
         near(b.pixelColor(239, 20), ov::rgb(0x2D3136)));  // no separator before the selected tab
+}
+
+// Darkest and lightest pixel of a rectangle of an image.
+static std::pair<int, int> lightnessRange(const QImage& img, const QRect& r) {
+    int lo = 255, hi = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int l = img.pixelColor(x, y).lightness();
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    return {lo, hi};
+}
+
+TEST_F(MainWindow, TabIconsCaptionsAndSeparator) {
+    toMainScreen();
+    const QPixmap* add = Pictures::Add();
+    const QPixmap* addOn = Pictures::AddOn();
+    const QPixmap* maint = Pictures::Maintenance();
+    const QPixmap* maintOn = Pictures::MaintenanceOn();
+    ASSERT_TRUE(add && addOn && maint && maintOn) << "tab pictures missing from the resources";
+    // The centre of a picture scaled into the 30 x 30 square at (15, 5).
+    auto centre = [](const QPixmap* p) {
+        return p->toImage()
+            .scaled(30, 30, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .pixelColor(15, 15);
+    };
+    ASSERT_FALSE(near(centre(add), centre(addOn), 10));
+    ASSERT_FALSE(near(centre(maint), centre(maintOn), 10));
+
+    QImage a = w->MainTabs->grab().toImage();  // Install selected
+    EXPECT_TRUE(near(a.pixelColor(30, 20), centre(addOn), 12));
+    EXPECT_TRUE(near(a.pixelColor(270, 20), centre(maint), 12));
+    // Black caption on the selected tab, white caption on the other.
+    EXPECT_LT(lightnessRange(a, QRect(60, 8, 120, 24)).first, 60);
+    EXPECT_GT(lightnessRange(a, QRect(60, 8, 120, 24)).second, 240);
+    EXPECT_GT(lightnessRange(a, QRect(290, 8, 140, 24)).second, 200);
+
+    w->MainTabs->setSelectedCell(1);
+    QImage b = w->MainTabs->grab().toImage();
+    EXPECT_TRUE(near(b.pixelColor(30, 20), centre(add), 12));
+    EXPECT_TRUE(near(b.pixelColor(270, 20), centre(maintOn), 12));
+    EXPECT_LT(lightnessRange(b, QRect(290, 8, 140, 24)).first, 60);
+
+    // No tab selected (from code): the Install cell has its separator, a dark
+    // line at x 239 and a light one at x 238, over the bar's colour.
+    w->MainTabs->setSelectedCell(-1);
+    QImage c = w->MainTabs->grab().toImage();
+    EXPECT_GT(c.pixelColor(238, 20).lightness(), ov::rgb(0x2D3136).lightness() + 20);
+    EXPECT_LT(c.pixelColor(239, 20).lightness(), c.pixelColor(238, 20).lightness() - 20);
+    EXPECT_TRUE(near(c.pixelColor(478, 20), ov::rgb(0x2D3136)));  // last tab: no separator
 }
 
 TEST_F(MainWindow, QueuePopupFill) {
@@ -327,6 +380,11 @@ TEST_F(MainWindow, OverlayCentresThePanelAndSwallowsClicks) {
     again->resize(548, 506);
     w->ShowOverlay(again);
     EXPECT_EQ(again->pos(), QPoint(94, 104));
+    // While shown the layer follows the window's size.
+    w->setWindowHeight(563);
+    EXPECT_EQ(w->OverlayCanvas->geometry(), QRect(0, 0, 736, 563));
+    w->setWindowHeight(715);
+    EXPECT_EQ(w->OverlayCanvas->geometry(), QRect(0, 0, 736, 715));
     w->HideOverlay();
     w->hide();
 }
@@ -384,4 +442,31 @@ TEST_F(MainWindow, WindowHostDrivesTheProgressScreen) {
     host.modifierSource = [] { return Qt::KeyboardModifiers(Qt::AltModifier); };
     EXPECT_EQ(host.modifiers(), Qt::AltModifier);
     ov::setUi(&ui.ui);
+}
+
+TEST_F(MainWindow, StartUpWhileQuittingStopsAfterMarkingTheMainWindow) {
+    ov::test::ScopedFakeRunner fake;
+    int notices = 0;
+    w->showFirstRunNotice = [&] { ++notices; };
+    App::quiter = true;
+    w->Event_Open();
+    EXPECT_EQ(UtilityMod::MainWindow, w);
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(w->loader, nullptr);
+    EXPECT_TRUE(w->makeLbl->text().isEmpty());
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    EXPECT_TRUE(ui.ui.progressTexts.isEmpty());
+    EXPECT_EQ(w->mainPanel->currentIndex(), 0);
+}
+
+TEST_F(MainWindow, OneLineLabelsShowTheirWholeText) {
+    // Where the desktop's font is wider than the form's, a label's font shrinks
+    // rather than cutting its text off.
+    QList<LabelT*> labels = {w->titleTxt, w->demoTxt1, w->StaticText31, w->debugLbl, w->delayLbl,
+                             w->chunkLbl, w->pauseLbl, w->sendLbl,      w->sendLbl1, w->sendLbl2};
+    for (LabelT* l : labels) {
+        ASSERT_NE(l, nullptr);
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width())
+            << l->objectName().toStdString();
+    }
 }

@@ -150,3 +150,39 @@ TEST(ButtonBox, PopupTriangleAndNoUnderlineWithoutBorder) {
     EXPECT_TRUE(near(p.pixelColor(188, 47), QColor(255, 255, 255)));
     EXPECT_TRUE(near(p.pixelColor(100, 51), QColor(255, 255, 255)));  // no tab underline
 }
+
+TEST(ButtonBox, DefaultButtonLooksNormalOverAndPressed) {
+    // Normal: gradient &h2D94FA at the top to &h247CF9 at the bottom; pointer
+    // over: flat &h2D94FA; pressed: the gradient reversed. The label stays white.
+    ButtonBox b;
+    b.resize(200, 40);
+    b.isDefault = true;
+    b.borderWidth = 0;
+    b.backColour = QColor(255, 255, 255);
+    b.Caption = "Go";
+    App::isActive = true;
+    struct Row {
+        bool over, down;
+        QColor top, bottom;
+    } rows[] = {
+        {false, false, ov::rgb(0x2D94FA), ov::rgb(0x247CF9)},
+        {true, false, ov::rgb(0x2D94FA), ov::rgb(0x2D94FA)},
+        {true, true, ov::rgb(0x247CF9), ov::rgb(0x2D94FA)},
+        {false, true, ov::rgb(0x2D94FA), ov::rgb(0x247CF9)},  // pressed, pointer gone: normal
+    };
+    for (const Row& r : rows) {
+        b.mouseOver = r.over;
+        b.mouseIsDown = r.down;
+        const QImage img = b.render();
+        EXPECT_TRUE(near(img.pixelColor(20, 3), r.top, 6))
+            << r.over << r.down << " top " << img.pixelColor(20, 3).name().toStdString();
+        EXPECT_TRUE(near(img.pixelColor(20, 36), r.bottom, 6))
+            << r.over << r.down << " bottom " << img.pixelColor(20, 36).name().toStdString();
+        int lightest = 0;
+        for (int x = 80; x < 120; ++x)
+            for (int y = 10; y < 30; ++y)
+                lightest = std::max(lightest, img.pixelColor(x, y).lightness());
+        EXPECT_GT(lightest, 230) << "white label";
+    }
+    EXPECT_EQ(b.text, "Go");
+}

@@ -48,6 +48,13 @@ TEST(ProgressWheelExtension, EveryCallSendsItsMessage) {
     EXPECT_FALSE(w.isAnimating());
     ProgressWheelExtension::StopAnimation(&w);
     EXPECT_EQ(w.messages(), 4);
+    // A missing wheel or slider: nothing happens, nothing breaks.
+    ProgressWheelExtension::StartAnimation(nullptr);
+    ProgressWheelExtension::StopAnimation(nullptr);
+    SliderExtension::AllowsTickMarkValuesOnly(nullptr, true);
+    SliderExtension::NumberOfTickMarks(nullptr, 5);
+    EXPECT_FALSE(SliderExtension::allowsTickMarkValuesOnly(nullptr));
+    EXPECT_EQ(SliderExtension::numberOfTickMarks(nullptr), 0);
 }
 
 TEST(SliderExtension, TickMarksAndSnapping) {

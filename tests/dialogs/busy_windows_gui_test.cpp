@@ -51,3 +51,14 @@ TEST(WaitingWindow, FormTextAndClose) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
 }
+
+TEST(WaitingWindow, Colours) {
+    waitWin w;
+    const QImage img = w.grab().toImage();
+    EXPECT_EQ(img.pixelColor(200, 0), QColor(39, 93, 144));   // dark line along the top
+    EXPECT_EQ(img.pixelColor(200, 1), QColor(50, 123, 188));  // window blue, second row
+    EXPECT_EQ(img.pixelColor(5, 60), QColor(255, 254, 254));  // the body
+    EXPECT_EQ(w.mainLbl->palette().color(QPalette::WindowText), QColor(26, 25, 24));
+    loadingWin busy;
+    EXPECT_EQ(busy.grab().toImage().pixelColor(5, 100), QColor(255, 255, 255));
+}

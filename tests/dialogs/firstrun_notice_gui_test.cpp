@@ -113,3 +113,29 @@ TEST_F(FirstRunNotice, SharedNoticeShownModally) {
     EXPECT_EQ(App::varpref, "true|");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST_F(FirstRunNotice, PositionsAndColours) {
+    passwordinfo n;
+    struct Row {
+        QWidget* c;
+        QRect r;
+    } rows[] = {
+        {n.Rectangle1, {0, 0, 720, 59}},   {n.titleTxt, {131, 10, 458, 39}},
+        {n.Rectangle2, {0, 59, 720, 441}}, {n.TextArea1, {42, 145, 658, 242}},
+        {n.Canvas1, {-7, 93, 477, 414}},   {n.cancelBtn, {285, 401, 155, 45}},
+        {n.hideme, {540, 460, 160, 20}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(QRect(r.c->mapTo(&n, QPoint(0, 0)), r.c->size()), r.r)
+            << r.c->objectName().toStdString();
+    EXPECT_FALSE(n.TextArea1->isEnabled());
+    EXPECT_FALSE(n.hideme->isChecked());
+    const QImage img = n.grab().toImage();
+    EXPECT_EQ(img.pixelColor(20, 30), QColor(34, 86, 132));      // heading band
+    EXPECT_EQ(img.pixelColor(600, 120), QColor(255, 255, 255));  // body, beside the picture
+    // The heading text is white on the band.
+    int lightest = 0;
+    for (int x = 250; x < 470; ++x)
+        lightest = std::max(lightest, img.pixelColor(x, 30).lightness());
+    EXPECT_GT(lightest, 240);
+}
