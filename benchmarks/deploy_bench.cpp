@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "DeployedTree.h"
 #include "core/AppState.h"
 #include "core/Driver.h"
 #include "core/InstallPaths.h"
@@ -17,44 +18,9 @@
 
 namespace {
 
-class Tree {
+class Tree : public DeployedTree {
 public:
-    Tree() {
-        ov::paths().setRoot(m_dir.path() + "/root");
-        ov::paths().setHome(m_dir.path() + "/home");
-        for (const QString& d : {ov::paths().cupsBackendDir(), ov::paths().underRoot("/opt"),
-                                 ov::paths().underRoot("/var/opt"),
-                                 ov::paths().systemAutostartDir(), ov::paths().home()})
-            QDir().mkpath(d);
-        const QString utility = m_dir.path() + "/bin/ostrevane-utility";
-        QDir().mkpath(m_dir.path() + "/bin");
-        QFile f(utility);
-        f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\nexit 0\n");
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        DriverMod::utilitySource = utility;
-        UtilityMod::rasterName = QStringLiteral("rastertoostrevaneMoP");
-        // Started in the same minute as the deployment that brought the tree up to
-        // date, so the autostart entry is up to date as well.
-        DriverMod::agentClock = [] { return QTime(9, 5); };
-        ov::setUi(&m_ui);
-        DriverMod::makeFolders();
-        DriverMod::installDriverParts();
-        ok = DriverMod::fileErrors.isEmpty();
-    }
-    ~Tree() {
-        DriverMod::stopHelper();
-        DriverMod::agentClock = nullptr;
-        ov::setUi(nullptr);
-        ov::paths().setRoot("/");
-        ov::paths().setHome(QString());
-    }
-    bool ok = false;
-    ov::RecordingUi m_ui;  // pump() returns at once
-
-private:
-    QTemporaryDir m_dir;
+    Tree() : DeployedTree([] { UtilityMod::rasterName = QStringLiteral("rastertoostrevaneMoP"); }) {}
 };
 
 void runParts(benchmark::State& state) {

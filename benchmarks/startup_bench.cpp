@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
+#include "DeployedTree.h"
 #include "app/Window1.h"
 #include "core/AppState.h"
 #include "core/Driver.h"
@@ -22,30 +23,13 @@
 
 namespace {
 
-class Tree {
+class Tree : public DeployedTree {
 public:
-    Tree() {
-        ov::paths().setRoot(m_dir.path() + "/root");
-        ov::paths().setHome(m_dir.path() + "/home");
-        for (const QString& d : {ov::paths().cupsBackendDir(), ov::paths().underRoot("/opt"),
-                                 ov::paths().underRoot("/var/opt"),
-                                 ov::paths().systemAutostartDir(), ov::paths().home()})
-            QDir().mkpath(d);
-        const QString utility = m_dir.path() + "/bin/ostrevane-utility";
-        QDir().mkpath(m_dir.path() + "/bin");
-        QFile f(utility);
-        f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\nexit 0\n");
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        DriverMod::utilitySource = utility;
-        DriverMod::agentClock = [] { return QTime(9, 5); };
-        ov::setUi(&m_ui);
-        App::initSystemFacts();
-        UtilityMod::SetDriverType();
-        DriverMod::makeFolders();
-        DriverMod::installDriverParts();
-        ok = DriverMod::fileErrors.isEmpty();
+    Tree()
+        : DeployedTree([] {
+              App::initSystemFacts();
+              UtilityMod::SetDriverType();
+          }) {
         // Twenty queues of this driver, and preferences that hide the notice.
         const QString ppd = ov::paths().ppdDir();
         for (int i = 1; i <= 20; ++i) {
@@ -59,19 +43,6 @@ public:
         App::varpref = QStringLiteral("true|");
         UtilityMod::SavePreferences();
     }
-    ~Tree() {
-        DriverMod::stopHelper();
-        DriverMod::agentClock = nullptr;
-        DriverMod::utilitySource.clear();
-        ov::setUi(nullptr);
-        ov::paths().setRoot("/");
-        ov::paths().setHome(QString());
-    }
-    bool ok = false;
-    ov::RecordingUi m_ui;
-
-private:
-    QTemporaryDir m_dir;
 };
 
 void BM_MainWindowOpenToWelcomePage(benchmark::State& state) {
