@@ -20,7 +20,8 @@ namespace {
 
 class Tree : public DeployedTree {
 public:
-    Tree() : DeployedTree([] { UtilityMod::rasterName = QStringLiteral("rastertoostrevaneMoP"); }) {}
+    Tree()
+        : DeployedTree([] { UtilityMod::rasterName = QStringLiteral("rastertoostrevaneMoP"); }) {}
 };
 
 void runParts(benchmark::State& state) {

@@ -28,7 +28,9 @@ bool isActive = true;
 int pagesextract = 0;
 int setupLayer = 0;
 
-QString edition() { return QStringLiteral(OV_EDITION); }
+QString edition() {
+    return QStringLiteral(OV_EDITION);
+}
 
 QString realUserName() {
     // pkexec and sudo start us as root on behalf of someone: that someone is the user.
@@ -96,13 +98,16 @@ QString spe = QString(QChar(34));
 QWidget* MainWindow = nullptr;
 QString rasterName = QStringLiteral("rastertoostrevane");
 
-QString reasourcesLoc() { return ov::paths().resourcesDir(); }
+QString reasourcesLoc() {
+    return ov::paths().resourcesDir();
+}
 
 QString pdfTmp() {
     // A private folder for this run instead of a shared one in the support folder.
     static std::unique_ptr<QTemporaryDir> base;
     if (!base) {
-        base = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ostrevane-XXXXXX"));
+        base =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ostrevane-XXXXXX"));
     }
     return base->path() + QStringLiteral("/pdfTmp");
 }

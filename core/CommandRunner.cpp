@@ -40,7 +40,8 @@ CommandResult runCommand(const QStringList& argv, const RunOptions& opt) {
     p.setProcessEnvironment(toolEnvironment(opt.extraEnv));
     if (!opt.workingDir.isEmpty()) p.setWorkingDirectory(opt.workingDir);
     if (opt.input.isEmpty()) p.setStandardInputFile(QProcess::nullDevice());
-    p.start(argv.first(), argv.mid(1), opt.input.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
+    p.start(argv.first(), argv.mid(1),
+            opt.input.isEmpty() ? QIODevice::ReadOnly : QIODevice::ReadWrite);
     if (!p.waitForStarted(10000)) {
         r.err = p.errorString().toUtf8();
         return r;

@@ -20,11 +20,11 @@ struct CommandResult {
 };
 
 struct RunOptions {
-    int timeoutMs = 120000;           // stopped (and reported failed) after this
-    QByteArray input;                 // written to standard input when not empty
-    QStringList extraEnv;             // "NAME=value" added to the environment
+    int timeoutMs = 120000;  // stopped (and reported failed) after this
+    QByteArray input;        // written to standard input when not empty
+    QStringList extraEnv;    // "NAME=value" added to the environment
     QString workingDir;
-    bool keepUiResponsive = true;     // let pending events run while waiting
+    bool keepUiResponsive = true;  // let pending events run while waiting
 };
 
 // Shell-quoted text of an argv, as a person would type it (for logs and tests).

@@ -7,7 +7,9 @@
 namespace ov {
 
 namespace {
-QString clean(const QString& p) { return QDir::cleanPath(p); }
+QString clean(const QString& p) {
+    return QDir::cleanPath(p);
+}
 }  // namespace
 
 InstallPaths& InstallPaths::instance() {
@@ -17,49 +19,90 @@ InstallPaths& InstallPaths::instance() {
 
 InstallPaths::InstallPaths() = default;
 
-void InstallPaths::setRoot(const QString& root) { m_root = root.isEmpty() ? QStringLiteral("/") : clean(root); }
+void InstallPaths::setRoot(const QString& root) {
+    m_root = root.isEmpty() ? QStringLiteral("/") : clean(root);
+}
 
 QString InstallPaths::home() const {
     if (!m_home.isEmpty()) return m_home;
     return QDir::homePath();
 }
 
-void InstallPaths::setHome(const QString& home) { m_home = home; }
+void InstallPaths::setHome(const QString& home) {
+    m_home = home;
+}
 
 QString InstallPaths::resourcesDir() const {
     if (!m_resources.isEmpty()) return m_resources;
     // Worked out once per run from the running program's place.
-    QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                   : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    QString exeDir = QCoreApplication::instance()
+                         ? QCoreApplication::applicationDirPath()
+                         : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     if (!QCoreApplication::instance()) exeDir = QFileInfo(exeDir).absolutePath();
     m_resources = clean(exeDir + QStringLiteral("/../share/ostrevane"));
     return m_resources;
 }
 
-void InstallPaths::setResourcesDir(const QString& dir) { m_resources = dir; }
+void InstallPaths::setResourcesDir(const QString& dir) {
+    m_resources = dir;
+}
 
 QString InstallPaths::underRoot(const QString& absPath) const {
     if (m_root == QLatin1String("/")) return clean(absPath);
     return clean(m_root + QLatin1Char('/') + absPath);
 }
 
-QString InstallPaths::cupsBackendDir() const { return underRoot(QStringLiteral(OV_CUPS_SERVERBIN "/backend")); }
-QString InstallPaths::cupsFilterDir() const { return underRoot(QStringLiteral(OV_CUPS_SERVERBIN "/filter")); }
-QString InstallPaths::driverDir() const { return underRoot(QStringLiteral("/opt/ostrevane")); }
-QString InstallPaths::driverBackendDir() const { return driverDir() + QStringLiteral("/Backend"); }
-QString InstallPaths::driverFiltersDir() const { return driverDir() + QStringLiteral("/Filters"); }
-QString InstallPaths::frameworksDir() const { return driverDir() + QStringLiteral("/Frameworks"); }
-QString InstallPaths::iconsDir() const { return driverDir() + QStringLiteral("/Icons"); }
-QString InstallPaths::utilityDir() const { return driverDir() + QStringLiteral("/Utility"); }
-QString InstallPaths::helpersDir() const { return driverDir() + QStringLiteral("/Helpers"); }
-QString InstallPaths::supportDir() const { return underRoot(QStringLiteral("/var/opt/ostrevane")); }
-QString InstallPaths::ppdDir() const { return supportDir() + QStringLiteral("/PPDS"); }
-QString InstallPaths::debugDir() const { return supportDir() + QStringLiteral("/Debug"); }
-QString InstallPaths::systemAutostartDir() const { return underRoot(QStringLiteral("/etc/xdg/autostart")); }
-QString InstallPaths::userAutostartDir() const { return clean(home() + QStringLiteral("/.config/autostart")); }
-QString InstallPaths::userConfigDir() const { return clean(home() + QStringLiteral("/.config/ostrevane")); }
-QString InstallPaths::userDataDir() const { return clean(home() + QStringLiteral("/.local/share/ostrevane")); }
-QString InstallPaths::preferencesFile() const { return userConfigDir() + QStringLiteral("/main.prx"); }
+QString InstallPaths::cupsBackendDir() const {
+    return underRoot(QStringLiteral(OV_CUPS_SERVERBIN "/backend"));
+}
+QString InstallPaths::cupsFilterDir() const {
+    return underRoot(QStringLiteral(OV_CUPS_SERVERBIN "/filter"));
+}
+QString InstallPaths::driverDir() const {
+    return underRoot(QStringLiteral("/opt/ostrevane"));
+}
+QString InstallPaths::driverBackendDir() const {
+    return driverDir() + QStringLiteral("/Backend");
+}
+QString InstallPaths::driverFiltersDir() const {
+    return driverDir() + QStringLiteral("/Filters");
+}
+QString InstallPaths::frameworksDir() const {
+    return driverDir() + QStringLiteral("/Frameworks");
+}
+QString InstallPaths::iconsDir() const {
+    return driverDir() + QStringLiteral("/Icons");
+}
+QString InstallPaths::utilityDir() const {
+    return driverDir() + QStringLiteral("/Utility");
+}
+QString InstallPaths::helpersDir() const {
+    return driverDir() + QStringLiteral("/Helpers");
+}
+QString InstallPaths::supportDir() const {
+    return underRoot(QStringLiteral("/var/opt/ostrevane"));
+}
+QString InstallPaths::ppdDir() const {
+    return supportDir() + QStringLiteral("/PPDS");
+}
+QString InstallPaths::debugDir() const {
+    return supportDir() + QStringLiteral("/Debug");
+}
+QString InstallPaths::systemAutostartDir() const {
+    return underRoot(QStringLiteral("/etc/xdg/autostart"));
+}
+QString InstallPaths::userAutostartDir() const {
+    return clean(home() + QStringLiteral("/.config/autostart"));
+}
+QString InstallPaths::userConfigDir() const {
+    return clean(home() + QStringLiteral("/.config/ostrevane"));
+}
+QString InstallPaths::userDataDir() const {
+    return clean(home() + QStringLiteral("/.local/share/ostrevane"));
+}
+QString InstallPaths::preferencesFile() const {
+    return userConfigDir() + QStringLiteral("/main.prx");
+}
 
 QString InstallPaths::map(const QString& macPath) const {
     struct Prefix {
@@ -81,7 +124,8 @@ QString InstallPaths::map(const QString& macPath) const {
     for (const auto& p : table) {
         const QString mac = QString::fromUtf8(p.mac);
         if (macPath == mac || macPath == mac + QLatin1Char('/')) return p.linux;
-        if (macPath.startsWith(mac + QLatin1Char('/'))) return clean(p.linux + macPath.mid(mac.size()));
+        if (macPath.startsWith(mac + QLatin1Char('/')))
+            return clean(p.linux + macPath.mid(mac.size()));
     }
     return macPath;
 }

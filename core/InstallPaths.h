@@ -24,18 +24,18 @@ public:
     QString resourcesDir() const;
     void setResourcesDir(const QString& dir);
 
-    QString cupsBackendDir() const;    // CUPS's own backend folder
-    QString cupsFilterDir() const;     // CUPS's filter folder
-    QString driverDir() const;         // /opt/ostrevane
-    QString driverBackendDir() const;  // /opt/ostrevane/Backend
-    QString driverFiltersDir() const;  // /opt/ostrevane/Filters
-    QString frameworksDir() const;     // /opt/ostrevane/Frameworks
-    QString iconsDir() const;          // /opt/ostrevane/Icons
-    QString utilityDir() const;        // /opt/ostrevane/Utility
-    QString helpersDir() const;        // /opt/ostrevane/Helpers
-    QString ppdDir() const;            // /var/opt/ostrevane/PPDS
-    QString supportDir() const;        // /var/opt/ostrevane
-    QString debugDir() const;          // /var/opt/ostrevane/Debug
+    QString cupsBackendDir() const;      // CUPS's own backend folder
+    QString cupsFilterDir() const;       // CUPS's filter folder
+    QString driverDir() const;           // /opt/ostrevane
+    QString driverBackendDir() const;    // /opt/ostrevane/Backend
+    QString driverFiltersDir() const;    // /opt/ostrevane/Filters
+    QString frameworksDir() const;       // /opt/ostrevane/Frameworks
+    QString iconsDir() const;            // /opt/ostrevane/Icons
+    QString utilityDir() const;          // /opt/ostrevane/Utility
+    QString helpersDir() const;          // /opt/ostrevane/Helpers
+    QString ppdDir() const;              // /var/opt/ostrevane/PPDS
+    QString supportDir() const;          // /var/opt/ostrevane
+    QString debugDir() const;            // /var/opt/ostrevane/Debug
     QString systemAutostartDir() const;  // /etc/xdg/autostart
     QString userAutostartDir() const;    // ~/.config/autostart
     QString userConfigDir() const;       // ~/.config/ostrevane
@@ -57,6 +57,8 @@ private:
     mutable QString m_resources;
 };
 
-inline InstallPaths& paths() { return InstallPaths::instance(); }
+inline InstallPaths& paths() {
+    return InstallPaths::instance();
+}
 
 }  // namespace ov

@@ -17,7 +17,9 @@ void UiHost::progressValue(int value, int maximum) {
     if (maximum >= 0) m_progressMax = maximum;
 }
 
-void UiHost::message(const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+void UiHost::message(const QString& text) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
 
 bool UiHost::ask(const QString& question) {
     std::fprintf(stderr, "%s (no)\n", qPrintable(question));
@@ -47,16 +49,28 @@ UiHost g_headless;
 UiHost* g_host = nullptr;
 }  // namespace
 
-UiHost& ui() { return g_host ? *g_host : g_headless; }
-void setUi(UiHost* host) { g_host = host; }
+UiHost& ui() {
+    return g_host ? *g_host : g_headless;
+}
+void setUi(UiHost* host) {
+    g_host = host;
+}
 
-void RecordingUi::progressText(const QString& text) { progressTexts << text; }
-void RecordingUi::progressValue(int value, int maximum) { UiHost::progressValue(value, maximum); }
-void RecordingUi::message(const QString& text) { messages << text; }
+void RecordingUi::progressText(const QString& text) {
+    progressTexts << text;
+}
+void RecordingUi::progressValue(int value, int maximum) {
+    UiHost::progressValue(value, maximum);
+}
+void RecordingUi::message(const QString& text) {
+    messages << text;
+}
 bool RecordingUi::ask(const QString& question) {
     questions << question;
     return answers.isEmpty() ? false : answers.takeFirst();
 }
-void RecordingUi::showErrors(const QStringList& errors) { errorsShown << errors; }
+void RecordingUi::showErrors(const QStringList& errors) {
+    errorsShown << errors;
+}
 
 }  // namespace ov

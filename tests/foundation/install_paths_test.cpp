@@ -1,5 +1,5 @@
-#include <QDir>
 #include <gtest/gtest.h>
+#include <QDir>
 
 #include "core/AppState.h"
 #include "core/InstallPaths.h"
@@ -18,12 +18,14 @@ TEST(InstallPaths, MapsTheDriverTreeUnderTheRoot) {
         {"/Library/Printers/Ostrevane/PPDS/q1.ppd", r + "/var/opt/ostrevane/PPDS/q1.ppd"},
         {"/Library/Printers/Ostrevane/PPDS", r + "/var/opt/ostrevane/PPDS"},
         {"/Library/Application Support/Ostrevane/Debug/On", r + "/var/opt/ostrevane/Debug/On"},
-        {"/Library/Application Support/Ostrevane/Helpers/OLibHelper.app", r + "/opt/ostrevane/Helpers/OLibHelper.app"},
+        {"/Library/Application Support/Ostrevane/Helpers/OLibHelper.app",
+         r + "/opt/ostrevane/Helpers/OLibHelper.app"},
         {"/Library/LaunchAgents/x.desktop", r + "/etc/xdg/autostart/x.desktop"},
         {"/usr/libexec/cups/backend/vdri", r + OV_CUPS_SERVERBIN "/backend/vdri"},
         {"/Library/Printers/OstrevaneX", "/Library/Printers/OstrevaneX"},
     };
-    for (const auto& row : rows) EXPECT_EQ(paths().map(QString::fromUtf8(row.mac)), row.linux) << row.mac;
+    for (const auto& row : rows)
+        EXPECT_EQ(paths().map(QString::fromUtf8(row.mac)), row.linux) << row.mac;
     EXPECT_EQ(paths().preferencesFile(), tr.home() + "/.config/ostrevane/main.prx");
     EXPECT_EQ(paths().userAutostartDir(), tr.home() + "/.config/autostart");
 }
@@ -32,7 +34,8 @@ TEST(InstallPaths, RealRootAndResources) {
     EXPECT_EQ(paths().ppdDir(), "/var/opt/ostrevane/PPDS");
     EXPECT_EQ(paths().cupsBackendDir(), OV_CUPS_SERVERBIN "/backend");
     // The test programs live in bin/ of the build tree, next to share/ostrevane.
-    EXPECT_EQ(UtilityMod::reasourcesLoc(), QDir::cleanPath(ov::test::buildDir() + "/share/ostrevane"));
+    EXPECT_EQ(UtilityMod::reasourcesLoc(),
+              QDir::cleanPath(ov::test::buildDir() + "/share/ostrevane"));
     EXPECT_TRUE(QFileInfo::exists(UtilityMod::reasourcesLoc() + "/Ostrevane/Backend/vusb"));
     EXPECT_TRUE(QFileInfo::exists(UtilityMod::reasourcesLoc() + "/printersDB"));
 }

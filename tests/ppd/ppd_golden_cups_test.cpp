@@ -95,10 +95,12 @@ TEST(PpdGoldenCups, EveryGoldenInstallsWithItsDefaults) {
 TEST(PpdGoldenCups, CommandQueueTemplateInstalls) {
     OV_REQUIRE_CUPS();
     const QString queue = QStringLiteral("ov7golden_pdf");
-    const auto add = CupsServer::tool({"lpadmin", "-p", queue, "-E", "-v", "socket://127.0.0.1:9/?snmp=false",
-                                       "-P", ov::test::sourceDir() + QStringLiteral("/driver/resources/pdf.ppd")});
+    const auto add = CupsServer::tool(
+        {"lpadmin", "-p", queue, "-E", "-v", "socket://127.0.0.1:9/?snmp=false", "-P",
+         ov::test::sourceDir() + QStringLiteral("/driver/resources/pdf.ppd")});
     ASSERT_EQ(add.exitCode, 0) << add.errText().toStdString();
-    EXPECT_EQ(listOptions(queue).value(QStringLiteral("PageSize")), QStringLiteral("*w288h432 Letter A4"));
+    EXPECT_EQ(listOptions(queue).value(QStringLiteral("PageSize")),
+              QStringLiteral("*w288h432 Letter A4"));
     EXPECT_EQ(CupsServer::tool({"lpadmin", "-x", queue}).exitCode, 0);
 }
 

@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Matrix, PpdGolden, ::testing::Range(0, int(ppdtest::mat
 // The template of the colour printers' command queue is used as it stands.
 TEST(PpdGolden, CommandQueueTemplatePassesCupstestppd) {
     const QString file = ov::test::sourceDir() + QStringLiteral("/driver/resources/pdf.ppd");
-    const ov::CommandResult r = ov::runCommand({"cupstestppd", "-I", "filters", "-W", "sizes", file});
+    const ov::CommandResult r =
+        ov::runCommand({"cupstestppd", "-I", "filters", "-W", "sizes", file});
     EXPECT_EQ(r.exitCode, 0) << r.outText().toStdString();
 }
 

@@ -24,7 +24,8 @@ bool CupsServer::available() {
     if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return false;
     for (const QByteArray& line : f.readAll().split('\n')) {
         const int eq = line.indexOf('=');
-        if (eq > 0) cupsEnv().insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+        if (eq > 0)
+            cupsEnv().insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
     }
     return cupsEnv().contains(QStringLiteral("CUPS_SERVER"));
 }
@@ -36,12 +37,24 @@ void CupsServer::applyToProcess() {
     qputenv("LC_ALL", "C");
 }
 
-QString CupsServer::dir() { return available() ? cupsEnv().value(QStringLiteral("OV_CUPS_DIR")) : QString(); }
-QString CupsServer::serverRoot() { return dir() + QStringLiteral("/etc"); }
-QString CupsServer::fixturesDir() { return serverRoot() + QStringLiteral("/ostrevane-fixtures"); }
-QString CupsServer::captureDir() { return fixturesDir() + QStringLiteral("/capture"); }
-QString CupsServer::backendDir() { return dir() + QStringLiteral("/lib/cups/backend"); }
-QString CupsServer::address() { return available() ? cupsEnv().value(QStringLiteral("CUPS_SERVER")) : QString(); }
+QString CupsServer::dir() {
+    return available() ? cupsEnv().value(QStringLiteral("OV_CUPS_DIR")) : QString();
+}
+QString CupsServer::serverRoot() {
+    return dir() + QStringLiteral("/etc");
+}
+QString CupsServer::fixturesDir() {
+    return serverRoot() + QStringLiteral("/ostrevane-fixtures");
+}
+QString CupsServer::captureDir() {
+    return fixturesDir() + QStringLiteral("/capture");
+}
+QString CupsServer::backendDir() {
+    return dir() + QStringLiteral("/lib/cups/backend");
+}
+QString CupsServer::address() {
+    return available() ? cupsEnv().value(QStringLiteral("CUPS_SERVER")) : QString();
+}
 
 CommandResult CupsServer::tool(const QStringList& argv, const QByteArray& input) {
     applyToProcess();
@@ -57,7 +70,8 @@ QByteArray CupsServer::waitForCapture(const QString& prefix, int timeoutMs) {
     t.start();
     while (t.elapsed() < timeoutMs) {
         const QStringList hits =
-            QDir(captureDir()).entryList({prefix + QStringLiteral("*.bin")}, QDir::Files, QDir::Name);
+            QDir(captureDir())
+                .entryList({prefix + QStringLiteral("*.bin")}, QDir::Files, QDir::Name);
         if (!hits.isEmpty()) return readFile(captureDir() + QLatin1Char('/') + hits.first());
         QThread::msleep(20);
     }
@@ -66,8 +80,9 @@ QByteArray CupsServer::waitForCapture(const QString& prefix, int timeoutMs) {
 
 bool CupsServer::installBackend(const QString& source, const QString& name) {
     const QString dest = backendDir() + QLatin1Char('/') + name;
-    return runCommand({QStringLiteral("install"), QStringLiteral("-o"), QStringLiteral("root"), QStringLiteral("-g"),
-                       QStringLiteral("root"), QStringLiteral("-m"), QStringLiteral("0755"), source, dest})
+    return runCommand({QStringLiteral("install"), QStringLiteral("-o"), QStringLiteral("root"),
+                       QStringLiteral("-g"), QStringLiteral("root"), QStringLiteral("-m"),
+                       QStringLiteral("0755"), source, dest})
         .ok();
 }
 
@@ -83,8 +98,12 @@ TempRoot::~TempRoot() {
     paths().setHome(QString());
 }
 
-QString sourceDir() { return QStringLiteral(OV_SOURCE_DIR); }
-QString buildDir() { return QStringLiteral(OV_BUILD_DIR); }
+QString sourceDir() {
+    return QStringLiteral(OV_SOURCE_DIR);
+}
+QString buildDir() {
+    return QStringLiteral(OV_BUILD_DIR);
+}
 
 QByteArray readFile(const QString& path) {
     QFile f(path);

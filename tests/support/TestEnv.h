@@ -1,9 +1,9 @@
 #pragma once
 // Shared test helpers: the private cupsd, temporary installed trees, scripted UI.
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include <memory>
 

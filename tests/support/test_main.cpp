@@ -1,7 +1,7 @@
 // Test entry point: every test program gets an application object (widgets on
 // the offscreen platform) before the tests run.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
