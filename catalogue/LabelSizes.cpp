@@ -192,8 +192,12 @@ const DymoRow kDymoRows[] = {
     {"30373 Price Tag Label 0.99 x 2.00 inches 25.05 x 50.80 mm", 0.99, 2},
     {"30374 Appointment Card 2.00 x 3.50 inches 50.80 x 88.90 mm", 2, 3.5},
     {"30376 Hanging File Insert 1.11 x 2.00 inches 28.22 x 50.80 mm", 1.11, 2},
-    {"30383 PC Postage 3-Part 2.25 x 7.00 inches 57.15 x 177.80 mm", 2.25, 7},
-    {"30384 PC Postage 2-Part 2.32 x 7.50 inches 58.91 x 190.50 mm", 2.32, 7.5},
+    {"30383 PC Postage 3-Part "
+     "2.25 x 7.00 inches 57.15 x 177.80 mm",
+     2.25, 7},
+    {"30384 PC Postage 2-Part "
+     "2.32 x 7.50 inches 58.91 x 190.50 mm",
+     2.32, 7.5},
     {"30387 PC Postage EPS 2.32 x 10.50 inches 58.91 x 266.70 mm", 2.32, 10.5},
     {"30854 CD Label 2.32 x 2.61 inches 58.91 x 66.32 mm", 2.32, 2.61},
     {"30856 Badge Card Label 2.44 x 4.06 inches 62.09 x 103.01 mm", 2.44, 4.06},

@@ -175,13 +175,18 @@ TEST_F(LabelSizes, RowBuilders) {
 
 namespace {
 
+// One line per size. Blanks inside a name are shown as "_" so that every name
+// reads as one token (no name holds a "_" of its own; checked here).
 QString describe(const LabelSizeList& list) {
     QString out;
     QTextStream ts(&out);
     ts << "count " << list.size() << "\n";
     for (qsizetype i = 0; i < list.size(); ++i) {
         const LabelSize& s = *list[i];
-        ts << i << " | " << s.Name << " | " << QString::number(s.WidthInches(), 'g', 10) << " x "
+        EXPECT_FALSE(s.Name.contains(QLatin1Char('_'))) << s.Name.toStdString();
+        QString name = s.Name;
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        ts << i << " | " << name << " | " << QString::number(s.WidthInches(), 'g', 10) << " x "
            << QString::number(s.HeightInches(), 'g', 10) << " in | "
            << QString::number(s.WidthMM(), 'g', 10) << " x "
            << QString::number(s.HeightMM(), 'g', 10) << " mm | " << s.continuous << " | "
