@@ -21,6 +21,7 @@
 
 #include "app/MenuBar1.h"
 #include "controls/ButtonBox.h"
+#include "controls/FormHelpers.h"
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/MakerInfo.h"
@@ -28,6 +29,8 @@
 #include "controls/Pictures.h"
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
+#include "core/Frame.h"
+#include "core/WindowState.h"
 #include "core/Driver.h"
 #include "core/InstallPaths.h"
 #include "core/Preferences.h"
@@ -38,7 +41,11 @@
 #include "discovery/InstalledPrinters.h"
 #include "discovery/SatelitePrinters.h"
 #include "ppd/Edition.h"
+#include "maintenance/MaintenancePage.h"
 #include "ppd/PrinterVars.h"
+#include "wizard/SetupWizard.h"
+
+using namespace ov::form;
 
 namespace {
 
@@ -73,25 +80,6 @@ private:
     Window1* m_owner;
 };
 
-// A rectangle of the form: fill, and a one-point border whose top-left and
-// bottom-right edges have their own colours.
-class FormRect : public QFrame {
-public:
-    FormRect(QWidget* parent, QColor fill, QColor border)
-        : QFrame(parent), m_fill(fill), m_border(border) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), m_fill);
-        p.setPen(m_border);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-private:
-    QColor m_fill, m_border;
-};
-
 // The overlay layer: black at half transparency; every press stops here.
 class OverlayLayer : public QWidget {
 public:
@@ -109,51 +97,29 @@ protected:
     void wheelEvent(QWheelEvent* e) override { e->accept(); }
 };
 
-const QString kHelveticaNeue = QStringLiteral("Helvetica Neue");
+// The frame as the pages below the window see it: every call goes to the window.
+class WindowFrame : public ov::Frame {
+public:
+    explicit WindowFrame(Window1* w) : m_w(w) {}
+    QWidget* mainWindow() override { return m_w; }
+    int windowHeight() const override { return m_w->windowHeight(); }
+    int windowWidth() const override { return m_w->form->width(); }
+    void setWindowHeight(int height) override { m_w->setWindowHeight(height); }
+    void SmoothResize(int width, int height) override { m_w->SmoothResize(width, height); }
+    int selectedTab() const override { return m_w->MainTabs->selectedCell(); }
+    void selectTab(int cell) override { m_w->MainTabs->setSelectedCell(cell); }
+    void showProgressScreen(bool shown) override { m_w->mainPanel->setCurrentIndex(shown ? 0 : 1); }
+    bool progressScreenShown() const override { return m_w->mainPanel->currentIndex() == 0; }
+    void setProgressText(const QString& text) override { m_w->setProgressText(text); }
+    void advanceLoadBar(int by) override { m_w->advanceLoadBar(by); }
+    void ShowOverlay(QWidget* panel) override { m_w->ShowOverlay(panel); }
+    void HideOverlay() override { m_w->HideOverlay(); }
+    void fillprintmenu(QComboBox* menu) override { m_w->fillprintmenu(menu); }
+    bool openUrl(const QUrl& url) override { return m_w->openUrl && m_w->openUrl(url); }
 
-void styleLabel(QLabel* l, double size, QColor colour, Qt::Alignment align, bool transparent,
-                const QString& font = kHelveticaNeue) {
-    l->setFont(ov::controlFont(font, size));
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setTextFormat(Qt::PlainText);
-    l->setAutoFillBackground(!transparent);
-}
-
-LabelT* makeLabel(QWidget* parent, const QString& name, const QString& text) {
-    auto* l = new LabelT(text, parent);
-    l->setObjectName(name);
-    styleLabel(l, 12, QColor(0, 0, 0), Qt::AlignHCenter, true);
-    return l;
-}
-
-PushButtonT* makeButton(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new PushButtonT(caption, parent);
-    b->setObjectName(name);
-    b->setFont(ov::controlFont(kHelveticaNeue, 12));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* makeField(QWidget* parent, const QString& name) {
-    auto* f = new QLineEdit(parent);
-    f->setObjectName(name);
-    f->setFont(ov::controlFont(QStringLiteral("System"), 0));
-    return f;
-}
-
-// One-line header texts keep their size unless the desktop's font is wider than
-// the label: then the font shrinks until the text fits.
-void fitToWidth(QLabel* l) {
-    QFont f = l->font();
-    int px = f.pixelSize();
-    while (px > 8 && QFontMetrics(f).horizontalAdvance(l->text()) > l->width()) {
-        f.setPixelSize(--px);
-    }
-    l->setFont(f);
-}
+private:
+    Window1* m_w;
+};
 
 QString octalMode(const QString& path, bool* isLink) {
     struct stat st {};
@@ -167,9 +133,22 @@ QString octalMode(const QString& path, bool* isLink) {
 
 }  // namespace
 
-Window1::Window1(QWidget* parent) : QMainWindow(parent) {
+Window1::Window1(QWidget* parent)
+    : QMainWindow(parent),
+      gport(ov::win().gport),
+      gname(ov::win().gname),
+      retval(ov::win().retval),
+      dontReload(ov::win().dontReload),
+      extracWinOpen(ov::win().extracWinOpen),
+      tries(ov::win().tries),
+      loader(ov::win().loader) {
     setObjectName(QStringLiteral("Window1"));
     if (!sharedRef()) sharedRef() = this;
+    // The shared window is the frame of the pages below it.
+    if (sharedRef() == this) {
+        mFrame = new WindowFrame(this);
+        ov::setFrame(mFrame);
+    }
     openUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
     showFirstRunNotice = [] { passwordinfo::showModal(); };
 
@@ -198,6 +177,8 @@ Window1::Window1(QWidget* parent) : QMainWindow(parent) {
 
 Window1::~Window1() {
     MenuBar1::unregisterHandlers(this);
+    if (mFrame && &ov::frame() == mFrame) ov::setFrame(nullptr);
+    delete mFrame;
     if (UtilityMod::MainWindow == this) UtilityMod::MainWindow = nullptr;
 }
 
@@ -216,16 +197,14 @@ void Window1::destroyInstance() {
 }
 
 QString Window1::placeholderRow() {
-    return QStringLiteral("No Printers Found Using Ostrevane Thermal Driver");
+    return MaintenancePage::placeholderRow();
 }
 QString Window1::excludedQueueName() {
     return QStringLiteral("Ostrevane Thermal Setup");
 }
 
 void Window1::place(QWidget* w, int left, int top, int width, int height) {
-    QPoint origin(0, 0);
-    if (QWidget* p = w->parentWidget(); p && p != form) origin = p->mapTo(form, QPoint(0, 0));
-    w->setGeometry(left - origin.x(), top - origin.y(), width, height);
+    ov::form::place(form, w, left, top, width, height);
 }
 
 // ---------------------------------------------------------------- the form
@@ -233,7 +212,6 @@ void Window1::place(QWidget* w, int left, int top, int width, int height) {
 void Window1::CreateControls() {
     createProgressScreen();
     createMainScreen();
-    createStrip();
     demoTxt1 = makeLabel(form, QStringLiteral("demoTxt1"), QStringLiteral("v 4.0.5"));
     place(demoTxt1, 498, 0, 224, 18);
     styleLabel(demoTxt1, 9, QColor(255, 255, 255), Qt::AlignRight, true);
@@ -269,7 +247,7 @@ void Window1::createProgressScreen() {
 
     unCompBtn = makeButton(page0, QStringLiteral("unCompBtn"), QStringLiteral("OK"));
     place(unCompBtn, 326, 230, 82, 20);
-    unCompBtn->setFont(ov::controlFont(kHelveticaNeue, 0));
+    unCompBtn->setFont(ov::controlFont(helveticaNeue(), 0));
     unCompBtn->setVisible(false);
     unCompBtn->setEnabled(false);
 
@@ -293,59 +271,18 @@ void Window1::createMainScreen() {
     }
     maintenancePage = TabPanel1->widget(2);
 
-    PagePanel3 = new QStackedWidget(TabPanel1->widget(0));
-    PagePanel3->setObjectName(QStringLiteral("PagePanel3"));
-    place(PagePanel3, 0, 80, 736, 655);
-    for (int i = 0; i < 23; ++i) {
-        auto* p = new QWidget;
-        p->setObjectName(QStringLiteral("PagePanel3Page%1").arg(i));
-        PagePanel3->addWidget(p);
-        wizardPages << p;
-    }
-    PagePanel3->setCurrentIndex(0);
-
-    startNextBtn = new ButtonBox(wizardPages.at(0));
-    startNextBtn->setObjectName(QStringLiteral("startNextBtn"));
-    place(startNextBtn, 108, 360, 520, 51);
-    startNextBtn->Caption = startNextBtn->text =
-        QStringLiteral("Click Here To Install Your Printer Now");
-    startNextBtn->textFont = QStringLiteral("System");
-    startNextBtn->textSize = 18;
-    startNextBtn->UseDefaultFont = false;
-    startNextBtn->UseDefaultColors = true;
-    startNextBtn->isDefault = true;
-    startNextBtn->cornerWidth = startNextBtn->cornerHeight = 10;
-    startNextBtn->borderWidth = 1;
-    startNextBtn->backColour = ov::rgb(0xF9F9F9);
-    startNextBtn->textAlign = 1;
-    startNextBtn->textPlacement = 1;
-    startNextBtn->showsMouseOver = startNextBtn->showsMouseDown = true;
-    startNextBtn->hasImage = startNextBtn->Popup = startNextBtn->popupMenu = false;
-    startNextBtn->isTab = startNextBtn->appearsDisabled = false;
-    startNextBtn->transparency = 0;
-
-    // The queue band of the maintenance page.
-    Rectangle4 = new FormRect(maintenancePage, ov::rgb(0xE8E8E8), ov::rgb(0xCECECE));
-    Rectangle4->setObjectName(QStringLiteral("Rectangle4"));
-    place(Rectangle4, -1, 80, 737, 46);
-    refrBtn = makeButton(Rectangle4, QStringLiteral("refrBtn"), QStringLiteral("Refresh List"));
-    place(refrBtn, 602, 91, 93, 28);
-    refrBtn->setVisible(false);
-    port = new QComboBox(Rectangle4);
-    port->setObjectName(QStringLiteral("port"));
-    place(port, 199, 94, 391, 20);
-    port->setFont(ov::controlFont(kHelveticaNeue, 0));
-    port->addItem(placeholderRow());
-    port->setCurrentIndex(0);
-    connect(port, &QComboBox::currentIndexChanged, this, [this](int) { port_Change(); });
-    StaticText31 =
-        makeLabel(Rectangle4, QStringLiteral("StaticText31"), QStringLiteral("Choose Printer >"));
-    place(StaticText31, 76, 93, 111, 20);
-    StaticText31->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    fitToWidth(StaticText31);
-    portloader = new ProgressWheel(Rectangle4);
-    portloader->setObjectName(QStringLiteral("portloader"));
-    place(portloader, 593, 95, 26, 16);
+    // The wizard's pages and the maintenance page with its queue band.
+    wizard = new SetupWizard(form, TabPanel1->widget(0), this);
+    PagePanel3 = wizard->PagePanel3;
+    wizardPages = wizard->wizardPages;
+    startNextBtn = wizard->startNextBtn;
+    maintenance = new MaintenancePage(form, maintenancePage, this);
+    Rectangle4 = maintenance->Rectangle4;
+    refrBtn = maintenance->refrBtn;
+    port = maintenance->port;
+    StaticText31 = maintenance->StaticText31;
+    portloader = maintenance->portloader;
+    connect(maintenance, &MaintenancePage::portChanged, this, &Window1::portChanged);
 
     // The tab bar.
     MainTabs = new GridDisplayListbox(page1);
@@ -400,61 +337,31 @@ void Window1::createMainScreen() {
     OverlayCanvas->setFocusPolicy(Qt::NoFocus);
     place(OverlayCanvas, -112, 0, 100, 28);
     OverlayCanvas->setVisible(false);
-}
 
-void Window1::createStrip() {
-    Rectangle6 = new FormRect(form, ov::rgb(0xE8E8E8), ov::rgb(0xCECECE));
-    Rectangle6->setObjectName(QStringLiteral("Rectangle6"));
-    place(Rectangle6, 0, 568, 738, 135);
-    QWidget* r = Rectangle6;
-    auto button = [&](PushButtonT*& b, const char* name, const char* caption, int l, int t, int w,
-                      int h) {
-        b = makeButton(r, QString::fromLatin1(name), QString::fromLatin1(caption));
-        place(b, l, t, w, h);
-        b->setFont(ov::controlFont(QStringLiteral("System"), 0));
-        b->setVisible(false);
-        b->setEnabled(false);
-    };
-    auto field = [&](QLineEdit*& f, const char* name, int l, int t, int w, int h) {
-        f = makeField(r, QString::fromLatin1(name));
-        place(f, l, t, w, h);
-        f->setVisible(false);
-    };
-    auto label = [&](LabelT*& lb, const char* name, const char* text, int l, int t, int w, int h) {
-        lb = makeLabel(r, QString::fromLatin1(name), QString::fromUtf8(text));
-        place(lb, l, t, w, h);
-        lb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        fitToWidth(lb);
-        lb->setVisible(false);
-    };
-    button(pauseSaveBtn, "pauseSaveBtn", "Save", 627, 661, 80, 20);
-    field(pauseTxt, "pauseTxt", 534, 662, 80, 22);
-    label(pauseLbl, "pauseLbl", "Pause Between Labels:", 386, 661, 135, 22);
-    button(delChunkSaveBtn, "delChunkSaveBtn", "Save", 628, 631, 80, 20);
-    field(chunkTxt, "chunkTxt", 535, 632, 80, 22);
-    label(chunkLbl, "chunkLbl", "Chunk Size:", 450, 631, 67, 22);
-    field(delayTxt, "delayTxt", 534, 603, 80, 22);
-    label(delayLbl, "delayLbl", "Delay:", 476, 601, 40, 22);
-    debugChk = new QCheckBox(r);
-    debugChk->setObjectName(QStringLiteral("debugChk"));
-    place(debugChk, 620, 579, 21, 20);
-    debugChk->setVisible(false);
-    label(debugLbl, "debugLbl", "Enable Debug Mode >", 468, 576, 143, 20);
-    button(sendBtn, "sendBtn", "Send", 240, 610, 80, 20);
-    field(sendTxt, "sendTxt", 123, 610, 105, 22);
-    label(sendLbl, "sendLbl", "Send Command:", 12, 609, 107, 22);
-    button(sendBtn1, "sendBtn1", "Send", 240, 662, 80, 20);
-    label(sendLbl1, "sendLbl1", "Upload File:", 29, 634, 90, 22);
-    field(sendFile, "sendFile", 123, 636, 197, 22);
-    sendFile->setReadOnly(true);
-    label(sendLbl2, "sendLbl2", " Advanced Configuration (At your own risk)", 12, 576, 300, 20);
-    sendLbl2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The advanced-configuration strip belongs to the maintenance page.
+    Rectangle6 = maintenance->Rectangle6;
+    pauseSaveBtn = maintenance->pauseSaveBtn;
+    pauseTxt = maintenance->pauseTxt;
+    pauseLbl = maintenance->pauseLbl;
+    delChunkSaveBtn = maintenance->delChunkSaveBtn;
+    chunkTxt = maintenance->chunkTxt;
+    chunkLbl = maintenance->chunkLbl;
+    delayTxt = maintenance->delayTxt;
+    delayLbl = maintenance->delayLbl;
+    debugChk = maintenance->debugChk;
+    debugLbl = maintenance->debugLbl;
+    sendBtn = maintenance->sendBtn;
+    sendTxt = maintenance->sendTxt;
+    sendLbl = maintenance->sendLbl;
+    sendBtn1 = maintenance->sendBtn1;
+    sendLbl1 = maintenance->sendLbl1;
+    sendFile = maintenance->sendFile;
+    sendLbl2 = maintenance->sendLbl2;
+    Rectangle6->raise();
 }
 
 QList<QWidget*> Window1::expertStrip() const {
-    return {debugLbl,        debugChk, delayLbl, delayTxt,     chunkLbl, chunkTxt,
-            delChunkSaveBtn, pauseTxt, pauseLbl, pauseSaveBtn, sendTxt,  sendLbl,
-            sendBtn,         sendFile, sendLbl1, sendBtn1};
+    return maintenance->expertStrip();
 }
 
 // ---------------------------------------------------------------- size and paint
@@ -783,11 +690,5 @@ void Window1::fillprintmenu(QComboBox* menu) {
 }
 
 void Window1::port_Change() {
-    const int i = port->currentIndex();
-    const QString text = i >= 0 ? port->itemText(i) : QString();
-    if (i >= 0 && !text.isEmpty() && text != placeholderRow()) {
-        gport = port->itemData(i).toString();
-        gname = text;
-    }
-    emit portChanged();
+    maintenance->port_Change();
 }

@@ -25,6 +25,11 @@ class QStackedWidget;
 class QTableWidget;
 class QUdpSocket;
 class loadingWin;
+class MaintenancePage;
+class SetupWizard;
+namespace ov {
+class Frame;
+}
 #include <QComboBox>
 #include <QUdpSocket>
 
@@ -42,15 +47,20 @@ public:
     // Drops the shared window (tests).
     static void destroyInstance();
 
-    // Window properties.
-    QString gport;
-    QString gname;
-    int retval = 0;
-    bool dontReload = false;
-    bool extracWinOpen = false;
-    int tries = 0;
-    loadingWin* loader = nullptr;
+    // Window properties: the shared values live in ov::win() (core/WindowState.h)
+    // so the pages and windows below the frame reach them; these name the same.
+    QString& gport;
+    QString& gname;
+    int& retval;
+    bool& dontReload;
+    bool& extracWinOpen;
+    int& tries;
+    loadingWin*& loader;
     QPointer<QWidget> OverlayedControl;
+
+    // The wizard's pages and the maintenance page, each its own class.
+    SetupWizard* wizard = nullptr;
+    MaintenancePage* maintenance = nullptr;
 
     // The start-up sequence (the window's open handler). Runs once.
     void Event_Open();
@@ -97,7 +107,8 @@ public:
     std::function<void()> showFirstRunNotice;
     std::function<bool(const QUrl&)> openUrl;
 
-    // The form.
+    // The form. The wizard's and the maintenance page's controls are members of
+    // their classes; the ones below name the same controls for the frame's code.
     QWidget* form = nullptr;
     MenuBar1* menuBar1 = nullptr;
     QStackedWidget* mainPanel = nullptr;
@@ -171,7 +182,7 @@ private:
     void CreateControls();
     void createProgressScreen();
     void createMainScreen();
-    void createStrip();
     bool mOpened = false;
+    ov::Frame* mFrame = nullptr;
     bool mClosing = false;
 };

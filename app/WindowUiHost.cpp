@@ -1,6 +1,8 @@
 #include "app/WindowUiHost.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QProgressBar>
 
@@ -8,7 +10,7 @@
 #include "controls/LocalisedControls.h"
 #include "core/AppState.h"
 #include "dialogs/InstallErrorsWindow.h"
-#include "maintenance/YesNoWindow.h"
+#include "dialogs/YesNoWindow.h"
 
 namespace {
 QWidget* parentWindow() {
@@ -44,6 +46,36 @@ void WindowUiHost::message(const QString& text) {
 
 bool WindowUiHost::ask(const QString& question) {
     return askYesNo(parentWindow(), question);
+}
+
+bool WindowUiHost::ask(const QString& question, const QString& yesCaption,
+                       const QString& noCaption) {
+    return askYesNo(parentWindow(), question, yesCaption, noCaption);
+}
+
+int WindowUiHost::caution(const QString& title, const QString& explanation,
+                          const QStringList& buttons) {
+    QMessageBox box(parentWindow());
+    box.setIcon(QMessageBox::Warning);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(title);
+    box.setInformativeText(explanation);
+    const QStringList captions = buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons;
+    QList<QAbstractButton*> made;
+    for (int i = 0; i < captions.size(); ++i) {
+        QPushButton* b = box.addButton(captions.at(i), i == 0 ? QMessageBox::AcceptRole
+                                                              : QMessageBox::RejectRole);
+        made << b;
+        if (i == 0) box.setDefaultButton(b);
+    }
+    box.exec();
+    return int(made.indexOf(box.clickedButton()));
+}
+
+QString WindowUiHost::chooseFile(const QString& prompt, const QString& folder,
+                                 const QString& filter, bool save) {
+    return save ? QFileDialog::getSaveFileName(parentWindow(), prompt, folder, filter)
+                : QFileDialog::getOpenFileName(parentWindow(), prompt, folder, filter);
 }
 
 void WindowUiHost::showErrors(const QStringList& errors) {

@@ -11,6 +11,12 @@ public:
     void progressValue(int value, int maximum = -1) override;
     void message(const QString& text) override;
     bool ask(const QString& question) override;
+    bool ask(const QString& question, const QString& yesCaption,
+             const QString& noCaption) override;
+    int caution(const QString& title, const QString& explanation,
+                const QStringList& buttons = {}) override;
+    QString chooseFile(const QString& prompt, const QString& folder, const QString& filter,
+                       bool save = false) override;
     void showErrors(const QStringList& errors) override;
     Qt::KeyboardModifiers modifiers() const override;
     void quit(int code) override;

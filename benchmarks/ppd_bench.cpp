@@ -6,7 +6,7 @@
 
 #include "catalogue/LabelSize.h"
 #include "core/AppState.h"
-#include "maintenance/QueueOptionsReader.h"
+#include "ppd/QueueOptionsReader.h"
 #include "ppd/Edition.h"
 #include "ppd/PpdWriter.h"
 #include "ppd/PrinterVars.h"

@@ -1,4 +1,5 @@
 #include "core/AppState.h"
+#include "core/WindowState.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -87,6 +88,7 @@ void resetForTests() {
     UtilityMod::eol = QString(QChar(13));
     UtilityMod::spe = QString(QChar(34));
     UtilityMod::rasterName = QStringLiteral("rastertoostrevane");
+    ov::resetWindowState();
 }
 
 }  // namespace App

@@ -26,6 +26,19 @@ bool UiHost::ask(const QString& question) {
     return false;
 }
 
+bool UiHost::ask(const QString& question, const QString&, const QString&) {
+    return ask(question);
+}
+
+int UiHost::caution(const QString& title, const QString& explanation, const QStringList&) {
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(title), qPrintable(explanation));
+    return 0;
+}
+
+QString UiHost::chooseFile(const QString&, const QString&, const QString&, bool) {
+    return QString();
+}
+
 void UiHost::showErrors(const QStringList& errors) {
     for (const QString& e : errors) std::fprintf(stderr, "%s\n", qPrintable(e));
 }
@@ -68,6 +81,17 @@ void RecordingUi::message(const QString& text) {
 bool RecordingUi::ask(const QString& question) {
     questions << question;
     return answers.isEmpty() ? false : answers.takeFirst();
+}
+bool RecordingUi::ask(const QString& question, const QString&, const QString&) {
+    return RecordingUi::ask(question);
+}
+int RecordingUi::caution(const QString& title, const QString& explanation, const QStringList&) {
+    cautions << title + QLatin1Char('\n') + explanation;
+    return cautionAnswers.isEmpty() ? 0 : cautionAnswers.takeFirst();
+}
+QString RecordingUi::chooseFile(const QString& prompt, const QString&, const QString&, bool) {
+    filePrompts << prompt;
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
 }
 void RecordingUi::showErrors(const QStringList& errors) {
     errorsShown << errors;

@@ -21,6 +21,19 @@ public:
     virtual void message(const QString& text);
     // A modal yes/no question; closing it without an answer is "no".
     virtual bool ask(const QString& question);
+    // The same question with its own captions for the two buttons ("OK" and
+    // "Cancel", say); the first is the "yes".
+    virtual bool ask(const QString& question, const QString& yesCaption, const QString& noCaption);
+    // A caution box: a title in bold, an explanation below it and the buttons
+    // (the first one is the default; none given: "OK"). Returns the index of the
+    // button pressed, -1 when the box was closed without one.
+    virtual int caution(const QString& title, const QString& explanation,
+                        const QStringList& buttons = {});
+    // A file chooser: the prompt, the folder it opens in and a filter such as
+    // "Settings (*.PPrf *.pprf)"; save asks for a new file's name. Returns the
+    // chosen path, empty when cancelled.
+    virtual QString chooseFile(const QString& prompt, const QString& folder,
+                               const QString& filter, bool save = false);
     // The list of deployment failures, shown modally.
     virtual void showErrors(const QStringList& errors);
     // The keyboard modifiers held right now.
@@ -48,6 +61,14 @@ public:
     QStringList progressTexts;
     QStringList errorsShown;
     QList<bool> answers;  // consumed in order; "no" when empty
+    // Caution boxes shown, as "title\nexplanation"; the answers are button
+    // indexes consumed in order (0, the default button, when empty).
+    QStringList cautions;
+    QList<int> cautionAnswers;
+    // File choosers shown (their prompts); the paths answered in order (empty,
+    // cancelled, when none is left).
+    QStringList filePrompts;
+    QStringList fileAnswers;
     Qt::KeyboardModifiers held = Qt::NoModifier;
     int quitCode = -1;
 
@@ -55,6 +76,12 @@ public:
     void progressValue(int value, int maximum = -1) override;
     void message(const QString& text) override;
     bool ask(const QString& question) override;
+    bool ask(const QString& question, const QString& yesCaption,
+             const QString& noCaption) override;
+    int caution(const QString& title, const QString& explanation,
+                const QStringList& buttons = {}) override;
+    QString chooseFile(const QString& prompt, const QString& folder, const QString& filter,
+                       bool save = false) override;
     void showErrors(const QStringList& errors) override;
     Qt::KeyboardModifiers modifiers() const override { return held; }
     void quit(int code) override { quitCode = code; }

@@ -1,6 +1,5 @@
 #include "queues/ModuleServices.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 
@@ -41,14 +40,6 @@ QByteArray usbhexconverter(const QString& hexText) {
         if (valid) out += QByteArray::fromHex(t.toLatin1());
     }
     return out;
-}
-
-void setpopupitem(QComboBox* menu, const QString& text) {
-    if (!menu || menu->count() == 0) return;
-    for (int i = 0; i < menu->count(); ++i) {
-        menu->setCurrentIndex(i);
-        if (menu->currentText().compare(text, Qt::CaseInsensitive) == 0) return;
-    }
 }
 
 }  // namespace UtilityMod

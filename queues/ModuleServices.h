@@ -1,11 +1,8 @@
 #pragma once
-// Small module services: the PDF page splitter, hexadecimal byte text and
-// choosing a pop-up row by its text.
+// Small module services: the PDF page splitter and hexadecimal byte text.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-class QComboBox;
 
 namespace UtilityMod {
 
@@ -21,10 +18,5 @@ void pdfToPng(const QString& pdfPath);
 // the last blank is not decoded; empty tokens add nothing. A token that is not
 // made of pairs of hexadecimal digits adds nothing either.
 QByteArray usbhexconverter(const QString& hexText);
-
-// Selects the first row whose text equals text (letter case ignored), walking
-// the rows in order; when no row matches the last row stays selected. A menu
-// without rows is left alone.
-void setpopupitem(QComboBox* menu, const QString& text);
 
 }  // namespace UtilityMod

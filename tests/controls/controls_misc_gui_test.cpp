@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QSlider>
@@ -6,6 +7,7 @@
 
 #include "controls/LocalisedControls.h"
 #include "controls/Pictures.h"
+#include "controls/PopupMenus.h"
 #include "controls/ProgressWheel.h"
 #include "controls/Translator.h"
 #include "core/InstallPaths.h"
@@ -124,4 +126,18 @@ TEST(Pictures, LoadedOnceByExactNameAndHandedOutAsTheSameObject) {
 
     Pictures::resetForTests();
     ov::paths().setResourcesDir(old);
+}
+
+TEST(PopupMenus, SetPopupItemWalksTheRows) {
+    QComboBox box;
+    int changes = 0;
+    QObject::connect(&box, &QComboBox::currentIndexChanged, [&] { ++changes; });
+    UtilityMod::setpopupitem(&box, "x");
+    EXPECT_EQ(box.currentIndex(), -1);
+    box.addItems({"HP Jet Direct - RAW", "TCP-IP LPR/LPD", "tcp-ip lpr/lpd"});
+    changes = 0;
+    UtilityMod::setpopupitem(&box, "tcp-ip LPR/lpd");
+    EXPECT_EQ(box.currentIndex(), 1);
+    UtilityMod::setpopupitem(&box, "none");
+    EXPECT_EQ(box.currentIndex(), 2);
 }

@@ -31,20 +31,6 @@ TEST(QueueServices, HexText) {
     EXPECT_EQ(UtilityMod::usbhexconverter("4A zz 1 0d0a "), QByteArray("\x4a\x0d\x0a"));
 }
 
-TEST(QueueServices, PopupItem) {
-    QComboBox box;
-    int changes = 0;
-    QObject::connect(&box, &QComboBox::currentIndexChanged, [&] { ++changes; });
-    UtilityMod::setpopupitem(&box, "x");
-    EXPECT_EQ(box.currentIndex(), -1);
-    box.addItems({"HP Jet Direct - RAW", "TCP-IP LPR/LPD", "tcp-ip lpr/lpd"});
-    changes = 0;
-    UtilityMod::setpopupitem(&box, "tcp-ip LPR/lpd");
-    EXPECT_EQ(box.currentIndex(), 1);
-    UtilityMod::setpopupitem(&box, "none");
-    EXPECT_EQ(box.currentIndex(), 2);
-}
-
 TEST(QueueServices, PdfSplitIntoPageFiles) {
     QTemporaryDir tmp;
     const QString pdf = tmp.path() + "/three pages.pdf";

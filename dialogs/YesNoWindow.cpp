@@ -1,4 +1,4 @@
-#include "maintenance/YesNoWindow.h"
+#include "dialogs/YesNoWindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,9 +128,12 @@ void answerwin::resizeEvent(QResizeEvent* event) {
     Rectangle3->setGeometry(0, 36, 402 + dw, 1);
 }
 
-bool askYesNo(QWidget* parent, const QString& question) {
+bool askYesNo(QWidget* parent, const QString& question, const QString& yesCaption,
+              const QString& noCaption) {
     App::retstr = question;
     answerwin w(parent);
+    if (!yesCaption.isEmpty()) w.PushButton1->setText(yesCaption);
+    if (!noCaption.isEmpty()) w.PushButton2->setText(noCaption);
     w.exec();
     return App::retstr.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
 }

@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "core/InstallPaths.h"
-#include "maintenance/QueueOptionsReader.h"
+#include "ppd/QueueOptionsReader.h"
 #include "ppd/ppd_matrix.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "catalogue/PrinterModel.h"
 #include "core/InstallPaths.h"
-#include "maintenance/QueueOptionsReader.h"
+#include "ppd/QueueOptionsReader.h"
 #include "ppd/ppd_matrix.h"
 
 using namespace UtilityMod;

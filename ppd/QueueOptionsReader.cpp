@@ -1,4 +1,4 @@
-#include "maintenance/QueueOptionsReader.h"
+#include "ppd/QueueOptionsReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -38,5 +38,7 @@ private:
 };
 
 // Asks question (empty: the standard deletion question) modally; true only for
-// "Yes". Closing the window without an answer is "no".
-bool askYesNo(QWidget* parent, const QString& question);
+// "Yes". Closing the window without an answer is "no". The captions replace
+// "Yes" and "No" when given.
+bool askYesNo(QWidget* parent, const QString& question, const QString& yesCaption = QString(),
+              const QString& noCaption = QString());

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "core/AppState.h"
-#include "maintenance/YesNoWindow.h"
+#include "dialogs/YesNoWindow.h"
 
 namespace {
 
