@@ -3,11 +3,11 @@
 // desktop's browser.
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include "app/AppTestSupport.h"
 #include "controls/MakerInfo.h"
 #include "controls/Pictures.h"
 #include "core/AppState.h"
@@ -15,12 +15,6 @@
 #include "dialogs/InstructionsWindow.h"
 
 namespace {
-
-QString shots() {
-    const QString d = QStringLiteral(OV_BUILD_DIR) + "/screenshots";
-    QDir().mkpath(d);
-    return d;
-}
 
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -141,7 +135,7 @@ TEST_F(Instructions, SharedGuideAndScreenshots) {
     EXPECT_EQ(guide->Label1->text(),
               "You will only need to do this setup once.\nAfter this setup you can print "
               "straight from your web browser or other app.");
-    EXPECT_TRUE(guide->grab().save(shots() + "/instructions_guide.png"));
+    EXPECT_TRUE(guide->grab().save(apptest::screenshotDir() + "/instructions_guide.png"));
     guide->nextBtn_Action();
 
     // Shown again while open: the same window, unchanged, whatever the choices now.
@@ -160,7 +154,7 @@ TEST_F(Instructions, SharedGuideAndScreenshots) {
     instrWin* preview = instrWin::showShared("Preview", "UPS", "ups|m");
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->images.size(), 2);
-    EXPECT_TRUE(preview->grab().save(shots() + "/instructions_preview_guide.png"));
+    EXPECT_TRUE(preview->grab().save(apptest::screenshotDir() + "/instructions_preview_guide.png"));
     instrWin::closeShared();
     settle();
     EXPECT_EQ(instrWin::shared(), nullptr);
@@ -191,7 +185,8 @@ TEST_F(Instructions, ExtractionEditorNotes) {
     EXPECT_TRUE(note->closeBtn->isDefault());
     EXPECT_EQ(note->closeBtn->x(), (picture->width() - 137) / 2);
     EXPECT_EQ(note->bgRect->width(), picture->width() + 4);
-    EXPECT_TRUE(note->grab().save(shots() + "/instructions_print_settings_note.png"));
+    EXPECT_TRUE(
+        note->grab().save(apptest::screenshotDir() + "/instructions_print_settings_note.png"));
     // The note and the shared guide are separate windows.
     EXPECT_EQ(instrWin::shared(), guide);
 

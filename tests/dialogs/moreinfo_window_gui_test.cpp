@@ -2,7 +2,6 @@
 // texts and alignment, and a fresh window after each close.
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -11,15 +10,10 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include "app/AppTestSupport.h"
 #include "dialogs/MoreInfoWindow.h"
 
 namespace {
-
-QString shots() {
-    const QString d = QStringLiteral(OV_BUILD_DIR) + "/screenshots";
-    QDir().mkpath(d);
-    return d;
-}
 
 // Lets a closed window go away.
 void settle() {
@@ -47,7 +41,7 @@ TEST(MoreInfo, FormAndOwnText) {
     for (const QString& p : parts) EXPECT_FALSE(p.contains('\n'));
     EXPECT_EQ(w->alignment(), Qt::AlignLeft);
     w->show();
-    EXPECT_TRUE(w->grab().save(shots() + "/more_information.png"));
+    EXPECT_TRUE(w->grab().save(apptest::screenshotDir() + "/more_information.png"));
 
     // Typing changes nothing; a long text scrolls down, never sideways.
     QTest::keyClicks(w->TextArea1, "xyz");

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "app/AppTestSupport.h"
 #include "core/AppState.h"
 #include "dialogs/CharacterValuePrompt.h"
 #include "dialogs/ResolutionLanguagePickers.h"
@@ -19,12 +19,6 @@
 namespace {
 
 using UtilityMod::printerVars;
-
-QString shots() {
-    const QString d = QStringLiteral(OV_BUILD_DIR) + "/screenshots";
-    QDir().mkpath(d);
-    return d;
-}
 
 QStringList rows(const QComboBox* c) {
     QStringList out;
@@ -88,7 +82,7 @@ TEST_F(Pickers, ResolutionOkRefusesAnEmptyChoice) {
     EXPECT_TRUE(w.StaticText1->text().endsWith("choose another resolution."));
     EXPECT_TRUE(w.PushButton1->isDefault());
     w.show();
-    EXPECT_TRUE(w.grab().save(shots() + "/resolution_picker.png"));
+    EXPECT_TRUE(w.grab().save(apptest::screenshotDir() + "/resolution_picker.png"));
     w.PopupMenu1->setCurrentIndex(2);
     QTest::keyClick(&w, Qt::Key_Return);
     EXPECT_TRUE(w.isVisible());
@@ -178,7 +172,7 @@ TEST_F(Pickers, LanguageStoresFinOnEveryOpening) {
     EXPECT_EQ(shot.Label2->text(), "Select Printer Language");
     EXPECT_EQ(shot.PushButton1->geometry(), QRect(561, 210, 69, 20));
     shot.show();
-    EXPECT_TRUE(shot.grab().save(shots() + "/language_picker.png"));
+    EXPECT_TRUE(shot.grab().save(apptest::screenshotDir() + "/language_picker.png"));
 
     QTimer::singleShot(0, [] {
         auto* w = qobject_cast<langwin*>(QApplication::activeModalWidget());
@@ -199,7 +193,7 @@ TEST_F(Pickers, AsciiValuePrompt) {
         EXPECT_EQ(w.windowModality(), Qt::ApplicationModal);
         w.show();
         QTest::keyClicks(w.valueTxt, " 1B ");
-        EXPECT_TRUE(w.grab().save(shots() + "/ascii_value_prompt.png"));
+        EXPECT_TRUE(w.grab().save(apptest::screenshotDir() + "/ascii_value_prompt.png"));
         // Return and Escape press nothing.
         QTest::keyClick(w.valueTxt, Qt::Key_Return);
         QTest::keyClick(w.valueTxt, Qt::Key_Escape);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "app/AppTestSupport.h"
 #include "dialogs/LabelSizeEditor.h"
 #include "support/TestEnv.h"
 
@@ -23,12 +23,6 @@ using UtilityMod::makeLabelSize;
 
 LabelSizeRef inches(const QString& name, double w, double h) {
     return makeLabelSize(name, w, h, 0, false);
-}
-
-QString shots() {
-    const QString d = QStringLiteral(OV_BUILD_DIR) + "/screenshots";
-    QDir().mkpath(d);
-    return d;
 }
 
 class SizeEditor : public ::testing::Test {
@@ -105,7 +99,7 @@ TEST_F(SizeEditor, FormAndOpening) {
     EXPECT_EQ(w.sizesLst->columnWidth(1) + w.sizesLst->columnWidth(2), 0);
     EXPECT_EQ(w.sizesLst->header()->sectionPosition(3), w.sizesLst->columnWidth(0));
     EXPECT_EQ(w.sizesLst->columnWidth(0) + w.sizesLst->columnWidth(3), inner);
-    EXPECT_TRUE(w.grab().save(shots() + "/size_editor_catalogue.png"));
+    EXPECT_TRUE(w.grab().save(apptest::screenshotDir() + "/size_editor_catalogue.png"));
 
     // Choosing "Add Other Label Size" in the popup switches to typing a size.
     w.sizesPop->setCurrentIndex(2);
@@ -116,7 +110,7 @@ TEST_F(SizeEditor, FormAndOpening) {
     w.measPop->setCurrentText("mm");
     EXPECT_EQ(w.widTxt->placeholderText(), "Width (mm)");
     QTest::keyClicks(w.sizNameFld, "Shipping 100 x 150");
-    EXPECT_TRUE(w.grab().save(shots() + "/size_editor_custom.png"));
+    EXPECT_TRUE(w.grab().save(apptest::screenshotDir() + "/size_editor_custom.png"));
 
     // Back with the custom Cancel: fields emptied, the unit kept.
     QTest::mouseClick(w.sizeCancelBtn, Qt::LeftButton);
