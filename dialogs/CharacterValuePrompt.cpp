@@ -44,16 +44,19 @@ AddCharWin::AddCharWin(QWidget* parent) : QDialog(parent) {
     connect(doneBtn, &QPushButton::clicked, this, &AddCharWin::doneBtn_Action);
 }
 
-QString AddCharWin::askValue() {
+std::optional<QString> AddCharWin::ask(QWidget* parent) {
+    Q_UNUSED(parent);
     AddCharWin w;
     w.exec();
-    const QString value = w.Value;
+    std::optional<QString> value;
+    if (w.answered()) value = w.Value;
     w.close();
     return value;
 }
 
 void AddCharWin::doneBtn_Action() {
     Value = valueTxt->text();
+    m_answered = true;
     hide();
 }
 

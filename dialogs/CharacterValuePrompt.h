@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,8 +18,10 @@ public:
     explicit AddCharWin(QWidget* parent = nullptr);
 
     // Shows a new prompt modally, waits until "Ok" hid it or it was closed, and
-    // returns its Value (empty when closed without "Ok").
-    static QString askValue();
+    // returns its Value; nullopt when it was closed without "Ok". The prompt
+    // belongs to no window, so parent is not used (it fits the console's
+    // CharValuePrompt).
+    static std::optional<QString> ask(QWidget* parent = nullptr);
 
     // The text of valueTxt when "Ok" was pressed, exactly as typed (not
     // trimmed, not checked); empty when the window was closed any other way.
@@ -30,8 +34,13 @@ public:
     // "Ok": takes the field's text into Value and hides the window (the caller,
     // which still holds it, reads Value and closes it).
     void doneBtn_Action();
+    // Whether "Ok" was pressed.
+    bool answered() const { return m_answered; }
 
 protected:
     // Return and Escape press nothing.
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_answered = false;
 };

@@ -211,6 +211,14 @@ TEST_F(Pickers, AsciiValuePrompt) {
         w.close();  // the close box
         EXPECT_FALSE(w.isVisible());
         EXPECT_TRUE(w.Value.isEmpty());
+        EXPECT_FALSE(w.answered());
+    }
+    {
+        AddCharWin w;  // "Ok" on an empty field is an answer too
+        w.show();
+        w.doneBtn->click();
+        EXPECT_TRUE(w.answered());
+        EXPECT_EQ(w.Value, "");
     }
     QTimer::singleShot(0, [] {
         auto* w = qobject_cast<AddCharWin*>(QApplication::activeModalWidget());
@@ -218,14 +226,14 @@ TEST_F(Pickers, AsciiValuePrompt) {
         QTest::keyClicks(w->valueTxt, "13abc");
         w->doneBtn->click();
     });
-    EXPECT_EQ(AddCharWin::askValue(), "13abc");
+    EXPECT_EQ(AddCharWin::ask(), std::optional<QString>("13abc"));
     QTimer::singleShot(0, [] {
         auto* w = qobject_cast<AddCharWin*>(QApplication::activeModalWidget());
         ASSERT_NE(w, nullptr);
         QTest::keyClicks(w->valueTxt, "13");
         w->close();
     });
-    EXPECT_EQ(AddCharWin::askValue(), "");
+    EXPECT_EQ(AddCharWin::ask(), std::nullopt);
 }
 
 }  // namespace
