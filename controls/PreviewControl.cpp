@@ -57,26 +57,18 @@ void labelPreviewCanvas::paintEvent(QPaintEvent*) {
         for (qint64 i = 0; i < sc->down(); ++i) {
             for (qint64 j = 0; j < sc->across(); ++j) {
                 tile.fill(Qt::white);
-                if (CW > 0 && CH > 0 && SW > 0 && SH > 0) {
+                if (CW > 0 && CH > 0 && SW > 0 && SH > 0 && SW < 1e6 && SH < 1e6) {
                     QPainter t(&tile);
-                    t.setRenderHint(QPainter::SmoothPixmapTransform);
                     const double sx = double(sc->xPos + c.Left) + double(j) * double(c.Width) +
                                       double(j) * double(sc->hSpace());
                     const double sy = double(sc->yPos + c.Top) + double(i) * double(c.Height) +
                                       double(i) * double(sc->vSpace());
-                    t.drawImage(QRectF(0, 0, SW, SH), sc->image,
-                                QRectF(sx, sy, double(c.Width), double(c.Height)));
+                    ov::drawScaledBanded(t, QRect(0, 0, int(SW), int(SH)), sc->image,
+                                         QRectF(sx, sy, double(c.Width), double(c.Height)));
                 }
                 if (blank(tile)) continue;
                 // The halo around the tile (inside, the tile covers it), then the tile.
-                g.setOpacity(ov::opacityOf(95));
-                for (int k = 1; k < 4; ++k) {
-                    const int x = int(X), w = int(TW), h = int(TH);
-                    g.fillRect(QRect(x - k, T - k, w + 2 * k, k), Qt::black);
-                    g.fillRect(QRect(x - k, T + h, w + 2 * k, k), Qt::black);
-                    g.fillRect(QRect(x - k, T, k, h), Qt::black);
-                    g.fillRect(QRect(x + w, T, k, h), Qt::black);
-                }
+                ov::drawHalo(g, QRect(int(X), T, int(TW), int(TH)));
                 g.setOpacity(1);
                 g.drawImage(QPoint(int(X), T), tile);
                 mLefts.append(int(X));

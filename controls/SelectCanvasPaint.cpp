@@ -3,6 +3,7 @@
 // band and the Dymo band, with the container's scroll bars kept in step.
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 
 #include "controls/Painting.h"
@@ -36,7 +37,7 @@ void use(QPainter& g, const Pen& pen) {
 
 void fill(QPainter& g, const Pen& pen, const QRect& r) {
     use(g, pen);
-    if (r.width() > 0 && r.height() > 0) g.fillRect(r, pen.colour);
+    ov::fillBlended(g, r, pen.colour);
 }
 
 // An outline drawn inside the rectangle, lineWidth px thick, each pixel once.
@@ -119,28 +120,29 @@ void SelectCanvas::paintPage(QPainter& g) {
     if (horizontalScrollbar) viewX -= horizontalScrollbar->value();
     if (verticalScrollbar) viewY -= verticalScrollbar->value();
 
+    // Background, then the page dimmed. The frame is filled white below, so
+    // neither is painted under it.
     Pen pen;
+    const bool frame = labelWid > 0 && labelHei > 0;
+    const QRegion outside =
+        frame ? QRegion(rect()).subtracted(rectOf(viewX, viewY, labelWid, labelHei))
+              : QRegion(rect());
     g.setOpacity(1);
-    g.fillRect(rect(), kBackground);
-
-    // The page, dimmed.
+    for (const QRect& r : outside) g.fillRect(r, kBackground);
+    const QPoint corner(ci(viewX - xPos), ci(viewY - yPos));
     g.setOpacity(ov::opacityOf(70));
-    g.drawImage(QPoint(ci(viewX - xPos), ci(viewY - yPos)), image);
+    for (const QRect& r : outside.intersected(QRect(corner, image.size())))
+        g.drawImage(r.topLeft(), image, r.translated(-corner));
 
     // Halo: four black layers at 95 % transparency, darkest next to the frame.
     // Inside the frame the white fill covers them, so only the rings are filled.
     pen.colour = Qt::black;
     pen.transparency = 95;
-    const bool frame = labelWid > 0 && labelHei > 0;
-    for (qint64 j = 0; j < 4; ++j) {
-        if (!frame) {
+    if (frame) {
+        ov::drawHalo(g, rectOf(viewX, viewY, labelWid, labelHei));
+    } else {
+        for (qint64 j = 0; j < 4; ++j)
             fill(g, pen, rectOf(viewX - j, viewY - j, labelWid + 2 * j, labelHei + 2 * j));
-        } else if (j > 0) {
-            fill(g, pen, rectOf(viewX - j, viewY - j, labelWid + 2 * j, j));
-            fill(g, pen, rectOf(viewX - j, viewY + labelHei, labelWid + 2 * j, j));
-            fill(g, pen, rectOf(viewX - j, viewY, j, labelHei));
-            fill(g, pen, rectOf(viewX + labelWid, viewY, j, labelHei));
-        }
     }
 
     pen.transparency = 0;
