@@ -80,13 +80,7 @@ void labelPreviewCanvas::paintEvent(QPaintEvent*) {
     // The whole strip is E px wide.
     if (QScrollBar* bar = horizontalScrollbar) {
         const qint64 E = X + bar->value();
-        if (width() < E) {
-            bar->setEnabled(true);
-            bar->setMaximum(int(qMin<qint64>(E - width(), INT_MAX)));
-        } else {
-            bar->setValue(0);
-            bar->setEnabled(false);
-        }
+        ov::fitScroller(bar, width() < E, E - width());
     }
 }
 
@@ -98,16 +92,8 @@ PreviewControl::PreviewControl(QWidget* parent) : QWidget(parent) {
     mCanvas->setGeometry(0, 0, 818, 221);
     mCanvas->setMouseTracking(true);
     mCanvas->installEventFilter(this);
-    mScroller = new QScrollBar(Qt::Horizontal, this);
-    mScroller->setObjectName(QStringLiteral("previewScroller"));
+    mScroller = ov::makeScroller(Qt::Horizontal, this, QStringLiteral("previewScroller"));
     mScroller->setGeometry(0, 221, 818, 15);
-    mScroller->setRange(0, 100);
-    mScroller->setValue(0);
-    mScroller->setSingleStep(1);
-    mScroller->setPageStep(20);
-    mScroller->setTracking(true);
-    mScroller->setFocusPolicy(Qt::StrongFocus);
-    mScroller->setEnabled(false);
     mCanvas->horizontalScrollbar = mScroller;
     connect(mScroller, &QScrollBar::valueChanged, mCanvas, qOverload<>(&QWidget::update));
     mLocks.lock(mCanvas, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);

@@ -3,6 +3,8 @@
 
 #include <QThreadPool>
 #include <QWheelEvent>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "controls/ProgressWheel.h"
@@ -13,6 +15,30 @@ QPoint wheelDelta(const QWheelEvent* e) {
     const QPoint px = e->pixelDelta();
     if (!px.isNull()) return -px;
     return -e->angleDelta() / 8;  // 120 a notch: 15 px
+}
+
+QScrollBar* makeScroller(Qt::Orientation orientation, QWidget* parent, const QString& name) {
+    auto* b = new QScrollBar(orientation, parent);
+    b->setObjectName(name);
+    b->setRange(0, 100);
+    b->setValue(0);
+    b->setSingleStep(1);
+    b->setPageStep(20);
+    b->setTracking(true);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setEnabled(false);
+    return b;
+}
+
+void fitScroller(QScrollBar* bar, bool overflows, qint64 maximum) {
+    if (!bar) return;
+    if (overflows) {
+        bar->setMaximum(int(std::clamp<qint64>(maximum, 0, INT_MAX)));
+        bar->setEnabled(true);
+    } else {
+        bar->setValue(0);
+        bar->setEnabled(false);
+    }
 }
 }  // namespace ov
 

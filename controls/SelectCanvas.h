@@ -26,6 +26,12 @@ namespace ov {
 // Scroll amounts of a wheel event in px, positive towards the right and down:
 // the pixel deltas when the device gives them, otherwise 15 px a notch.
 QPoint wheelDelta(const QWheelEvent* e);
+// A scroll bar of the extraction controls: disabled, 0 to 100, value 0, line
+// step 1, page step 20, reporting while its thumb is dragged, taking the focus.
+QScrollBar* makeScroller(Qt::Orientation orientation, QWidget* parent, const QString& name);
+// What a paint does to a bar: enabled with the given maximum while the content
+// does not fit, otherwise disabled and back at 0. A missing bar is left alone.
+void fitScroller(QScrollBar* bar, bool overflows, qint64 maximum);
 }  // namespace ov
 
 class SelectCanvas : public QWidget {

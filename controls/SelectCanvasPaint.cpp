@@ -99,24 +99,8 @@ void SelectCanvas::paintPage(QPainter& g) {
     // canvas; a bar is enabled only while the frame does not fit.
     if (viewX < 20) viewX = 20;
     if (viewY < 20) viewY = 20;
-    if (QScrollBar* h = horizontalScrollbar) {
-        if (W < viewX + labelWid) {
-            h->setMaximum(ci(labelWid + 40 - W));
-            h->setEnabled(true);
-        } else {
-            h->setValue(0);
-            h->setEnabled(false);
-        }
-    }
-    if (QScrollBar* v = verticalScrollbar) {
-        if (H < viewY + labelHei) {
-            v->setMaximum(ci(labelHei + 40 - H));
-            v->setEnabled(true);
-        } else {
-            v->setValue(0);
-            v->setEnabled(false);
-        }
-    }
+    ov::fitScroller(horizontalScrollbar, W < viewX + labelWid, labelWid + 40 - W);
+    ov::fitScroller(verticalScrollbar, H < viewY + labelHei, labelHei + 40 - H);
     if (horizontalScrollbar) viewX -= horizontalScrollbar->value();
     if (verticalScrollbar) viewY -= verticalScrollbar->value();
 

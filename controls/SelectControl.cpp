@@ -4,21 +4,6 @@
 
 #include "controls/Painting.h"
 
-namespace {
-QScrollBar* makeBar(Qt::Orientation o, QWidget* parent, const QString& name) {
-    auto* b = new QScrollBar(o, parent);
-    b->setObjectName(name);
-    b->setRange(0, 100);
-    b->setValue(0);
-    b->setSingleStep(1);
-    b->setPageStep(20);
-    b->setTracking(true);
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setEnabled(false);
-    return b;
-}
-}  // namespace
-
 SelectControl::SelectControl(QWidget* parent) : QWidget(parent) {
     QWidget::resize(894, 527);
     setFocusPolicy(Qt::NoFocus);
@@ -37,9 +22,9 @@ SelectControl::SelectControl(QWidget* parent) : QWidget(parent) {
     connect(mCanvas, &SelectCanvas::RemovedMoveSection, this, &SelectControl::RemovedMoveSection);
     connect(mCanvas, &SelectCanvas::FileDropped, this, &SelectControl::FileDropped);
 
-    mVert = makeBar(Qt::Vertical, this, QStringLiteral("vertScroller"));
+    mVert = ov::makeScroller(Qt::Vertical, this, QStringLiteral("vertScroller"));
     mVert->setGeometry(879, 0, 15, 511);
-    mHoriz = makeBar(Qt::Horizontal, this, QStringLiteral("horizScroller"));
+    mHoriz = ov::makeScroller(Qt::Horizontal, this, QStringLiteral("horizScroller"));
     mHoriz->setGeometry(0, 511, 879, 15);
     mRect1 = ov::filledRect(this, QRect(879, 0, 15, 1), Qt::black);
     mRect1->setObjectName(QStringLiteral("Rectangle1"));

@@ -2,17 +2,20 @@
 // Fixtures of the extraction-control tests: PDFs made with QPdfWriter (known page
 // sizes, coloured marks, several pages), a hand-written PDF for exact fractional
 // page sizes, and waiting for the canvas to finish loading.
+#include <QApplication>
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QList>
+#include <QMouseEvent>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRect>
 #include <QSizeF>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "controls/SelectCanvas.h"
 
@@ -80,6 +83,21 @@ inline QByteArray rawPdf(const QList<RawPage>& pages) {
 inline bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A mouse event straight to a widget (its coordinates): moves carry the buttons
+// held, presses and releases the left button.
+inline void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A wheel event with the given angle delta (120 a notch).
+inline void wheel(QWidget* w, QPoint angle) {
+    QWheelEvent e(QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), QPoint(), angle, Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
 }
 
 // Waits (events running) until the canvas has finished loading.

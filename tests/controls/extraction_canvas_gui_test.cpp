@@ -26,12 +26,8 @@ namespace {
 const QColor kBackground(19, 28, 37);
 const QColor kAccent(12, 106, 254);
 
-// Mouse events straight to the canvas (canvas coordinates).
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
+using extest::mouse;
+using extest::wheel;
 void hover(QWidget* w, QPoint at) {
     mouse(w, QEvent::MouseMove, at, Qt::NoButton);
 }
@@ -43,11 +39,6 @@ void dragTo(QWidget* w, QPoint at) {
 }
 void release(QWidget* w, QPoint at) {
     mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
-void wheel(QWidget* w, QPoint angle) {
-    QWheelEvent e(QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), QPoint(), angle, Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &e);
 }
 
 // A synthetic drop of one file; returns whether the canvas took it.

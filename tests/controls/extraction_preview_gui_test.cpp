@@ -26,11 +26,7 @@ QImage filledPage(QSize size, QRgb colour) {
     return page;
 }
 
-void wheel(QWidget* w, QPoint angle) {
-    QWheelEvent e(QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), QPoint(), angle, Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &e);
-}
+using extest::wheel;
 
 // A host with a selection container and a label preview; the canvas's paints
 // repaint the preview, as the editor does.
@@ -305,10 +301,7 @@ protected:
                           list->areasList->visualItemRect(item).center());
     }
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-        QMouseEvent e(type, QPointF(at), canvas->mapToGlobal(QPointF(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                      Qt::NoModifier);
-        QApplication::sendEvent(canvas, &e);
+        extest::mouse(canvas, type, at, held);
     }
 
     std::unique_ptr<QWidget> host;
