@@ -105,14 +105,6 @@ QUrl address(const QString& path, const QString& name) {
                 QString::fromLatin1(QUrl::toPercentEncoding(name)));
 }
 
-// One GET straight to the site (no proxy), certificates checked, the body
-// capped by the socket.
-ProxyMod::Reply fetch(const QUrl& url) {
-    ProxyMod::ProxyHTTPSocket socket(QString(), 0, QString(), QString());
-    if (connection().ssl) socket.setSslConfiguration(*connection().ssl);
-    return socket.Get(url, connection().timeoutMs);
-}
-
 // Why a reply does not count; empty when it does (200 with a body).
 QString failure(const ProxyMod::Reply& r) {
     if (!r.finished)
@@ -122,6 +114,26 @@ QString failure(const ProxyMod::Reply& r) {
     if (!r.ok()) return r.errorString;
     if (r.body.isEmpty()) return QStringLiteral("the web site sent nothing");
     return QString();
+}
+
+// One GET straight to the site (no proxy), certificates checked, the body
+// capped by the socket, the busy window turning meanwhile. The body of a 200
+// reply that has one; otherwise nullopt, after telling the person why with
+// the text of failed (its "%1" the reason).
+std::optional<QByteArray> download(const QUrl& url, const QString& failed) {
+    ProxyMod::Reply reply;
+    {
+        BusyScope busy;
+        ProxyMod::ProxyHTTPSocket socket(QString(), 0, QString(), QString());
+        if (connection().ssl) socket.setSslConfiguration(*connection().ssl);
+        reply = socket.Get(url, connection().timeoutMs);
+    }
+    const QString why = failure(reply);
+    if (!why.isEmpty()) {
+        ui().message(failed.arg(why));
+        return std::nullopt;
+    }
+    return reply.body;
 }
 
 bool refuseName(const QString& name, const QString& what) {
@@ -210,19 +222,11 @@ void applyPreset(const ParsedPreset& preset, UtilityMod::PrinterVarsDict& vars) 
 
 QString getautosettings(const QString& presetName) {
     if (refuseName(presetName, QStringLiteral("preset"))) return QString();
-    ProxyMod::Reply reply;
-    {
-        BusyScope busy;
-        reply = fetch(presetUrl(presetName));
-    }
-    const QString why = failure(reply);
-    if (!why.isEmpty()) {
-        ui().message(QStringLiteral("The ready-made settings could not be downloaded (%1). You can "
-                                    "set up the label extraction yourself.")
-                         .arg(why));
-        return QString();
-    }
-    return asciiText(Boulion(reply.body));
+    const auto body =
+        download(presetUrl(presetName),
+                 QStringLiteral("The ready-made settings could not be downloaded (%1). You can "
+                                "set up the label extraction yourself."));
+    return body ? asciiText(Boulion(*body)) : QString();
 }
 
 bool setautovars(const QString& presetText, const QString& pictureName) {
@@ -237,23 +241,16 @@ bool setautovars(const QString& presetText, const QString& pictureName) {
     }
     applyPreset(preset, UtilityMod::printerVars);
 
-    ProxyMod::Reply reply;
-    {
-        BusyScope busy;
-        reply = fetch(sampleUrl(pictureName));
-    }
-    const QString why = failure(reply);
-    if (!why.isEmpty()) {
-        ui().message(QStringLiteral("The sample label could not be downloaded (%1). You will be "
-                                    "asked for a label file at the test print.")
-                         .arg(why));
-        return false;
-    }
+    const auto body =
+        download(sampleUrl(pictureName),
+                 QStringLiteral("The sample label could not be downloaded (%1). You will be "
+                                "asked for a label file at the test print."));
+    if (!body) return false;
     const QString folder = labelsDir();
     const QString path = folder + QLatin1Char('/') + pictureName;
     QSaveFile file(path);
     const bool written = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
-                         file.write(reply.body) == reply.body.size() && file.commit();
+                         file.write(*body) == body->size() && file.commit();
     if (!written) {
         ui().message(QStringLiteral("The sample label could not be saved in %1.").arg(folder));
         return false;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +41,10 @@ protected:
         delete w;
         ov::setFrame(nullptr);
         ov::resetWindowState();
+    }
+    static void set(const QMap<QString, SettingValue>& values) {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            printerVars.setValue(it.key(), it.value());
     }
     advancedSettings* open() {
         delete w;
@@ -98,17 +103,17 @@ TEST_F(Window, FormAndInitialState) {
 }
 
 TEST_F(Window, FillingRunsTheHandlersLikeThePerson) {
-    printerVars.setValue("Language", "z");
-    printerVars.setValue("defReverse", "1000");
-    printerVars.setValue("defEdge", "3");
-    printerVars.setValue("minGap", "0");
-    printerVars.setValue("maxGap", "10");
-    printerVars.setValue("defGap", "3");
-    printerVars.setValue("cutter", "1");
-    printerVars.setValue("defCutter", "25");
-    printerVars.setValue("darkThreshold", "90");
-    printerVars.setValue("defSpeed", "3");
-    printerVars.setValue("printOff", "150,-20");
+    set({{"Language", "z"},
+         {"defReverse", "1000"},
+         {"defEdge", "3"},
+         {"minGap", "0"},
+         {"maxGap", "10"},
+         {"defGap", "3"},
+         {"cutter", "1"},
+         {"defCutter", "25"},
+         {"darkThreshold", "90"},
+         {"defSpeed", "3"},
+         {"printOff", "150,-20"}});
     open();
     EXPECT_EQ(w->revPop->count(), 15);
     EXPECT_EQ(w->revPop->currentText(), "Ignore Reverse");
@@ -347,14 +352,14 @@ TEST_F(Window, ResizingMovesTheBottomRow) {
 }
 
 TEST_F(Window, ScreenshotOfAZplQueueWithTheCutter) {
-    printerVars.setValue("Language", "Z");
-    printerVars.setValue("Make", "Zevoviv");
-    printerVars.setValue("cutter", "1");
-    printerVars.setValue("defCutter", "10");
-    printerVars.setValue("defReverse", "30");
-    printerVars.setValue("maxBarOff", "10");
-    printerVars.setValue("defBarOff", "2");
-    printerVars.setValue("printOff", "150,0");
+    set({{"Language", "Z"},
+         {"Make", "Zevoviv"},
+         {"cutter", "1"},
+         {"defCutter", "10"},
+         {"defReverse", "30"},
+         {"maxBarOff", "10"},
+         {"defBarOff", "2"},
+         {"printOff", "150,0"}});
     open();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));

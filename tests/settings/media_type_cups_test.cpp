@@ -42,6 +42,14 @@ QString newCapture(const QString& scheme, const QString& queue, const QStringLis
     return found;
 }
 
+// Runs the administrator commands, but stops the queue where it would be
+// started, so a job stays in it.
+ov::CommandResult stoppingInsteadOfStarting(const QStringList& argv) {
+    if (argv.value(0) == "/usr/sbin/cupsenable")
+        return ov::runCommand({"/usr/sbin/cupsdisable", argv.value(1)});
+    return ov::runCommand(argv);
+}
+
 bool queueExists(const QString& q) {
     return CupsServer::tool({"lpstat", "-p", q}).ok();
 }
@@ -136,11 +144,7 @@ TEST_F(MediaCups, AQueueThatDoesNotPrintRunsIntoTheTimeLimit) {
     printerVars.setValue("Backend", "vusb://ZX420?serial=K3");
     // The queue is stopped instead of started, so the job stays.
     ov::test::ScopedFakeRunner fake;
-    fake.runner.handler = [](const QStringList& argv) {
-        if (argv.value(0) == "/usr/sbin/cupsenable")
-            return ov::runCommand({"/usr/sbin/cupsdisable", argv.value(1)});
-        return ov::runCommand(argv);
-    };
+    fake.runner.handler = stoppingInsteadOfStarting;
     setlabeltype w;
     w.Timer1.setInterval(1500);
     w.updateBtn_Action();
@@ -165,11 +169,7 @@ TEST_F(MediaCups, ClosingDuringTheWaitCancelsIt) {
     const QString q = setlabeltype::temporaryQueue();
     printerVars.setValue("Backend", "vusb://ZX420?serial=K4");
     ov::test::ScopedFakeRunner fake;
-    fake.runner.handler = [](const QStringList& argv) {
-        if (argv.value(0) == "/usr/sbin/cupsenable")
-            return ov::runCommand({"/usr/sbin/cupsdisable", argv.value(1)});
-        return ov::runCommand(argv);
-    };
+    fake.runner.handler = stoppingInsteadOfStarting;
     {
         setlabeltype w;
         w.show();
