@@ -8,6 +8,7 @@ namespace {
 
 // One template file of the resources folder, read at most once.
 struct Cache {
+    explicit Cache(const QString& name) : fileName(name) {}
     QString fileName;
     bool loaded = false;
     QByteArray bytes;
@@ -40,12 +41,12 @@ struct Cache {
 };
 
 Cache& zplCache() {
-    static Cache c{QStringLiteral("zpl.ppd")};
+    static Cache c(QStringLiteral("zpl.ppd"));
     return c;
 }
 
 Cache& pdfCache() {
-    static Cache c{QStringLiteral("pdf.ppd")};
+    static Cache c(QStringLiteral("pdf.ppd"));
     return c;
 }
 
