@@ -28,6 +28,7 @@ QString checkconnection(const QString& address, const QString& port) {
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
     bool failed = false;
     bool timedOut = false;
     QObject::connect(&socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
