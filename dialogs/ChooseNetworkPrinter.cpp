@@ -39,7 +39,6 @@ choosenetworkprinter::choosenetworkprinter(QWidget* parent) : QDialog(parent) {
     listprinters->setGeometry(20, 120, 560, 228);
     listprinters->setSelectionMode(QAbstractItemView::SingleSelection);
     listprinters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    listprinters->setUniformItemSizes(true);
 
     PushButton2 = new QPushButton(QStringLiteral("Cancel"), this);
     PushButton2->setObjectName(QStringLiteral("PushButton2"));

@@ -18,6 +18,7 @@
 #include <QTcpSocket>
 
 #include <memory>
+#include <vector>
 
 namespace ovtest {
 
@@ -32,6 +33,18 @@ inline quint16 freePort(const QString& prefix) {
     QTcpServer s;
     if (!s.listen(QHostAddress(prefix + QStringLiteral("1")), 0)) return 0;
     return s.serverPort();
+}
+
+// n different free port numbers.
+inline QList<quint16> freePorts(const QString& prefix, int n) {
+    std::vector<std::unique_ptr<QTcpServer>> held;
+    QList<quint16> out;
+    for (int i = 0; i < n; ++i) {
+        held.push_back(std::make_unique<QTcpServer>());
+        if (!held.back()->listen(QHostAddress(prefix + QStringLiteral("1")), 0)) return {};
+        out << held.back()->serverPort();
+    }
+    return out;
 }
 
 // A print service: accepts every connection and closes it.
@@ -112,6 +125,53 @@ public:
 private:
     int m_listener = -1;
     int m_client = -1;
+};
+
+// A /24 of simulated printers: a print port (LPD), a raw printing port and a web
+// port, the same three numbers on every host, all free high ports.
+class SimulatedSubnet {
+public:
+    explicit SimulatedSubnet(int a) : prefix(loopbackPrefix(a)) {
+        const QList<quint16> ports = freePorts(prefix, 3);
+        if (ports.size() == 3) {
+            lprPort = ports[0];
+            rawPort = ports[1];
+            httpPort = ports[2];
+        }
+    }
+    bool ok() const { return lprPort != 0; }
+    QString address(int host) const { return prefix + QString::number(host); }
+
+    // Print services on the host.
+    bool printer(int host, bool lpr, bool raw) {
+        if (lpr && !listen(host, lprPort)) return false;
+        if (raw && !listen(host, rawPort)) return false;
+        return true;
+    }
+    // A web server on the host that serves page.
+    bool page(int host, const QByteArray& body) {
+        m_pages.push_back(std::make_unique<TitleServer>());
+        return m_pages.back()->open(address(host), httpPort, body);
+    }
+    // A port of the host that never answers.
+    bool silent(int host, quint16 port) {
+        m_silent.push_back(std::make_unique<SilentPort>());
+        return m_silent.back()->open(address(host), port);
+    }
+
+    QString prefix;
+    quint16 lprPort = 0;
+    quint16 rawPort = 0;
+    quint16 httpPort = 0;
+
+private:
+    bool listen(int host, quint16 port) {
+        m_ports.push_back(std::make_unique<PrintPort>());
+        return m_ports.back()->open(address(host), port);
+    }
+    std::vector<std::unique_ptr<PrintPort>> m_ports;
+    std::vector<std::unique_ptr<TitleServer>> m_pages;
+    std::vector<std::unique_ptr<SilentPort>> m_silent;
 };
 
 }  // namespace ovtest
