@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     // Six printers (one on both ports, so seven rows), five hosts that never answer.
     const QByteArray page = "<html><head><title>Label Printer</title></head></html>";
     bool ok = net.ok();
-    for (int host : {2, 17, 64, 130}) ok = ok && net.printer(host, true, false) && net.page(host, page);
+    for (int host : {2, 17, 64, 130})
+        ok = ok && net.printer(host, true, false) && net.page(host, page);
     ok = ok && net.printer(200, false, true) && net.page(200, page);
     ok = ok && net.printer(77, true, true);  // no web server
     for (int host : {12, 90, 180}) ok = ok && net.silent(host, net.lprPort);

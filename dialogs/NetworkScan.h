@@ -37,7 +37,7 @@ struct ScanOptions {
     quint16 httpPort = 80;   // where the web page that names a printer is read
     int probeLimitMs = 700;  // one connection attempt
     int pageLimitMs = 30000;
-    int parallel = 128;        // connection attempts and page reads at a time
+    int parallel = 128;          // connection attempts and page reads at a time
     qint64 pageCap = 64 * 1024;  // bytes of a web page read at most
 };
 // The options of the run (tests point them at loopback servers).

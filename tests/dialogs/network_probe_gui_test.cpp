@@ -136,8 +136,7 @@ TEST_F(Probe, CheckerCoreMarksAndRestores) {
          "\u2717 This address does not support this protocol."},
         {host(2), "TCP-IP LPR/LPD", State::Exclaim,  // 515: nothing listens there
          "\u2717 This address does not support this protocol."},
-        {host(2) + ":" + QString::number(port), "Other", State::Tick,
-         " \u2714 Response Received"},
+        {host(2) + ":" + QString::number(port), "Other", State::Tick, " \u2714 Response Received"},
     };
     for (const auto& c : cases) {
         page.address->setText(c.address);
@@ -182,7 +181,8 @@ TEST(ReachabilityMark, StatesPicturesAndScreenshots) {
     for (int i = 0; i < 3; ++i) {
         marks[i].move(5 + 35 * i, 5);
         const QImage shot = marks[i].grab().toImage();
-        EXPECT_TRUE(shot.save(apptest::screenshotDir() + "/reachability_mark_" + names[i] + ".png"));
+        EXPECT_TRUE(
+            shot.save(apptest::screenshotDir() + "/reachability_mark_" + names[i] + ".png"));
         // The picture is what is painted.
         if (i > 0) {
             EXPECT_EQ(shot.pixelColor(12, 12), marks[i].picture()->toImage().pixelColor(12, 12));

@@ -74,7 +74,10 @@ TEST(NetworkScan, TitleRules) {
         {"<title>;Rudev</title>", "", ""},
         // Outside text: no field separator, no line break, no control character.
         {"<title>Shop | Printer\r\nTwo</title>", "shop  printertwo", "shop  printertwo"},
-        {"<title>a\x01" "b\x7f" "c</title>", "abc", "abc"},
+        {"<title>a\x01"
+         "b\x7f"
+         "c</title>",
+         "abc", "abc"},
         {"<title>" + QByteArray(300, 'x') + "</title>", QString(100, 'x'), QString(100, 'x')},
         {"<title>\xc3\x89tiquettes</title>", "\u00e9tiquettes", "\u00e9tiquettes"},
         // The print server's own page.
@@ -188,8 +191,8 @@ struct Target {
     QComboBox* PopupMenu5 = new QComboBox(&page);
     QStringList changes;
     explicit Target(const QStringList& rows = {"HP Jet Direct - RAW",
-                                               "IPP-Internet Printing Protocol",
-                                               "TCP-IP LPR/LPD", "SMB"}) {
+                                               "IPP-Internet Printing Protocol", "TCP-IP LPR/LPD",
+                                               "SMB"}) {
         PopupMenu5->addItems(rows);
         QObject::connect(PopupMenu5, &QComboBox::currentIndexChanged, &page,
                          [this] { changes << PopupMenu5->currentText(); });
@@ -261,15 +264,14 @@ TEST_F(Subnet, ListWindowWritesTheChoiceIntoThePage) {
     ASSERT_TRUE(again.seen);
     EXPECT_EQ(target.EditField5->text(), net.address(7));
     EXPECT_EQ(target.PopupMenu5->currentText(), "TCP-IP LPR/LPD");
-    EXPECT_EQ(target.changes,
-              QStringList({"IPP-Internet Printing Protocol", "TCP-IP LPR/LPD"}));
+    EXPECT_EQ(target.changes, QStringList({"IPP-Internet Printing Protocol", "TCP-IP LPR/LPD"}));
 }
 
 TEST_F(Subnet, RudevRowScansTheLpdPortAloneAndCancelChangesNothing) {
     ScopedScan scan(net);
     ov::test::ScopedUi ui;
-    Target target({"Rudev Print Server", "IPP-Internet Printing Protocol", "TCP-IP LPR/LPD",
-                   "SMB", "HP Jet Direct - RAW"});
+    Target target({"Rudev Print Server", "IPP-Internet Printing Protocol", "TCP-IP LPR/LPD", "SMB",
+                   "HP Jet Direct - RAW"});
     target.changes.clear();
     QStringList rows;
     OnListWindow onList([&](choosenetworkprinter* w) {

@@ -85,7 +85,8 @@ TEST(ScannedPrinterList, OkWritesAddressAndProtocol) {
         // Stepped from the first row: the handler saw every row passed.
         QStringList expected{"HP Jet Direct - RAW"};
         if (c.protocol != expected.first())
-            expected << "IPP-Internet Printing Protocol" << "TCP-IP LPR/LPD";
+            expected << "IPP-Internet Printing Protocol"
+                     << "TCP-IP LPR/LPD";
         EXPECT_EQ(r.changes, expected) << qPrintable(c.row);
     }
 }

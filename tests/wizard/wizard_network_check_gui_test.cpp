@@ -27,7 +27,7 @@ TEST(WizardNetworkCheck, PortByProtocol) {
     } cases[] = {
         {"HP Jet Direct - RAW", "", "9100", "9100"},
         {"HP Jet Direct - RAW", "9101", "9100", "9100"},  // the typed port is not used
-        {"hp jet direct - raw", "", "abc", "abc"},          // the probe reads it as port 0
+        {"hp jet direct - raw", "", "abc", "abc"},        // the probe reads it as port 0
         {"IPP-Internet Printing Protocol", "9101", "", "631"},
         {"TCP-IP LPR/LPD", "", "printer_0", "515"},
         {"TCP-IP LPR/LPD", "9101", "printer_0", "9101"},
@@ -54,8 +54,7 @@ struct NetworkSubPage {
         page.show();
     }
     QString check() {
-        return ov::wizard::checkprinterip(EditField5, EditField6, PopupMenu5, valIPCanv,
-                                          nextBtn4);
+        return ov::wizard::checkprinterip(EditField5, EditField6, PopupMenu5, valIPCanv, nextBtn4);
     }
 };
 
