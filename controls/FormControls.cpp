@@ -54,35 +54,29 @@ namespace ov::form {
 
 // ---------------------------------------------------------------- shapes
 
-FormOval::FormOval(QWidget* parent, QColor fill, QColor border, double thickness)
+FormShape::FormShape(QWidget* parent, QColor fill, QColor border, double thickness)
     : QWidget(parent), m_fill(fill), m_border(border), m_thickness(thickness) {}
 
-void FormOval::paintEvent(QPaintEvent*) {
+void FormShape::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double half = m_thickness / 2;
-    const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
     p.setBrush(m_fill);
     p.setPen(QPen(m_border, m_thickness));
+    drawShape(p, QRectF(rect()).adjusted(half, half, -half, -half));
+}
+
+void FormOval::drawShape(QPainter& p, const QRectF& r) {
     p.drawEllipse(r);
 }
 
 FormRoundRect::FormRoundRect(QWidget* parent, QColor fill, QColor border, double thickness,
                              double cornerWidth, double cornerHeight)
-    : QWidget(parent),
-      m_fill(fill),
-      m_border(border),
-      m_thickness(thickness),
+    : FormShape(parent, fill, border, thickness),
       m_cornerWidth(cornerWidth),
       m_cornerHeight(cornerHeight) {}
 
-void FormRoundRect::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double half = m_thickness / 2;
-    const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
-    p.setBrush(m_fill);
-    p.setPen(QPen(m_border, m_thickness));
+void FormRoundRect::drawShape(QPainter& p, const QRectF& r) {
     p.drawRoundedRect(r, m_cornerWidth / 2, m_cornerHeight / 2);
 }
 

@@ -56,36 +56,42 @@ private:
 namespace ov::form {
 
 // Oval and rounded rectangle of a form: fill, border colour and thickness.
-class FormOval : public QWidget {
+class FormShape : public QWidget {
 public:
-    FormOval(QWidget* parent, QColor fill, QColor border, double thickness);
+    FormShape(QWidget* parent, QColor fill, QColor border, double thickness);
     QColor fill() const { return m_fill; }
     QColor border() const { return m_border; }
     double thickness() const { return m_thickness; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // Draws the outline inside r (the box less half the border) with the set pen and brush.
+    virtual void drawShape(QPainter& p, const QRectF& r) = 0;
 
 private:
     QColor m_fill, m_border;
     double m_thickness;
 };
 
-class FormRoundRect : public QWidget {
+class FormOval : public FormShape {
+public:
+    using FormShape::FormShape;
+
+protected:
+    void drawShape(QPainter& p, const QRectF& r) override;
+};
+
+class FormRoundRect : public FormShape {
 public:
     FormRoundRect(QWidget* parent, QColor fill, QColor border, double thickness, double cornerWidth,
                   double cornerHeight);
-    QColor fill() const { return m_fill; }
-    QColor border() const { return m_border; }
-    double thickness() const { return m_thickness; }
     QSizeF corner() const { return {m_cornerWidth, m_cornerHeight}; }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void drawShape(QPainter& p, const QRectF& r) override;
 
 private:
-    QColor m_fill, m_border;
-    double m_thickness, m_cornerWidth, m_cornerHeight;
+    double m_cornerWidth, m_cornerHeight;
 };
 
 // A canvas: its backdrop picture (drawn at its own size from the top-left

@@ -7,15 +7,10 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
-#include <memory>
-
 #include "controls/LocalisedControls.h"
 #include "controls/ProgressWheel.h"
-#include "core/Frame.h"
-#include "core/WindowState.h"
 #include "maintenance/MaintenancePage.h"
 #include "support/FormTable.h"
-#include "support/TestEnv.h"
 
 namespace {
 
@@ -26,31 +21,14 @@ QList<formtest::Row> table() {
 
 }  // namespace
 
-class MaintenanceForm : public ::testing::Test {
+class MaintenanceForm : public formtest::FormTest {
 protected:
     void SetUp() override {
-        ov::resetWindowState();
-        ov::setFrame(&frame);
-        form = std::make_unique<QWidget>();
-        form->setObjectName("form");
-        form->resize(736, 715);
-        page = new QWidget(form.get());
-        page->setObjectName("TabPanel1Page2");
-        page->setGeometry(0, 80, 736, 679);
-        maint = new MaintenancePage(form.get(), page, form.get());
+        FormTest::SetUp();
+        maint = new MaintenancePage(form.get(), tabPage(2), form.get());
         form->show();
     }
-    void TearDown() override {
-        form.reset();
-        ov::setFrame(nullptr);
-        ov::resetWindowState();
-    }
-    QWidget* control(const QString& name) const { return form->findChild<QWidget*>(name); }
 
-    ov::test::ScopedUi ui;
-    ov::RecordingFrame frame;
-    std::unique_ptr<QWidget> form;
-    QWidget* page = nullptr;
     MaintenancePage* maint = nullptr;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // Tables of a form's controls kept as test data (one tab-separated line per
 // control: page, name, kind, parent, window geometry, text, hint, initial state,
-// departures) and the check of one built control against its line.
+// departures), the check of one built control against its line, and a fixture
+// with a bare window surface to build a page on.
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QFile>
 #include <QFontMetrics>
@@ -14,11 +16,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 #include "controls/ButtonBox.h"
 #include "controls/FormControls.h"
 #include "controls/LocalisedControls.h"
 #include "controls/Painting.h"
 #include "controls/ProgressWheel.h"
+#include "core/Frame.h"
+#include "core/WindowState.h"
+#include "support/TestEnv.h"
 
 namespace formtest {
 
@@ -192,5 +199,35 @@ inline QStringList stackOf(QWidget* parent) {
             names << o->objectName();
     return names;
 }
+
+// The window's drawing surface without the window: the frame is a recording one
+// and the window's shared values start fresh.
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ov::resetWindowState();
+        ov::setFrame(&frame);
+        form = std::make_unique<QWidget>();
+        form->setObjectName(QStringLiteral("form"));
+        form->resize(736, 715);
+    }
+    void TearDown() override {
+        form.reset();
+        ov::setFrame(nullptr);
+        ov::resetWindowState();
+    }
+    // Page index of TabPanel1, where the window has it (0, 80 in window coordinates).
+    QWidget* tabPage(int index) {
+        auto* page = new QWidget(form.get());
+        page->setObjectName(QStringLiteral("TabPanel1Page%1").arg(index));
+        page->setGeometry(0, 80, 736, 679);
+        return page;
+    }
+    QWidget* control(const QString& name) const { return form->findChild<QWidget*>(name); }
+
+    ov::test::ScopedUi ui;
+    ov::RecordingFrame frame;
+    std::unique_ptr<QWidget> form;
+};
 
 }  // namespace formtest

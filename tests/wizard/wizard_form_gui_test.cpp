@@ -10,15 +10,10 @@
 #include <QStackedWidget>
 #include <QtTest/QTest>
 
-#include <memory>
-
 #include "controls/ButtonBox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/MakerInfo.h"
-#include "core/Frame.h"
-#include "core/WindowState.h"
 #include "support/FormTable.h"
-#include "support/TestEnv.h"
 #include "wizard/SetupWizard.h"
 
 namespace {
@@ -37,23 +32,13 @@ QPair<int, int> pageOf(const QString& page) {
 
 }  // namespace
 
-class WizardForm : public ::testing::Test {
+class WizardForm : public formtest::FormTest {
 protected:
     void SetUp() override {
-        ov::resetWindowState();
-        ov::setFrame(&frame);
-        form = std::make_unique<QWidget>();
-        form->setObjectName("form");
+        FormTest::SetUp();
         form->resize(736, 454);
-        auto* host = new QWidget(form.get());
-        host->setObjectName("TabPanel1Page0");
-        host->setGeometry(0, 80, 736, 679);
-        wizard = new SetupWizard(form.get(), host, form.get());
+        wizard = new SetupWizard(form.get(), tabPage(0), form.get());
         wizard->openControls();
-    }
-    void TearDown() override {
-        form.reset();
-        ov::setFrame(nullptr);
     }
     void show(const QString& page) {
         const auto [p, sub] = pageOf(page);
@@ -61,11 +46,7 @@ protected:
         wizard->PagePanel4->setCurrentIndex(sub);
         form->show();
     }
-    QWidget* control(const QString& name) const { return form->findChild<QWidget*>(name); }
 
-    ov::test::ScopedUi ui;
-    ov::RecordingFrame frame;
-    std::unique_ptr<QWidget> form;
     SetupWizard* wizard = nullptr;
 };
 
