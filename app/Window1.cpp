@@ -29,19 +29,19 @@
 #include "controls/Pictures.h"
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
-#include "core/Frame.h"
-#include "core/WindowState.h"
 #include "core/Driver.h"
+#include "core/Frame.h"
 #include "core/InstallPaths.h"
 #include "core/Preferences.h"
 #include "core/PrivilegedRunner.h"
 #include "core/UiHost.h"
+#include "core/WindowState.h"
 #include "dialogs/BusyWindow.h"
 #include "dialogs/FirstRunNotice.h"
 #include "discovery/InstalledPrinters.h"
 #include "discovery/SatelitePrinters.h"
-#include "ppd/Edition.h"
 #include "maintenance/MaintenancePage.h"
+#include "ppd/Edition.h"
 #include "ppd/PrinterVars.h"
 #include "wizard/SetupWizard.h"
 
@@ -276,6 +276,8 @@ void Window1::createMainScreen() {
     PagePanel3 = wizard->PagePanel3;
     wizardPages = wizard->wizardPages;
     startNextBtn = wizard->startNextBtn;
+    // The wizard's menus open before the tab bar, as they were made.
+    wizard->openControls();
     maintenance = new MaintenancePage(form, maintenancePage, this);
     Rectangle4 = maintenance->Rectangle4;
     refrBtn = maintenance->refrBtn;
@@ -489,7 +491,8 @@ void Window1::Event_Open() {
 
     // 18-19: the shared-printer socket.
     if (!satExchange)
-        satExchange = new ov::SateliteExchange(SatPrinterSocket, nullptr, satOptions, this);
+        satExchange =
+            new ov::SateliteExchange(SatPrinterSocket, wizard->printerPop, satOptions, this);
     satExchange->bindSocket();
     advanceLoadBar();
 
