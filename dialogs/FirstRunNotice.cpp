@@ -91,7 +91,7 @@ QString passwordinfo::messageText() {
 
 passwordinfo::passwordinfo(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("passwordinfo"));
-    setWindowTitle(QStringLiteral("Preview"));
+    setWindowTitle(QStringLiteral("Important Setup Information"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     resize(720, 500);

@@ -7,12 +7,13 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "dialogs/InstallErrorsWindow.h"
 
 TEST(InstallErrorsWindow, FormAndRows) {
     errors w;
-    EXPECT_EQ(w.windowTitle(), "Untitled");
+    EXPECT_EQ(w.windowTitle(), "Driver Installation Errors");
     EXPECT_EQ(w.size(), QSize(600, 400));
     EXPECT_EQ(w.minimumSize(), QSize(64, 64));
     EXPECT_EQ(w.maximumSize(), QSize(32000, 32000));
@@ -63,14 +64,29 @@ TEST(InstallErrorsWindow, ShownModallyUntilClosed) {
                                 "Could not set owner on Icons"});
     EXPECT_TRUE(seen);
 
-    // So does the close box.
-    QTimer::singleShot(50, [] {
+    // So does the close box: the window system's close request ends the modal show
+    // (a guard would end it otherwise, and the test would see that).
+    bool closedByTheBox = false;
+    QTimer::singleShot(50, [&closedByTheBox] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* w = qobject_cast<errors*>(top); w && w->isVisible()) w->close();
+            if (auto* w = qobject_cast<errors*>(top); w && w->isVisible()) {
+                ASSERT_TRUE(w->windowHandle());
+                w->windowHandle()->close();
+                QApplication::processEvents();
+                closedByTheBox = !w->isVisible();
+            }
         }
     });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<errors*>(top); w && w->isVisible()) w->done(0);
+    });
+    guard.start(5000);
     Dialogs::showInstallErrors({"Could not copy updated launcher"});
-    SUCCEED();
+    EXPECT_TRUE(closedByTheBox);
+    EXPECT_TRUE(guard.isActive());
 }
 
 TEST(InstallErrorsWindow, EscapeDoesNotCloseItReturnDoes) {

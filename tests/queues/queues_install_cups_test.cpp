@@ -305,6 +305,44 @@ TEST_F(CupsInstall, ExtractionTestsPrintTheSampleOrThePagePicture) {
     UtilityMod::extractionImage.clear();
 }
 
+TEST_F(CupsInstall, TestLabelOfTheChosenSizeAndItsPictureRemoved) {
+    UtilityMod::SetPrintSetDefaults();
+    printerVars.setValue("Name", "ovsize Pick");
+    printerVars.setValue("Backend", "vusb://size?serial=1");
+    printerVars.setValue("Address", "size");
+    printerVars.setValue("Location", "");
+    printerVars.setValue("DPI", "203");
+    UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false),
+                         UtilityMod::makeLabelSize("2 x 1", 2, 1, 0, false)};
+    QString error;
+    ASSERT_TRUE(UtilityMod::MakePPD(&error)) << error.toStdString();
+    UtilityMod::Installprinter(1, false);
+    const QString q = "ovsizePick";
+    ASSERT_TRUE(lpstat({"-p", q}).contains("printer " + q));
+
+    const QString picture = ov::queuesScratchDir() + "/picTmp.jpg";
+    const struct {
+        const char* answer;
+        QSize size;
+    } rows[] = {{"1", QSize(406, 203)}, {"0", QSize(812, 1218)}, {"1", QSize(406, 203)}};
+    int n = 0;
+    for (const auto& r : rows) {
+        QStringList shown;
+        ov::setTestSizeChooser([&](const QStringList& rowsShown) {
+            shown = rowsShown;
+            return QString::fromLatin1(r.answer);
+        });
+        UtilityMod::PrintTestLabel(q, true);
+        EXPECT_EQ(shown, QStringList({"4 x 6", "2 x 1"}));
+        const QList<QByteArray> jobs = captures("vusb", q, ++n);
+        ASSERT_EQ(jobs.size(), n);
+        EXPECT_EQ(QImage::fromData(jobs.last()).size(), r.size) << r.answer;
+        // The picture was printed from a scratch file that is gone again.
+        EXPECT_FALSE(QFileInfo::exists(picture)) << picture.toStdString();
+    }
+    EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join(" | ").toStdString();
+}
+
 TEST_F(CupsInstall, WrittenPpdIsTheStoredOne) {
     UtilityMod::SetPrintSetDefaults();
     printerVars.setValue("Name", "ovppd Written");
