@@ -14,7 +14,7 @@
 
 namespace {
 
-// The canvas that shows the printer picture faintly behind the message.
+// The canvas that shows the label printer above the message, clear of its text.
 class NoticeCanvas : public QWidget {
 public:
     using QWidget::QWidget;
@@ -24,8 +24,9 @@ protected:
         const QPixmap* pic = Pictures::printerbox();
         if (!pic) return;  // no picture: the canvas stays empty
         QPainter p(this);
-        p.setOpacity(ov::opacityOf(50));
-        p.drawPixmap(0, 0, *pic);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRect area = passwordinfo::pictureArea().translated(-geometry().topLeft());
+        p.drawPixmap(area, *pic);
     }
 };
 
@@ -58,6 +59,11 @@ void passwordinfo::showModal() {
     w->setAttribute(Qt::WA_DeleteOnClose, true);
     w->setWindowModality(Qt::ApplicationModal);
     w->exec();
+}
+
+QRect passwordinfo::pictureArea() {
+    // Centred over the message, between the heading band and the first line.
+    return QRect(336, 95, 48, 48);
 }
 
 bool passwordinfo::isDue(const QString& varpref, Qt::KeyboardModifiers held) {

@@ -146,3 +146,23 @@ TEST_F(FirstRunNotice, PositionsAndColours) {
         lightest = std::max(lightest, img.pixelColor(x, 30).lightness());
     EXPECT_GT(lightest, 240);
 }
+
+TEST_F(FirstRunNotice, PictureDrawnClearOfEveryText) {
+    passwordinfo n;
+    const QRect pic = passwordinfo::pictureArea();
+    EXPECT_TRUE(n.Canvas1->geometry().contains(pic));
+    for (QWidget* w : {static_cast<QWidget*>(n.TextArea1), static_cast<QWidget*>(n.titleTxt),
+                       static_cast<QWidget*>(n.Rectangle1), static_cast<QWidget*>(n.cancelBtn),
+                       static_cast<QWidget*>(n.hideme)})
+        EXPECT_FALSE(QRect(w->mapTo(&n, QPoint(0, 0)), w->size()).intersects(pic))
+            << w->objectName().toStdString();
+    // The picture is drawn there, and only there: the body around it stays white.
+    const QImage img = n.grab().toImage();
+    int inked = 0;
+    for (int y = pic.top(); y <= pic.bottom(); ++y)
+        for (int x = pic.left(); x <= pic.right(); ++x)
+            if (img.pixelColor(x, y) != QColor(255, 255, 255)) ++inked;
+    EXPECT_GT(inked, pic.width() * pic.height() / 4);
+    for (const QPoint p : {QPoint(20, 120), QPoint(20, 420), QPoint(250, 450), QPoint(460, 420)})
+        EXPECT_EQ(img.pixelColor(p), QColor(255, 255, 255)) << p.x() << "," << p.y();
+}

@@ -31,7 +31,8 @@ public:
     static CommandResult tool(const QStringList& argv, const QByteArray& input = {});
     // Waits until a captured job whose name starts with prefix is complete.
     static QByteArray waitForCapture(const QString& prefix, int timeoutMs = 15000);
-    // Installs a program into the private server's backend folder (root-owned 0755).
+    // Installs a program into the private server's backend folder (0755, owned by
+    // root when the tests run as root).
     static bool installBackend(const QString& source, const QString& name);
 };
 
