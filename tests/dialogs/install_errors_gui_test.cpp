@@ -1,6 +1,7 @@
 // The install-errors window.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -41,6 +42,9 @@ TEST(InstallErrorsWindow, FormAndRows) {
     w.show();
     QApplication::processEvents();
     EXPECT_TRUE(w.Listbox1->verticalScrollBar()->maximum() > 0);  // 13 rows of 30 do not fit in 296
+    const QString shots = QStringLiteral(OV_BUILD_DIR) + "/screenshots";
+    QDir().mkpath(shots);
+    EXPECT_TRUE(w.grab().save(shots + "/install_errors.png"));
     w.resize(900, 700);
     QApplication::processEvents();
     EXPECT_EQ(w.Listbox1->geometry(), QRect(20, 52, 560, 296));

@@ -98,16 +98,21 @@ protected:
         ov::setTestSizeChooser({});
         UtilityMod::sizes.clear();
     }
-    // Settings of a new queue named name; writes its PPD (ppd overrides the text).
-    QString prepare(const QString& name, const QString& backend, const QString& address = "ZX420",
-                    const QByteArray& ppd = {}) {
+    // Settings of a new queue named name.
+    void settingsOf(const QString& name, const QString& backend, const QString& address,
+                    const QString& location) {
         UtilityMod::SetPrintSetDefaults();
         printerVars.setValue("Name", name);
         printerVars.setValue("Backend", backend);
         printerVars.setValue("Address", address);
-        printerVars.setValue("Location", "Bench 3");
+        printerVars.setValue("Location", location);
         printerVars.setValue("QueueName", "");
         printerVars.setValue("DPI", "203");
+    }
+    // The same, and writes its PPD (ppd overrides the text).
+    QString prepare(const QString& name, const QString& backend, const QString& address = "ZX420",
+                    const QByteArray& ppd = {}) {
+        settingsOf(name, backend, address, "Bench 3");
         const QString q = UtilityMod::cupsQueueName(name);
         const QString path = ov::paths().ppdDir() + "/" + UtilityMod::ppdFileName(name);
         ov::test::writeFile(path, ppd.isEmpty() ? testPpd(q) : ppd);
@@ -306,12 +311,7 @@ TEST_F(CupsInstall, ExtractionTestsPrintTheSampleOrThePagePicture) {
 }
 
 TEST_F(CupsInstall, TestLabelOfTheChosenSizeAndItsPictureRemoved) {
-    UtilityMod::SetPrintSetDefaults();
-    printerVars.setValue("Name", "ovsize Pick");
-    printerVars.setValue("Backend", "vusb://size?serial=1");
-    printerVars.setValue("Address", "size");
-    printerVars.setValue("Location", "");
-    printerVars.setValue("DPI", "203");
+    settingsOf("ovsize Pick", "vusb://size?serial=1", "size", "");
     UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false),
                          UtilityMod::makeLabelSize("2 x 1", 2, 1, 0, false)};
     QString error;
