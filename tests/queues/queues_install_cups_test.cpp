@@ -98,21 +98,16 @@ protected:
         ov::setTestSizeChooser({});
         UtilityMod::sizes.clear();
     }
-    // Settings of a new queue named name.
-    void settingsOf(const QString& name, const QString& backend, const QString& address,
-                    const QString& location) {
+    // Settings of a new queue named name; writes its PPD (ppd overrides the text).
+    QString prepare(const QString& name, const QString& backend, const QString& address = "ZX420",
+                    const QByteArray& ppd = {}) {
         UtilityMod::SetPrintSetDefaults();
         printerVars.setValue("Name", name);
         printerVars.setValue("Backend", backend);
         printerVars.setValue("Address", address);
-        printerVars.setValue("Location", location);
+        printerVars.setValue("Location", "Bench 3");
         printerVars.setValue("QueueName", "");
         printerVars.setValue("DPI", "203");
-    }
-    // The same, and writes its PPD (ppd overrides the text).
-    QString prepare(const QString& name, const QString& backend, const QString& address = "ZX420",
-                    const QByteArray& ppd = {}) {
-        settingsOf(name, backend, address, "Bench 3");
         const QString q = UtilityMod::cupsQueueName(name);
         const QString path = ov::paths().ppdDir() + "/" + UtilityMod::ppdFileName(name);
         ov::test::writeFile(path, ppd.isEmpty() ? testPpd(q) : ppd);
@@ -311,14 +306,19 @@ TEST_F(CupsInstall, ExtractionTestsPrintTheSampleOrThePagePicture) {
 }
 
 TEST_F(CupsInstall, TestLabelOfTheChosenSizeAndItsPictureRemoved) {
-    settingsOf("ovsize Pick", "vusb://size?serial=1", "size", "");
+    // The test PPD with a second size, 2 x 1 inches.
+    QByteArray ppd = testPpd("ovsizePick");
+    for (const char* group : {"PageSize", "PageRegion"})
+        ppd.replace(
+            QByteArray("*") + group + " w288h432/4x6: \"<</PageSize[288 432]>>setpagedevice\"\n",
+            QByteArray("*") + group + " w288h432/4x6: \"<</PageSize[288 432]>>setpagedevice\"\n*" +
+                group + " w144h72/2x1: \"<</PageSize[144 72]>>setpagedevice\"\n");
+    ppd += "*ImageableArea w144h72: \"0 0 144 72\"\n*PaperDimension w144h72: \"144 72\"\n";
+    const QString q = prepare("ovsize Pick", "vusb://size?serial=1", "size", ppd);
+    UtilityMod::Installprinter(1, false);
+    ASSERT_TRUE(lpstat({"-p", q}).contains("printer " + q));
     UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false),
                          UtilityMod::makeLabelSize("2 x 1", 2, 1, 0, false)};
-    QString error;
-    ASSERT_TRUE(UtilityMod::MakePPD(&error)) << error.toStdString();
-    UtilityMod::Installprinter(1, false);
-    const QString q = "ovsizePick";
-    ASSERT_TRUE(lpstat({"-p", q}).contains("printer " + q));
 
     const QString picture = ov::queuesScratchDir() + "/picTmp.jpg";
     const struct {
