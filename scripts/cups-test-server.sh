@@ -50,8 +50,14 @@ start() {
         esac
     done
     for item in /usr/lib/cups/filter/*; do ln -s "$item" "$dir/lib/cups/filter/"; done
+    # A network backend the user may not run (lpd is root's alone: it binds a
+    # reserved port) is stood in by the capture backend, so queues can still use it.
     for item in socket ipp ipps http https lpd; do
-        [ -e "/usr/lib/cups/backend/$item" ] && ln -s "/usr/lib/cups/backend/$item" "$dir/lib/cups/backend/$item"
+        if [ -x "/usr/lib/cups/backend/$item" ]; then
+            ln -s "/usr/lib/cups/backend/$item" "$dir/lib/cups/backend/$item"
+        elif [ -e "/usr/lib/cups/backend/$item" ] && [ -f "$testbk/capture" ]; then
+            install_backend "$testbk/capture" "$dir/lib/cups/backend" "$item" 0755
+        fi
     done
     if [ -n "$testbk" ] && [ -d "$testbk" ]; then
         for item in "$testbk"/*; do install_backend "$item" "$dir/lib/cups/backend" "$(basename "$item")" 0755; done

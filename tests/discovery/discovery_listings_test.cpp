@@ -200,6 +200,7 @@ TEST(DiscoveryProbe, NetworkBackendRows) {
 }
 
 TEST(DiscoveryProbe, FillsTheMenuFromTheDeployedBackend) {
+    OV_REQUIRE_ROOT("a backend runs as root only when root owns it");
     App::resetForTests();
     ov::test::TempRoot root;
     ov::test::ScopedUi ui;

@@ -393,6 +393,7 @@ TEST_F(PpdWriter, MakePpdWritesTheFileAndRecordsItsPlace) {
 namespace {
 
 TEST_F(PpdWriter, WritesThroughTheAdministratorWhenTheFolderIsNotOurs) {
+    OV_REQUIRE_ROOT("the PPD is installed owned by root");
     ov::test::TempRoot root;
     ov::test::ScopedFakeRunner admin;
     admin.runner.passThrough = true;  // the tests run as root: the commands really run
