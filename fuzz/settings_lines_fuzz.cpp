@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UtilityMod::PrinterVarsDict vars;
     for (const auto& [key, v] : entries)
         if (!key.isEmpty()) vars.setValue(key, v);
-    const QString lines = UtilityMod::MakeQuasiSets(vars, QStringLiteral("\""), QStringLiteral("\n"));
+    const QString lines =
+        UtilityMod::MakeQuasiSets(vars, QStringLiteral("\""), QStringLiteral("\n"));
     const auto again = UtilityMod::readSettingsLines(lines);
     ovfuzz::require(again.size() == vars.Count(), "every setting is written once");
     for (const auto& [key, v] : again)

@@ -53,10 +53,10 @@ const Picture kPictures[] = {
     {"custStepPre.jpg", "JPG", 742, 495, "label-roll.svg", kBlue, 0, 320},
     {"extracPrinSet.jpg", "JPG", 560, 495, "guide-printer-settings.svg", kBlue, 0, 0},
     {"printerbox", "PNG", 96, 96, "label-printer.svg", kDark, 0, 0},
-    {"Ostrevane/Icons/ostrevane-label-printer.png", "PNG", 128, 128, "label-printer.svg", kDark,
+    {"Ostrevane/Icons/ostrevane-label-printer.png", "PNG", 128, 128, "label-printer.svg", kDark, 0,
+     0},
+    {"Ostrevane/Icons/ostrevane-receipt-printer.png", "PNG", 128, 128, "receipt-printer.svg", kDark,
      0, 0},
-    {"Ostrevane/Icons/ostrevane-receipt-printer.png", "PNG", 128, 128, "receipt-printer.svg",
-     kDark, 0, 0},
     {"Ostrevane/Icons/ostrevane-colour-printer.png", "PNG", 128, 128, "colour-printer.svg", kDark,
      0, 0},
 };

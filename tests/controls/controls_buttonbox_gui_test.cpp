@@ -195,13 +195,13 @@ TEST(ButtonBox, TabUnderlineOnlyOnTheSelectedTabInTheColourOfItsLook) {
         int index;
         QColor bottom;
     } rows[] = {
-        {false, false, false, 0, QColor(255, 0, 0)},    // normal: fillColour
-        {false, true, false, 0, QColor(0, 255, 0)},     // pointer over: highlightColour
-        {false, true, true, 0, QColor(255, 255, 0)},    // pressed: mouseDownColour
-        {true, false, false, 0, QColor(255, 0, 255)},   // gradients: endColour
-        {true, true, false, 0, QColor(0, 255, 255)},    // overEndColour
-        {true, true, true, 0, QColor(128, 0, 0)},       // downEndColour
-        {false, false, false, 1, QColor(0, 0, 255)},    // another tab: the border only
+        {false, false, false, 0, QColor(255, 0, 0)},   // normal: fillColour
+        {false, true, false, 0, QColor(0, 255, 0)},    // pointer over: highlightColour
+        {false, true, true, 0, QColor(255, 255, 0)},   // pressed: mouseDownColour
+        {true, false, false, 0, QColor(255, 0, 255)},  // gradients: endColour
+        {true, true, false, 0, QColor(0, 255, 255)},   // overEndColour
+        {true, true, true, 0, QColor(128, 0, 0)},      // downEndColour
+        {false, false, false, 1, QColor(0, 0, 255)},   // another tab: the border only
         {true, true, true, 1, QColor(0, 0, 255)},
     };
     for (const Row& r : rows) {

@@ -85,18 +85,18 @@ TEST_F(FirstRunNotice, FormAndResize) {
     EXPECT_EQ(n.cancelBtn->text(), "Continue");
     EXPECT_EQ(n.hideme->text(), "Hide On Startup");
     EXPECT_EQ(n.cancelBtn->geometry(), QRect(285, 401, 155, 45));
-    EXPECT_EQ(n.TextArea1->text().split('\n'),
-              QStringList({"Thank you for running our label printer print system.", "",
-                           "You will need to enter your computer username and computer password",
-                           "to install the drivers required when asked.", "",
-                           "This is because they are put in a special location in order to work.",
-                           "",
-                           "You may also be asked if you want to run the olibhelper application, "
-                           "please say yes to this as it is an integral part of the print system.",
-                           "",
-                           "If you need help or it does not print as you expected please contact "
-                           "us",
-                           "at " OV_SUPPORT_EMAIL " for help and we will solve your issue."}));
+    EXPECT_EQ(
+        n.TextArea1->text().split('\n'),
+        QStringList({"Thank you for running our label printer print system.", "",
+                     "You will need to enter your computer username and computer password",
+                     "to install the drivers required when asked.", "",
+                     "This is because they are put in a special location in order to work.", "",
+                     "You may also be asked if you want to run the olibhelper application, "
+                     "please say yes to this as it is an integral part of the print system.",
+                     "",
+                     "If you need help or it does not print as you expected please contact "
+                     "us",
+                     "at " OV_SUPPORT_EMAIL " for help and we will solve your issue."}));
     const QString shots = QStringLiteral(OV_BUILD_DIR) + "/screenshots";
     QDir().mkpath(shots);
     EXPECT_TRUE(n.grab().save(shots + "/first_run_notice.png"));

@@ -53,6 +53,17 @@ TEST(InstallErrorsWindow, FormAndRows) {
 }
 
 TEST(InstallErrorsWindow, ShownModallyUntilClosed) {
+    // A window still open 5 s after it was shown is closed here, and the test sees it.
+    int forced = 0;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&forced] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<errors*>(top); w && w->isVisible()) {
+                ++forced;
+                w->done(0);
+            }
+    });
+
     // The button closes it.
     bool seen = false;
     QTimer::singleShot(50, [&seen] {
@@ -64,12 +75,13 @@ TEST(InstallErrorsWindow, ShownModallyUntilClosed) {
             }
         }
     });
+    guard.start(5000);
     Dialogs::showInstallErrors({"Could not remove old framework", "Could not copy updated filter",
                                 "Could not set owner on Icons"});
     EXPECT_TRUE(seen);
+    EXPECT_EQ(forced, 0);
 
-    // So does the close box: the window system's close request ends the modal show
-    // (a guard would end it otherwise, and the test would see that).
+    // So does the close box: the window system's close request ends the modal show.
     bool closedByTheBox = false;
     QTimer::singleShot(50, [&closedByTheBox] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -81,16 +93,10 @@ TEST(InstallErrorsWindow, ShownModallyUntilClosed) {
             }
         }
     });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* w = qobject_cast<errors*>(top); w && w->isVisible()) w->done(0);
-    });
     guard.start(5000);
     Dialogs::showInstallErrors({"Could not copy updated launcher"});
     EXPECT_TRUE(closedByTheBox);
-    EXPECT_TRUE(guard.isActive());
+    EXPECT_EQ(forced, 0);
 }
 
 TEST(InstallErrorsWindow, EscapeDoesNotCloseItReturnDoes) {

@@ -376,8 +376,8 @@ TEST_F(DeployTest, RunningFromTheInstalledCopyLeavesItAlone) {
     // The program runs from its installed place, with a mode the part would change.
     const QString installed = ov::paths().utilityDir() + "/ostrevane-utility";
     ASSERT_TRUE(ov::test::writeFile(installed, "#!/bin/sh\nexit 0\n"));
-    ASSERT_TRUE(QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                     QFileDevice::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(
+        installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     DriverMod::utilitySource = installed;
     ASSERT_TRUE(DriverMod::runningFromInstalledCopy());
     EXPECT_EQ(DriverMod::progressSteps(), 82);

@@ -280,7 +280,8 @@ TEST(LpadminAnswer, EveryRowOfTheMessageTable) {
     const QString q = DQ, cr = QStringLiteral("\r");
     const QString nine = QStringLiteral("         You must specify a printer name first.");
     auto opt = [&](const char* head, const char* letter) {
-        return QString::fromLatin1(head) + q + QLatin1String(letter) + q + QStringLiteral(" option.");
+        return QString::fromLatin1(head) + q + QLatin1String(letter) + q +
+               QStringLiteral(" option.");
     };
     struct Row {
         int code;
@@ -314,8 +315,9 @@ TEST(LpadminAnswer, EveryRowOfTheMessageTable) {
         {26, opt("lpadmin: Expected location after ", "-L"), {}},
         {27, "lpadmin: Unknown option ", {}},
         {28, "lpadmin: Unknown argument ", {}},
-        {29, "lpadmin: Unable to set the printer options:" + cr +
-                 "You must specify a printer name first.",
+        {29,
+         "lpadmin: Unable to set the printer options:" + cr +
+             "You must specify a printer name first.",
          {}},
         {30, "lpadmin: Printer ", " is already a member of class"},
         {31, "lpadmin: No member names were seen.", {}},

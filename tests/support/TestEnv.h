@@ -77,9 +77,9 @@ bool writeFile(const QString& path, const QByteArray& data);
 // Skips a test that needs root, saying why: it makes root-owned files, or runs
 // what the program runs only when root owns it (the tests' user owns the build
 // tree and a user's private cupsd).
-#define OV_REQUIRE_ROOT(why)                                             \
-    do {                                                                 \
-        if (geteuid() != 0) GTEST_SKIP() << "needs root: " << (why);     \
+#define OV_REQUIRE_ROOT(why)                                         \
+    do {                                                             \
+        if (geteuid() != 0) GTEST_SKIP() << "needs root: " << (why); \
     } while (0)
 
 // Skips when run outside CTest's cups fixture; fails when the fixture was asked
