@@ -1,0 +1,44 @@
+#include "settings/PrinterRawSend.h"
+
+#include "core/CommandRunner.h"
+#include "ppd/QueueName.h"
+
+namespace ov {
+
+namespace {
+
+RawSender& installed() {
+    static RawSender sender;
+    return sender;
+}
+
+QString sendWithLpr(const QString& queue, const QByteArray& bytes) {
+    if (!UtilityMod::isValidCupsQueueName(queue))
+        return QStringLiteral("\"%1\" is not the name of a printer queue.").arg(queue);
+    RunOptions opt;
+    opt.timeoutMs = 60000;
+    opt.input = bytes;
+    const CommandResult r = runCommand(rawSendArgv(queue), opt);
+    if (r.ok()) return QString();
+    const QString err = r.errText().trimmed();
+    if (!r.started) return QStringLiteral("lpr could not be started: ") + err;
+    if (r.timedOut) return QStringLiteral("lpr did not finish within a minute.");
+    return err.isEmpty() ? QStringLiteral("lpr ended with status %1.").arg(r.exitCode) : err;
+}
+
+}  // namespace
+
+QStringList rawSendArgv(const QString& queue) {
+    return {QStringLiteral("/usr/bin/lpr"), QStringLiteral("-l"), QStringLiteral("-P"), queue};
+}
+
+QString sendRawToQueue(const QString& queue, const QByteArray& bytes) {
+    if (installed()) return installed()(queue, bytes);
+    return sendWithLpr(queue, bytes);
+}
+
+void setRawSender(RawSender sender) {
+    installed() = std::move(sender);
+}
+
+}  // namespace ov
