@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -36,6 +37,22 @@ QPixmap themeIcon(std::initializer_list<const char*> names, int size) {
         const QString fallback = QIcon::fallbackThemeName();
         if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
             QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        // Some platform plug-ins (offscreen, minimal) search only Qt's resources:
+        // add the desktop's icon folders.
+        QStringList paths = QIcon::themeSearchPaths();
+        const QStringList found =
+            QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                      QStandardPaths::LocateDirectory);
+        bool added = false;
+        for (const QString& dir : found) {
+            if (paths.contains(dir)) continue;
+            paths << dir;
+            added = true;
+        }
+        if (added) QIcon::setThemeSearchPaths(paths);
+        // Without a desktop theme Qt looks nowhere, not even in the fallback:
+        // start from the freedesktop default theme, which falls back to Adwaita.
+        if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
         return true;
     }();
     (void)fallbackSet;

@@ -169,9 +169,11 @@ TEST_F(DeployTest, NewerPartInTheBundleIsReplaced) {
     EXPECT_EQ(ownerOf(ov::paths().cupsBackendDir() + "/vusb"), "root:root");
     // Only vusb was refreshed (twice) and nothing else copied.
     EXPECT_EQ(count.matching("/bin/cp").size(), 2);
-    // An older copy in the bundle leaves the installed part alone.
-    ASSERT_TRUE(QProcess::execute("/usr/bin/touch",
-                                  {"-d", "-2 hours", res + "/Ostrevane/Backend/vusbu"}) == 0);
+    // An older copy in the bundle leaves the installed part alone (older than the
+    // installed copy, however long ago the build tree was staged).
+    ASSERT_TRUE(
+        QProcess::execute("/usr/bin/touch", {"-r", ov::paths().cupsBackendDir() + "/vusbu", "-d",
+                                             "-2 hours", res + "/Ostrevane/Backend/vusbu"}) == 0);
     CountingRunner again;
     deploy();
     EXPECT_TRUE(again.matching("/bin/cp").isEmpty());
