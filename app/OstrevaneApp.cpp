@@ -1,5 +1,7 @@
 #include "app/OstrevaneApp.h"
 
+#include <sys/stat.h>
+
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QWidget>
@@ -32,6 +34,9 @@ QString demangled(const char* name) {
 }  // namespace
 
 OstrevaneApp::OstrevaneApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // Run as root, whatever this program makes must never be writable by others,
+    // whatever umask it was started with.
+    ::umask(022);
     FileTypes::_Initialize();
     setApplicationName(QStringLiteral("ostrevane-utility"));
     setApplicationDisplayName(QStringLiteral("Ostrevane Thermal Printer Utility"));

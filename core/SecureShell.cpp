@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,6 +24,21 @@ bool lstatPath(const QString& path, struct stat& st) {
 bool under(const QString& path, const QString& base) {
     if (base == QLatin1String("/")) return true;
     return path == base || path.startsWith(base + QLatin1Char('/'));
+}
+
+// The item and, for a folder, everything in it (links not followed) has the owner.
+bool ownedEverywhere(const QString& path, const QString& ownerAndGroup) {
+    auto same = [&](const QString& p) {
+        return ownerOf(p).compare(ownerAndGroup, Qt::CaseInsensitive) == 0;
+    };
+    if (!same(path)) return false;
+    struct stat st {};
+    if (!lstatPath(path, st) || !S_ISDIR(st.st_mode)) return true;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (!same(it.next())) return false;
+    return true;
 }
 
 }  // namespace
@@ -100,7 +116,19 @@ bool ShellCopy(const QString& source, const QString& destFolder) {
 
 bool ShellMakeFolder(const QString& path) {
     if (!isSafeTarget(path)) return false;
-    return doSecureShell({QStringLiteral("/bin/mkdir"), path});
+    return doSecureShell(
+        {QStringLiteral("/bin/mkdir"), QStringLiteral("-m"), QStringLiteral("755"), path});
+}
+
+bool ShellMakePath(const QString& path) {
+    if (!isSafeTarget(path)) return false;
+    QString at;
+    for (const QString& part : QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at += QLatin1Char('/') + part;
+        if (QFileInfo(at).isDir()) continue;
+        if (!ShellMakeFolder(at)) return false;
+    }
+    return true;
 }
 
 bool ShellRemove(const QString& path) {
@@ -112,7 +140,7 @@ bool ShellRemove(const QString& path) {
 
 bool ShellSetOwner(const QString& path, const QString& ownerAndGroup) {
     if (!isSafeTarget(path)) return false;
-    if (ownerOf(path).compare(ownerAndGroup, Qt::CaseInsensitive) == 0) return true;
+    if (ownedEverywhere(path, ownerAndGroup)) return true;
     // -h: a link met inside the tree gets the owner itself; its target is left alone.
     return doSecureShell({QStringLiteral("/bin/chown"), QStringLiteral("-R"), QStringLiteral("-h"),
                           ownerAndGroup, path});

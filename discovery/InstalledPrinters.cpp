@@ -15,6 +15,7 @@
 
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
+#include "core/SafeFiles.h"
 #include "core/UiHost.h"
 #include "discovery/DiscoveryText.h"
 #include "ppd/SettingsLines.h"
@@ -33,54 +34,30 @@ namespace ov {
 
 namespace {
 
-enum class ReadResult { Ok, Skip, Error };
-
-// Reads a regular file without following a link; anything else is skipped.
-ReadResult readRegularFile(const QString& path, QByteArray* out) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return ReadResult::Skip;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPpdBytes) {
-        ::close(fd);
-        return ReadResult::Skip;
-    }
-    QByteArray data;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            ::close(fd);
-            return ReadResult::Error;
-        }
-        data.append(buf, n);
-        if (data.size() > kMaxPpdBytes) {
-            ::close(fd);
-            return ReadResult::Skip;
-        }
-    }
-    ::close(fd);
-    *out = data;
-    return ReadResult::Ok;
-}
-
-// The entries of a settings line: keyword and quotes removed, split at ";".
-QStringList settingsEntries(const QString& line, const QString& keyword) {
+// The entries of a settings line, keyword and quotes removed, cut at ";" and each
+// at its first "=" (an entry without "=" is a key with an empty value); appended
+// to raw with the line's number beside each.
+void addSettingsEntries(const QString& line, const QString& keyword, int number,
+                        QList<QPair<QString, QString>>* raw, QList<int>* numbers) {
     QString s = line;
     s.remove(keyword, Qt::CaseInsensitive);
     s.remove(QLatin1Char('"'));
-    return s.trimmed().split(QLatin1Char(';'));
+    for (const QString& piece : s.trimmed().split(QLatin1Char(';'))) {
+        if (piece.isEmpty()) continue;
+        const qsizetype eq = piece.indexOf(QLatin1Char('='));
+        raw->append({eq < 0 ? piece : piece.left(eq), eq < 0 ? QString() : piece.mid(eq + 1)});
+        numbers->append(number);
+    }
 }
 
-// "Name" and "DPI" entries (any case; "DPIOpts" counts as DPI): the last one wins.
-// Values are stored in the settings lines' escaped form when they need it.
-void readNameAndDpi(const QStringList& entries, QString* name, QString* dpi) {
-    for (const QString& e : entries) {
-        if (e.left(4).compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
-            *name = UtilityMod::decodeSettingText(text::field(e, QStringLiteral("="), 1).trimmed());
-        else if (e.left(3).compare(QLatin1String("DPI"), Qt::CaseInsensitive) == 0)
-            *dpi = UtilityMod::decodeSettingText(text::field(e, QStringLiteral("="), 1).trimmed());
+// "Name" and "DPI" entries (keys beginning so, any case; "DPIOpts" counts as DPI):
+// the last one wins. The entries are decoded, long values joined.
+void readNameAndDpi(const QList<QPair<QString, QString>>& entries, QString* name, QString* dpi) {
+    for (const auto& [key, value] : entries) {
+        if (key.left(4).compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+            *name = value.trimmed();
+        else if (key.left(3).compare(QLatin1String("DPI"), Qt::CaseInsensitive) == 0)
+            *dpi = value.trimmed();
     }
 }
 
@@ -136,29 +113,33 @@ PpdQueueInfo readPpdQueueInfo(const QString& text) {
         info.fileName = text::field(lines.at(fileLine), QStringLiteral(":"), 1).trimmed();
         info.fileName.remove(QLatin1Char('"'));
     }
-    QStringList entries = settingsEntries(lines.at(s0), QStringLiteral("*QuasiSet0:"));
-    UtilityMod::AppendArray(entries, settingsEntries(s1 >= 0 ? lines.at(s1) : QString(),
-                                                     QStringLiteral("*QuasiSet1:")));
-    UtilityMod::AppendArray(entries, settingsEntries(s2 >= 0 ? lines.at(s2) : QString(),
-                                                     QStringLiteral("*QuasiSet2:")));
-    readNameAndDpi(entries, &info.name, &info.resolution);
+    // Every settings line in order, so that a long value cut into pieces (which may
+    // run on into the next line) is read whole.
+    QList<QPair<QString, QString>> raw;
+    QList<int> numbers;
+    addSettingsEntries(lines.at(s0), QStringLiteral("*QuasiSet0:"), 0, &raw, &numbers);
+    if (s1 >= 0) addSettingsEntries(lines.at(s1), QStringLiteral("*QuasiSet1:"), 1, &raw, &numbers);
+    if (s2 >= 0) addSettingsEntries(lines.at(s2), QStringLiteral("*QuasiSet2:"), 2, &raw, &numbers);
+    for (auto it = laterLines.cbegin(); it != laterLines.cend(); ++it)
+        addSettingsEntries(lines.at(it.value()), QStringLiteral("*QuasiSet%1:").arg(it.key()),
+                           it.key(), &raw, &numbers);
+    QList<int> firstPiece;
+    const QList<QPair<QString, QString>> entries =
+        UtilityMod::decodeSettingEntries(raw, &firstPiece);
+    // The first three lines count; an entry belongs to the line its first piece is on.
+    QList<QPair<QString, QString>> first, rest;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        (numbers.at(firstPiece.at(i)) <= 2 ? first : rest).append(entries.at(i));
+    readNameAndDpi(first, &info.name, &info.resolution);
     // Lines 3 and up only stand in for what the first three lines lack, so a
     // queue whose long settings pushed "Name" or "DPI" there is still listed.
     if (info.name.isEmpty() || info.resolution.isEmpty()) {
-        QStringList rest;
-        for (auto it = laterLines.cbegin(); it != laterLines.cend(); ++it)
-            UtilityMod::AppendArray(rest,
-                                    settingsEntries(lines.at(it.value()),
-                                                    QStringLiteral("*QuasiSet%1:").arg(it.key())));
         QString name, dpi;
         readNameAndDpi(rest, &name, &dpi);
         // There the queue's own "DPI" entry comes before a "DPIOpts" list after it.
-        for (const QString& e : rest) {
-            if (text::field(e, QStringLiteral("="), 0)
-                    .trimmed()
-                    .compare(QLatin1String("DPI"), Qt::CaseInsensitive) == 0)
-                dpi =
-                    UtilityMod::decodeSettingText(text::field(e, QStringLiteral("="), 1).trimmed());
+        for (const auto& [key, value] : rest) {
+            if (key.trimmed().compare(QLatin1String("DPI"), Qt::CaseInsensitive) == 0)
+                dpi = value.trimmed();
         }
         if (info.name.isEmpty()) info.name = name;
         if (info.resolution.isEmpty()) info.resolution = dpi;
@@ -216,7 +197,7 @@ void GetInstalledPrinters() {
             continue;
 
         QByteArray bytes;
-        const ov::ReadResult rr = ov::readRegularFile(path, &bytes);
+        const ov::ReadResult rr = ov::readRegularFile(path, ov::kMaxPpdBytes, &bytes);
         if (rr == ov::ReadResult::Skip) continue;
         if (rr == ov::ReadResult::Error) {
             ov::ui().message(QString::fromLatin1(ov::kNoAdminPasswordMessage));

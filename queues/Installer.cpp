@@ -102,11 +102,12 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
         if (!address.isEmpty() || kind != 1) {
             if (needValue(QStringLiteral("UPS")).toInteger() == 1) {
                 printerVars.setValue(QStringLiteral("Name"), QStringLiteral("UPSThermalPrinter"));
-                queue = description = QStringLiteral("UPSThermalPrinter");
+                description = QStringLiteral("UPSThermalPrinter");
             } else {
                 description = oneLine(need(QStringLiteral("Name")).trimmed());
-                queue = UtilityMod::cupsQueueName(description);
             }
+            // The name the PPD writer gave the queue's PPD.
+            queue = UtilityMod::installedQueueName(printerVars, kind);
             if (need(QStringLiteral("Location")).trimmed().isEmpty())
                 printerVars.setValue(QStringLiteral("Location"), QStringLiteral("Location"));
 
@@ -140,7 +141,7 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
             uri = port ? QStringLiteral("socket://localhost:6631")
                        : QStringLiteral("socket://localhost:6632");
             description = oneLine(need(QStringLiteral("Name")).trimmed());
-            queue = UtilityMod::cupsQueueName(description);
+            queue = UtilityMod::installedQueueName(printerVars, kind);
         }
 
         InstallCommand c;
@@ -373,6 +374,8 @@ void installStatus(int step) {
     }
     switch (step) {
         case 1:
+            ui().progressText(QStringLiteral("Installation Complete"));
+            break;
         case 2:
             ui().progressText(QStringLiteral("Printing A Test Label") + CR + CR +
                               QStringLiteral("Please Wait"));
@@ -402,23 +405,6 @@ void refreshInstalledQueues() {
 // ---------------------------------------------------------------- the install
 
 namespace UtilityMod {
-
-int installKindFor(const QString& connection) {
-    static const QList<QPair<QString, int>> kinds = {
-        {QStringLiteral("USB"), 1},
-        {QStringLiteral("TCP-IP LPR/LPD"), 2},
-        {QStringLiteral("Network Connected Printer"), 2},
-        {QStringLiteral("Rudev Print Server"), 2},
-        {QStringLiteral("TCP-IP IPP"), 3},
-        {QStringLiteral("TCP-IP RAW (Jet Direct)"), 4},
-        {QStringLiteral("Bonjour"), 5},
-        {QStringLiteral("SMB"), 7},
-        {QStringLiteral("Rudev ZSB Series"), 8},
-    };
-    for (const auto& k : kinds)
-        if (connection.compare(k.first, Qt::CaseInsensitive) == 0) return k.second;
-    return 1;
-}
 
 void Installprinter(int installKind, bool wizard) {
     using namespace ov;

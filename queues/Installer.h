@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/CommandRunner.h"
+#include "ppd/QueueName.h"
 
 namespace UtilityMod {
 
@@ -18,9 +19,6 @@ namespace UtilityMod {
 // wizard: true when the set-up wizard installs a new printer, false for a
 // reinstall from the maintenance page. The PPD (PPDLoc) must already be written.
 void Installprinter(int installKind, bool wizard);
-
-// The install kind for a Connection setting.
-int installKindFor(const QString& connection);
 
 }  // namespace UtilityMod
 

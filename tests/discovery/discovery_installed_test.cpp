@@ -194,6 +194,37 @@ TEST_F(DiscoveryInstalled, QueuesWrittenByThePpdWriter) {
     App::resetForTests();
 }
 
+TEST_F(DiscoveryInstalled, LongValuesAreListedWhole) {
+    // As the PPD writer cuts a value too long for one line: pieces of one key.
+    const QString name = QString(120, 'N') + QString(120, 'm');  // 240 characters
+    const QString piece1 = "Name=%%^" + name.left(200) + ";";
+    const QString piece2 = "Name=%%$" + name.mid(200) + ";";
+    put("LONGNAME.PPD", ppd("LONGNAME.PPD", {piece1, piece2 + "DPI=203;", "A=1;"}));
+    // A long value that runs on from line 2 into line 3 is joined across them.
+    put("RUNON.PPD", ppd("RUNON.PPD", {"DPI=300;", "A=1;", "Name=%%^Run ;", "Name=%%$On;"}));
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(listed(), QStringList({name + "|LONGNAME|203", "Run On|RUNON|300"}));
+
+    // And one written by the PPD writer itself.
+    App::resetForTests();
+    UtilityMod::SetDriverTypeFor("Zevoviv");
+    UtilityMod::SetPrintSetDefaults();
+    UtilityMod::setDefaultPageSetup(QSize(612, 792));
+    _x_zpl::setTemplatePath(ov::test::sourceDir() + "/driver/resources/zpl.ppd");
+    const QString typed = "Queue " + QString(234, 'q');
+    UtilityMod::printerVars.setValue("Name", typed);
+    UtilityMod::sizes = {UtilityMod::makeLabelSize("Label 4 x 6", 4, 6, 0, false)};
+    UtilityMod::defaultSizeIndex = 0;
+    const UtilityMod::PpdText t = UtilityMod::BuildPPDText();
+    ASSERT_TRUE(t.ok) << t.error.toStdString();
+    ASSERT_TRUE(t.text.contains("Name=%%^"));
+    put(t.fileName, t.text.toUtf8());
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_TRUE(InstalledPrinters.HasKey(typed));
+    EXPECT_EQ(InstalledPrinters.Value(typed).ExternalName, typed);
+    App::resetForTests();
+}
+
 TEST(DiscoveryInstalledNames, PlainPpdFileNames) {
     for (const char* ok : {"SHOP.PPD", "shop.ppd", "Caf\xc3\xa9.PPD", "A-B_C.PPD"})
         EXPECT_TRUE(ov::plainPpdFileName(QString::fromUtf8(ok))) << ok;

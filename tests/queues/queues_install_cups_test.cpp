@@ -358,7 +358,7 @@ TEST_F(CupsInstall, UnknownAnswerGoesOnOnlyForAnExistingQueue) {
     EXPECT_TRUE(steps.isEmpty());
 }
 
-TEST_F(CupsInstall, DeletionRemovesQueueAndPpdOnlyOnSuccess) {
+TEST_F(CupsInstall, DeletionRemovesQueueAndPpd) {
     const QString q = prepare("ovdel Gone", "vusb://d?serial=1");
     UtilityMod::Installprinter(1, false);
     ASSERT_TRUE(lpstat({"-p", q}).contains("printer " + q));
@@ -371,13 +371,14 @@ TEST_F(CupsInstall, DeletionRemovesQueueAndPpdOnlyOnSuccess) {
     EXPECT_TRUE(lpstat({"-p", q}).isEmpty());
     EXPECT_FALSE(QFile::exists(ppd));
 
+    // A PPD whose queue CUPS does not know: deleted all the same.
     const QString stray = ov::paths().ppdDir() + "/ovdelNeverThere.PPD";
     ov::test::writeFile(stray, testPpd("ovdelNeverThere"));
     ui.ui.messages.clear();
     ui.ui.answers = {true};
     UtilityMod::DeletePrinter("ovdelNeverThere", false);
-    EXPECT_EQ(ui.ui.messages, QStringList({"Unable to delete printer"}));
-    EXPECT_TRUE(QFile::exists(stray));
+    EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
+    EXPECT_FALSE(QFile::exists(stray));
 }
 
 }  // namespace

@@ -377,6 +377,33 @@ TEST_F(InstallTest, CalibrationConditions) {
     }
 }
 
+TEST_F(InstallTest, CalibrationQuestionNamesItsButtons) {
+    // The question says "Click OK ... Click Cancel": its buttons say so too.
+    for (const char* language : {"E", "FIN"}) {
+        ui.ui.questions.clear();
+        ui.ui.questionCaptions.clear();
+        UtilityMod::incalibrate("ShipLabels", QString::fromLatin1(language));
+        EXPECT_EQ(ui.ui.questions, QStringList({ov::calibrationQuestion()}));
+        EXPECT_EQ(ui.ui.questionCaptions, QStringList({"OK|Cancel"})) << language;
+    }
+}
+
+TEST_F(InstallTest, StandInShowsEachStepsOwnText) {
+    ov::setInstallStatusHandler({});
+    QWidget main;
+    UtilityMod::MainWindow = &main;
+    const QList<QPair<int, QString>> expected = {
+        {2, "Printing A Test Label\r\rPlease Wait"},
+        {0, "Did the test label print?"},
+        {1, "Installation Complete"},
+    };
+    for (const auto& [step, text] : expected) {
+        ov::installStatus(step);
+        ASSERT_FALSE(ui.ui.progressTexts.isEmpty());
+        EXPECT_EQ(ui.ui.progressTexts.last(), text) << step;
+    }
+}
+
 TEST(InstallKinds, ConnectionNames) {
     EXPECT_EQ(UtilityMod::installKindFor("usb"), 1);
     EXPECT_EQ(UtilityMod::installKindFor("TCP-IP LPR/LPD"), 2);
