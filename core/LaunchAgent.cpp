@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include "core/AppState.h"
@@ -322,13 +321,9 @@ bool startHelper() {
 
     // The helper records itself as it starts; recorded here as well, so that a stop
     // that follows at once finds it.
-    QSaveFile f(helperPidFile());
-    if (f.open(QIODevice::WriteOnly)) {
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                         QFileDevice::ReadOther);
-        f.write(QByteArray::number(qint64(pid)) + '\n');
-        f.commit();
-    }
+    const QFileInfo pidFile(helperPidFile());
+    ov::replaceFile(pidFile.absolutePath(), pidFile.fileName(),
+                    QByteArray::number(qint64(pid)) + '\n', 0644);
     return true;
 }
 

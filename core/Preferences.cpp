@@ -78,6 +78,16 @@ bool SavePreferences() {
         if (!ov::makeFolders(folder, 0700)) return false;
     }
 
+    // A file that already holds these settings is left as it is (every start saves
+    // them, mostly unchanged).
+    {
+        QFile old(path);
+        if (old.open(QIODevice::ReadOnly) && old.size() == scrambled.size() &&
+            old.readAll() == scrambled &&
+            (old.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0)
+            return true;
+    }
+
     // Written to a temporary file next to it and renamed over the old one, so a
     // failure leaves the previous file whole. The password is in it: owner only.
     QSaveFile file(path);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <QDir>
@@ -92,14 +93,28 @@ bool replaceFile(const QString& dir, const QString& name, const QByteArray& data
     }
     if (fd < 0) return fail(QStringLiteral("Could not write %1: %2").arg(target, errnoText()));
     const QByteArray tmpName = QFile::encodeName(tmp);
-    const bool written = writeAll(fd, data) && ::fchmod(fd, mode_t(mode)) == 0 && ::fsync(fd) == 0;
+    const bool written = writeAll(fd, data) && ::fchmod(fd, mode_t(mode)) == 0;
     const QString writeError = errnoText();
     if (::close(fd) != 0 || !written) {
         ::unlink(tmpName.constData());
         return fail(QStringLiteral("Could not write %1: %2").arg(target, writeError));
     }
-    // rename() replaces a link at the target itself, never what it points to.
-    if (::rename(tmpName.constData(), QFile::encodeName(target).constData()) != 0) {
+    // Renaming acts on the names: a link at the target is replaced itself, never
+    // what it points to. An existing target is swapped with the new file and then
+    // removed under the temporary name: as atomic as renaming over it, without
+    // the disk flush ext4 starts for a file renamed over another.
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat st {};
+    if (::lstat(targetName.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::unlink(tmpName.constData());
+        return fail(QStringLiteral("Could not write %1: it is a folder").arg(target));
+    }
+    if (::renameat2(AT_FDCWD, tmpName.constData(), AT_FDCWD, targetName.constData(),
+                    RENAME_EXCHANGE) == 0) {
+        ::unlink(tmpName.constData());
+        return true;
+    }
+    if (::rename(tmpName.constData(), targetName.constData()) != 0) {
         const QString e = errnoText();
         ::unlink(tmpName.constData());
         return fail(QStringLiteral("Could not write %1: %2").arg(target, e));

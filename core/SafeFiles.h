@@ -24,7 +24,10 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes, QByteArray* out
 // Replaces dir/name with data, mode `mode`: written to a new file in dir
 // (O_CREAT|O_EXCL|O_NOFOLLOW) and renamed over the name, so readers see the old
 // file or the new one, and a link planted at the name is replaced, never
-// followed.
+// followed. The data is not forced to the disk (an fsync, or ext4's flush of a
+// file renamed over another, would cost a start or an install milliseconds): an
+// existing file is swapped with the new one (renameat2 RENAME_EXCHANGE) and then
+// removed.
 bool replaceFile(const QString& dir, const QString& name, const QByteArray& data, int mode,
                  QString* why = nullptr);
 

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
@@ -28,16 +29,17 @@ bool under(const QString& path, const QString& base) {
 
 // The item and, for a folder, everything in it (links not followed) has the owner.
 bool ownedEverywhere(const QString& path, const QString& ownerAndGroup) {
-    auto same = [&](const QString& p) {
-        return ownerOf(p).compare(ownerAndGroup, Qt::CaseInsensitive) == 0;
-    };
-    if (!same(path)) return false;
-    struct stat st {};
-    if (!lstatPath(path, st) || !S_ISDIR(st.st_mode)) return true;
+    if (ownerOf(path).compare(ownerAndGroup, Qt::CaseInsensitive) != 0) return false;
+    struct stat top {};
+    if (!lstatPath(path, top) || !S_ISDIR(top.st_mode)) return true;
+    // Inside, the numbers are compared: the names were read once, for the top.
     QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
-        if (!same(it.next())) return false;
+    while (it.hasNext()) {
+        struct stat st {};
+        if (!lstatPath(it.next(), st) || st.st_uid != top.st_uid || st.st_gid != top.st_gid)
+            return false;
+    }
     return true;
 }
 
@@ -89,10 +91,22 @@ bool isSafeTarget(const QString& path, QString* why) {
 QString ownerOf(const QString& path) {
     struct stat st {};
     if (!lstatPath(path, st)) return QString();
-    QString user = QString::number(st.st_uid), grp = QString::number(st.st_gid);
-    if (const passwd* pw = getpwuid(st.st_uid)) user = QString::fromLocal8Bit(pw->pw_name);
-    if (const struct group* gr = getgrgid(st.st_gid)) grp = QString::fromLocal8Bit(gr->gr_name);
-    return user + QLatin1Char(':') + grp;
+    // Each lookup reads the user and group files again: names once found are kept.
+    static QHash<uid_t, QString> users;
+    static QHash<gid_t, QString> groups;
+    auto user = users.constFind(st.st_uid);
+    if (user == users.cend()) {
+        const passwd* pw = getpwuid(st.st_uid);
+        user = users.insert(st.st_uid,
+                            pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(st.st_uid));
+    }
+    auto grp = groups.constFind(st.st_gid);
+    if (grp == groups.cend()) {
+        const struct group* gr = getgrgid(st.st_gid);
+        grp = groups.insert(st.st_gid,
+                            gr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(st.st_gid));
+    }
+    return *user + QLatin1Char(':') + *grp;
 }
 
 QString modeText(const QString& path) {

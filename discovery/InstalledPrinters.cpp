@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
@@ -61,7 +63,7 @@ void readNameAndDpi(const QList<QPair<QString, QString>>& entries, QString* name
     }
 }
 
-// The folder's entries, counted again at every step.
+// The folder's entries, in name order.
 QStringList folderEntries(const QString& dir) {
     return QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -83,7 +85,26 @@ bool plainPpdFileName(const QString& name) {
 PpdQueueInfo readPpdQueueInfo(const QString& text) {
     PpdQueueInfo info;
     if (!text::contains(text, QStringLiteral("*QuasiSet0:"))) return info;
-    const QStringList lines = text.split(QChar(13));
+    // Only lines naming the file or holding settings matter: they are found by
+    // searching the text (most of a PPD is page sizes), then taken in their order.
+    QList<qsizetype> starts;
+    for (const QString& needle : {QStringLiteral("PCFileName:"), QStringLiteral("QuasiSet")}) {
+        for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;) {
+            const qsizetype start = text.lastIndexOf(QChar(13), at) + 1;
+            starts << start;
+            qsizetype end = text.indexOf(QChar(13), at);
+            if (end < 0) break;
+            at = text.indexOf(needle, end, Qt::CaseInsensitive);
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    QStringList lines;
+    for (const qsizetype start : std::as_const(starts)) {
+        const qsizetype end = text.indexOf(QChar(13), start);
+        lines << text.mid(start, end < 0 ? -1 : end - start);
+    }
+
     int fileLine = -1, s0 = -1, s1 = -1, s2 = -1;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& l = lines.at(i);
@@ -186,16 +207,17 @@ void GetInstalledPrinters() {
     const QString dir = ov::paths().ppdDir();
     if (!QFileInfo(dir).isDir()) return;
 
-    for (int i = 0;; ++i) {
-        const QStringList entries = ov::folderEntries(dir);
-        if (i >= entries.size()) break;
+    // The folder is listed once and each entry read once; a copy the listing
+    // writes is read after the entries that were there, where it gives the same
+    // display name and takes the record of the file it was copied from.
+    QStringList entries = ov::folderEntries(dir);
+    QSet<QString> listed(entries.cbegin(), entries.cend());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString entry = entries.at(i);
         if (entry.contains(QLatin1String(".ppd.O"), Qt::CaseInsensitive)) continue;
         const QString path = dir + QLatin1Char('/') + entry;
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
 
+        // Regular files only, no link followed (readRegularFile refuses the rest).
         QByteArray bytes;
         const ov::ReadResult rr = ov::readRegularFile(path, ov::kMaxPpdBytes, &bytes);
         if (rr == ov::ReadResult::Skip) continue;
@@ -232,6 +254,10 @@ void GetInstalledPrinters() {
         if (!ov::writeNewPpdCopy(dir, info.fileName, bytes)) {
             ov::ui().message(QString::fromLatin1(ov::kNoAdminPasswordMessage));
             return;
+        }
+        if (!listed.contains(info.fileName)) {
+            listed.insert(info.fileName);
+            entries.append(info.fileName);
         }
     }
 }

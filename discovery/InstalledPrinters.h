@@ -22,7 +22,10 @@ using InstalledPrintersDict = ov::NoCaseDict<InstalledPrinter>;
 extern InstalledPrintersDict InstalledPrinters;
 
 // Rebuilds InstalledPrinters from the PPD folder (ov::paths().ppdDir()) and makes
-// sure each listed PPD is also present under its own "*PCFileName:" name.
+// sure each listed PPD is also present under its own "*PCFileName:" name. The
+// folder is listed once and every file read once, so the cost grows in step with
+// the number of queues; a copy written by the listing is read after the files
+// that were there.
 void GetInstalledPrinters();
 
 // Appends every element of source to target.

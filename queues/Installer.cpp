@@ -69,6 +69,15 @@ QString oneLine(QString text) {
     return text.trimmed();
 }
 
+// The queue is made accepting and enabled by the same lpadmin call ("-E" after
+// "-p", which CUPS defines as cupsaccept plus cupsenable): no further process.
+InstallCommand activated(InstallCommand c) {
+    const QString head = kLpadmin + QStringLiteral(" -p ") + DQ + c.queueName + DQ;
+    c.argv.insert(3, QStringLiteral("-E"));
+    if (c.text.startsWith(head)) c.text.insert(head.size(), QStringLiteral(" -E"));
+    return c;
+}
+
 // The installed-queue listing of the discovery.
 void defaultInstalledQueuesRefresh() {
     UtilityMod::GetInstalledPrinters();
@@ -157,7 +166,7 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
             c.text = kLpadmin + QStringLiteral(" -p ") + DQ + queue + DQ + QStringLiteral(" -D '") +
                      display + QStringLiteral("' -L '") + location + QStringLiteral("' -P ") +
                      ppdPath + QStringLiteral(" -v 'socket://localhost:6631'");
-            return c;
+            return activated(c);
         }
 
         if (kind == 1 || kind == 5 || kind == 8) {
@@ -182,7 +191,7 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
                 c.argv << QStringLiteral("-o") << QStringLiteral("printer-is-shared=false");
                 c.text += QStringLiteral(" -o printer-is-shared=false");
             }
-            return c;
+            return activated(c);
         }
 
         if (kind == 2 || kind == 3 || kind == 4 || kind == 7) {
@@ -240,7 +249,7 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
                          QStringLiteral("' -P ") + ppdPath + QStringLiteral(" -v '") + uriText +
                          QStringLiteral("'");
             }
-            return c;
+            return activated(c);
         }
         // No caller passes another kind: there is no command for it.
         return std::nullopt;
@@ -435,10 +444,8 @@ void Installprinter(int installKind, bool wizard) {
         // A refused install stops here; an accepted one with an unknown remark
         // goes on only when the queue really exists.
         if (!result.ok() || !queueExists(queue)) return;
-    } else {
-        privilegedRunner().run({QStringLiteral("/usr/sbin/cupsaccept"), queue}, opt);
-        privilegedRunner().run({QStringLiteral("/usr/sbin/cupsenable"), queue}, opt);
     }
+    // Accepted: the "-E" of the command has made the queue accept jobs and enabled it.
 
     refreshInstalledQueues();
 

@@ -1,8 +1,8 @@
 #pragma once
 // Creating (or re-creating) the CUPS queue of the printer described by
 // UtilityMod::printerVars: queue name, device URI, the one lpadmin command of
-// the install kind, the judgement of its answer, activation, calibration offer
-// and the first test print.
+// the install kind (its "-E" makes the queue accept jobs and enables it), the
+// judgement of its answer, calibration offer and the first test print.
 #include <QString>
 #include <QStringList>
 
