@@ -65,6 +65,35 @@ QPixmap themeIcon(std::initializer_list<const char*> names, int size) {
     return {};
 }
 
+// The format of a picture from its first bytes (PNG, JPEG, GIF or BMP); empty
+// when it is none of them.
+QByteArray formatOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    const QByteArray head = f.read(8);
+    if (head.startsWith("\x89PNG\r\n\x1a\n")) return QByteArrayLiteral("png");
+    if (head.startsWith("\xff\xd8\xff")) return QByteArrayLiteral("jpeg");
+    if (head.startsWith("GIF8")) return QByteArrayLiteral("gif");
+    if (head.startsWith("BM")) return QByteArrayLiteral("bmp");
+    return QByteArray();
+}
+
+// Reads a picture whatever its name ("printerbox" carries no extension). A
+// format known from the first bytes is read by its own handler alone: finding
+// the handler from the contents would load every image plugin Qt has, which
+// costs a start a good part of its time.
+QImage readPicture(const QString& path) {
+    const QByteArray format = formatOf(path);
+    if (format.isEmpty()) {
+        QImageReader any(path);
+        any.setDecideFormatFromContent(true);
+        return any.read();
+    }
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 const QPixmap* load(const QString& fileName, std::initializer_list<const char*> themeNames = {},
                     int size = 0) {
     Cache& c = cache();
@@ -83,9 +112,7 @@ const QPixmap* load(const QString& fileName, std::initializer_list<const char*> 
     const QString path = pathOf(fileName);
     if (!QFile::exists(path)) return nullptr;
     c.loads[fileName] += 1;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);  // "printerbox" carries no extension
-    const QImage img = reader.read();
+    const QImage img = readPicture(path);
     if (img.isNull()) return nullptr;
     auto pic = std::make_shared<QPixmap>(QPixmap::fromImage(img));
     c.pics.insert(fileName, pic);
