@@ -37,8 +37,9 @@ namespace ov::extraction {
 
 // ---------------------------------------------------------------- the keys
 
-// The 26 extraction keys, from "extrac" to "2+VAdjust", in the order of the
-// settings defaults.
+// The 26 extraction keys: "extrac", "forceExtrac", "extracRot", "extracScale",
+// the page size, the frame, the crop, the repeats, "over" and its six lists,
+// "2+VAdjust".
 const QStringList& extractionKeys();
 
 // The text of a number as the keys hold it: a whole number (or one within 1e-6
@@ -54,9 +55,9 @@ double hundredths(qint64 px);
 // Numbers in the editor's text fields, in the person's number format: written
 // with a decimal comma when App::isComma is 1, at most 6 fraction digits, no
 // trailing zeros ("2.5", "0"); read accepting either separator, by the leading
-// number (no number reads as 0).
+// number (no number reads as 0; found, when given, tells whether there was one).
 QString fieldText(double x);
-double fieldNumber(const QString& text);
+double fieldNumber(const QString& text, bool* found = nullptr);
 
 // ---------------------------------------------------------------- the editor's fields
 
