@@ -204,11 +204,10 @@ LoadResult loadExtraction(SelectCanvas& c, EditorFields& fields, const PrinterVa
         Rect& cr = *c.cropRect;
         const double w = in.number(turned ? "cropHeight" : "cropWidth");
         const double h = in.number(turned ? "cropWidth" : "cropHeight");
-        // Inside the frame, as the canvas keeps it.
-        cr.Left = std::clamp<qint64>(pxOfMM(in.number("cropLeft") / 100.0), 0, c.labelWid);
-        cr.Top = std::clamp<qint64>(pxOfMM(in.number("cropTop") / 100.0), 0, c.labelHei);
-        cr.Width = std::clamp<qint64>(pxOfMM(w / 100.0), 0, c.labelWid - cr.Left);
-        cr.Height = std::clamp<qint64>(pxOfMM(h / 100.0), 0, c.labelHei - cr.Top);
+        cr.Left = pxOfMM(in.number("cropLeft") / 100.0);
+        cr.Top = pxOfMM(in.number("cropTop") / 100.0);
+        cr.Width = pxOfMM(w / 100.0);
+        cr.Height = pxOfMM(h / 100.0);
     }
 
     // Moved sections: no more than the lists hold, whatever "over" says.
