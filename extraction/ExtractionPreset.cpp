@@ -78,7 +78,8 @@ QString insertRow(const QString& file, const QStringList& values) {
                                "\"left\", \"image\", \"description\") "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
             if (ok) {
-                for (const QString& v : values) q.addBindValue(v);
+                // An empty text is bound as text, not as NULL.
+                for (const QString& v : values) q.addBindValue(v.isNull() ? QStringLiteral("") : v);
             }
             if (!ok || !q.exec()) {
                 error = q.lastError().text();
