@@ -68,8 +68,8 @@ TEST_F(ExtractionEndings, EachEndingSetsFlagPageAndWindows) {
          true, false},
         {"not required from the wizard", Ending::NotRequired, false, false, true, false, 14, 0,
          true, false},
-        {"not required from maintenance", Ending::NotRequired, true, true, true, false, -1, 0,
-         true, false},
+        {"not required from maintenance", Ending::NotRequired, true, true, true, false, -1, 0, true,
+         false},
         {"cancel from the wizard", Ending::Cancelled, false, false, true, false, 18, 7, true,
          false},
         {"cancel from maintenance", Ending::Cancelled, true, true, true, false, -1, 1, false,
@@ -122,7 +122,8 @@ TEST_F(ExtractionEndings, WizardSaveShowsThePrintSettingsNote) {
     EXPECT_FALSE(note->prevBtn->isVisible());
     EXPECT_FALSE(note->stepLbl->isVisible());
     EXPECT_FALSE(note->stepRect->isVisible());
-    EXPECT_TRUE(note->grab().save(apptest::screenshotDir() + "/extraction_print_settings_note.png"));
+    EXPECT_TRUE(
+        note->grab().save(apptest::screenshotDir() + "/extraction_print_settings_note.png"));
 
     // The next Save closes it before showing its own.
     QPointer<QWidget> first = note;

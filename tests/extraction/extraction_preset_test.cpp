@@ -31,8 +31,9 @@ QList<QStringList> rows(const QString& file) {
         db.setConnectOptions("QSQLITE_OPEN_READONLY");
         if (db.open()) {
             QSqlQuery q(db);
-            q.exec("SELECT forSite, special, name, rotation, scale, labelWidth, labelHeight, "
-                   "top, \"left\", image, description FROM extractions ORDER BY rowid");
+            q.exec(
+                "SELECT forSite, special, name, rotation, scale, labelWidth, labelHeight, "
+                "top, \"left\", image, description FROM extractions ORDER BY rowid");
             while (q.next()) {
                 QStringList row;
                 for (int i = 0; i < 11; ++i) row << q.value(i).toString();
@@ -88,18 +89,68 @@ TEST_F(ExtractionPreset, KeysAndRowFromTypedMargins) {
     };
     const QList<Case> cases{
         // Larger than the label: the page size is taken, the margins as typed.
-        {"page larger", {612, 792}, "0.5", "0.25", 0, false, "612", "792", "1270", "635",
-         "10160", "15239"},
+        {"page larger",
+         {612, 792},
+         "0.5",
+         "0.25",
+         0,
+         false,
+         "612",
+         "792",
+         "1270",
+         "635",
+         "10160",
+         "15239"},
         // 6 x 25.4 x 100 lies just below 15240.
-        {"rotation 90", {612, 792}, "0.5", "0.25", 90, false, "612", "792", "1270", "635",
-         "15239", "10160"},
-        {"rotation 270", {612, 792}, "0", "0", 270, false, "612", "792", "0", "0", "15239",
+        {"rotation 90",
+         {612, 792},
+         "0.5",
+         "0.25",
+         90,
+         false,
+         "612",
+         "792",
+         "1270",
+         "635",
+         "15239",
+         "10160"},
+        {"rotation 270",
+         {612, 792},
+         "0",
+         "0",
+         270,
+         false,
+         "612",
+         "792",
+         "0",
+         "0",
+         "15239",
          "10160"},
         // No larger than the label: centred on A4, page size kept.
-        {"page the label's size", {288, 432}, "0", "0", 0, false, "655", "842", "5420", "7230",
-         "10160", "15239"},
-        {"millimetres, decimal comma", {612, 792}, "12,7", "6.35", 0, true, "612", "792", "1270",
-         "635", "10160", "15239"},
+        {"page the label's size",
+         {288, 432},
+         "0",
+         "0",
+         0,
+         false,
+         "655",
+         "842",
+         "5420",
+         "7230",
+         "10160",
+         "15239"},
+        {"millimetres, decimal comma",
+         {612, 792},
+         "12,7",
+         "6.35",
+         0,
+         true,
+         "612",
+         "792",
+         "1270",
+         "635",
+         "10160",
+         "15239"},
     };
     int stored = 0;
     for (const Case& k : cases) {
@@ -122,9 +173,8 @@ TEST_F(ExtractionPreset, KeysAndRowFromTypedMargins) {
         // Each press adds one row; quotes are stored as typed.
         const QList<QStringList> all = rows(copy);
         ASSERT_EQ(all.size(), stored) << k.name;
-        EXPECT_EQ(all.last(),
-                  QStringList({f.site, "", f.name, QString::number(k.rotation), "100", k.w, k.h,
-                               k.y, k.x, "", ""}))
+        EXPECT_EQ(all.last(), QStringList({f.site, "", f.name, QString::number(k.rotation), "100",
+                                           k.w, k.h, k.y, k.x, "", ""}))
             << k.name;
     }
     EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('|').toStdString();
@@ -178,7 +228,8 @@ TEST_F(ExtractionPreset, NoWritableCopyGivesAMessageAndNoRow) {
     ov::extraction::setPresetCatalogueFile(bogus);
     EXPECT_EQ(savePreset(*c, fields("0.5", "0.25"), v), PresetResult::InsertFailed);
     ASSERT_EQ(ui.ui.messages.size(), 1);
-    EXPECT_TRUE(ui.ui.messages.first().contains("was not stored")) << ui.ui.messages.first().toStdString();
+    EXPECT_TRUE(ui.ui.messages.first().contains("was not stored"))
+        << ui.ui.messages.first().toStdString();
 }
 
 }  // namespace
