@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 #include "controls/SelectCanvas.h"
 #include "extraction/ExtractionSettings.h"
@@ -51,6 +52,17 @@ inline PrinterVarsDict asText(const PrinterVarsDict& v) {
     return out;
 }
 
+// Stored settings as after a PPD read (every value text): an extraction of a
+// 4 x 6 in label at 100 % with the crop unset, then the given keys.
+inline PrinterVarsDict stored(const QList<std::pair<const char*, QString>>& more = {}) {
+    PrinterVarsDict v = asText(defaults());
+    const QList<std::pair<const char*, QString>> base{
+        {"extrac", "True"},        {"extracScale", "100"}, {"extracWidth", "10160"},
+        {"extracHeight", "15240"}, {"cropWidth", "10160"}, {"cropHeight", "15240"}};
+    for (const auto& [key, value] : base + more) v.setValue(QString::fromLatin1(key), value);
+    return v;
+}
+
 // The extraction keys as texts.
 inline QMap<QString, QString> keys(const PrinterVarsDict& v) {
     QMap<QString, QString> out;
@@ -61,6 +73,16 @@ inline QMap<QString, QString> keys(const PrinterVarsDict& v) {
 
 inline QString text(const PrinterVarsDict& v, const char* key) {
     return v.textOr(QString::fromLatin1(key), QStringLiteral("<absent>"));
+}
+
+// The keys whose text is not the expected one, as "key: got (want)".
+inline QStringList differing(const PrinterVarsDict& v,
+                             const QList<std::pair<const char*, QString>>& expected) {
+    QStringList out;
+    for (const auto& [key, want] : expected)
+        if (text(v, key) != want)
+            out << QStringLiteral("%1: %2 (%3)").arg(QLatin1String(key), text(v, key), want);
+    return out;
 }
 
 }  // namespace settest

@@ -61,12 +61,12 @@ protected:
         EXPECT_EQ(rows(UtilityMod::catalogueFile()).size(), installedRows);
     }
 
-    static PresetFields fields(const char* left, const char* top, qint64 rotation = 0) {
+    static PresetFields fields(const QString& left, const QString& top, qint64 rotation = 0) {
         PresetFields f;
         f.site = QStringLiteral("Bob's \"best\" shop'); DROP TABLE extractions; --");
         f.name = QStringLiteral("4x6 \"A\" o'clock");
-        f.leftMargin = QString::fromLatin1(left);
-        f.topMargin = QString::fromLatin1(top);
+        f.leftMargin = left;
+        f.topMargin = top;
         f.scale = QStringLiteral("100");
         f.rotation = rotation;
         return f;
@@ -79,53 +79,40 @@ protected:
 };
 
 TEST_F(ExtractionPreset, KeysAndRowFromTypedMargins) {
+    // Expected: extracPageWidth, extracPageHeight, extracLeft, extracTop,
+    // extracWidth, extracHeight.
     struct Case {
         const char* name;
         QSize page;
-        const char *left, *top;
+        QString left, top;
         qint64 rotation;
         bool millimetres;
-        const char *pageW, *pageH, *x, *y, *w, *h;
+        QStringList expect;
     };
     const QList<Case> cases{
         // Larger than the label: the page size is taken, the margins as typed.
+        // 6 x 25.4 x 100 lies just below 15240.
         {"page larger",
          {612, 792},
          "0.5",
          "0.25",
          0,
          false,
-         "612",
-         "792",
-         "1270",
-         "635",
-         "10160",
-         "15239"},
-        // 6 x 25.4 x 100 lies just below 15240.
+         {"612", "792", "1270", "635", "10160", "15239"}},
         {"rotation 90",
          {612, 792},
          "0.5",
          "0.25",
          90,
          false,
-         "612",
-         "792",
-         "1270",
-         "635",
-         "15239",
-         "10160"},
+         {"612", "792", "1270", "635", "15239", "10160"}},
         {"rotation 270",
          {612, 792},
          "0",
          "0",
          270,
          false,
-         "612",
-         "792",
-         "0",
-         "0",
-         "15239",
-         "10160"},
+         {"612", "792", "0", "0", "15239", "10160"}},
         // No larger than the label: centred on A4, page size kept.
         {"page the label's size",
          {288, 432},
@@ -133,24 +120,14 @@ TEST_F(ExtractionPreset, KeysAndRowFromTypedMargins) {
          "0",
          0,
          false,
-         "655",
-         "842",
-         "5420",
-         "7230",
-         "10160",
-         "15239"},
+         {"655", "842", "5420", "7230", "10160", "15239"}},
         {"millimetres, decimal comma",
          {612, 792},
          "12,7",
          "6.35",
          0,
          true,
-         "612",
-         "792",
-         "1270",
-         "635",
-         "10160",
-         "15239"},
+         {"612", "792", "1270", "635", "10160", "15239"}},
     };
     int stored = 0;
     for (const Case& k : cases) {
@@ -161,20 +138,19 @@ TEST_F(ExtractionPreset, KeysAndRowFromTypedMargins) {
         ASSERT_EQ(savePreset(*c, f, v), PresetResult::Stored)
             << k.name << ui.ui.messages.join("|").toStdString();
         ++stored;
-        EXPECT_EQ(text(v, "extracPageWidth"), k.pageW) << k.name;
-        EXPECT_EQ(text(v, "extracPageHeight"), k.pageH) << k.name;
-        EXPECT_EQ(text(v, "extracLeft"), k.x) << k.name;
-        EXPECT_EQ(text(v, "extracTop"), k.y) << k.name;
-        EXPECT_EQ(text(v, "extracWidth"), k.w) << k.name;
-        EXPECT_EQ(text(v, "extracHeight"), k.h) << k.name;
+        const QStringList got{text(v, "extracPageWidth"), text(v, "extracPageHeight"),
+                              text(v, "extracLeft"),      text(v, "extracTop"),
+                              text(v, "extracWidth"),     text(v, "extracHeight")};
+        EXPECT_EQ(got, k.expect) << k.name;
         EXPECT_EQ(text(v, "extracScale"), "100") << k.name;
         EXPECT_EQ(text(v, "extracRot"), QString::number(k.rotation)) << k.name;
 
         // Each press adds one row; quotes are stored as typed.
         const QList<QStringList> all = rows(copy);
         ASSERT_EQ(all.size(), stored) << k.name;
+        const QStringList& e = k.expect;
         EXPECT_EQ(all.last(), QStringList({f.site, "", f.name, QString::number(k.rotation), "100",
-                                           k.w, k.h, k.y, k.x, "", ""}))
+                                           e[4], e[5], e[3], e[2], "", ""}))
             << k.name;
     }
     EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('|').toStdString();

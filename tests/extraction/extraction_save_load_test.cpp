@@ -166,20 +166,23 @@ TEST_F(ExtractionSettings, SaveWritesTheFrameOnTheUnturnedPage) {
         f.scaleFld = QString::number(k.scale);
         PrinterVarsDict v = defaults();
         ASSERT_EQ(saveExtraction(*c, f, v), Ending::Saved) << k.name;
-        EXPECT_EQ(text(v, "extracLeft"), k.left) << k.name;
-        EXPECT_EQ(text(v, "extracTop"), k.top) << k.name;
-        EXPECT_EQ(text(v, "extracWidth"), k.width) << k.name;
-        EXPECT_EQ(text(v, "extracHeight"), k.height) << k.name;
-        EXPECT_EQ(text(v, "extracRot"), QString::number(k.rotation)) << k.name;
-        EXPECT_EQ(text(v, "extracScale"), QString::number(k.scale)) << k.name;
-        EXPECT_EQ(text(v, "extracPageWidth"), QString::number(k.page.width())) << k.name;
-        EXPECT_EQ(text(v, "extracPageHeight"), QString::number(k.page.height())) << k.name;
+        EXPECT_EQ(differing(v, {{"extracLeft", k.left},
+                                {"extracTop", k.top},
+                                {"extracWidth", k.width},
+                                {"extracHeight", k.height},
+                                {"extracRot", QString::number(k.rotation)},
+                                {"extracScale", QString::number(k.scale)},
+                                {"extracPageWidth", QString::number(k.page.width())},
+                                {"extracPageHeight", QString::number(k.page.height())}}),
+                  QStringList())
+            << k.name;
         EXPECT_EQ(v.Value(QStringLiteral("extrac")), UtilityMod::SettingValue(true));
         EXPECT_EQ(v.Value(QStringLiteral("forceExtrac")), UtilityMod::SettingValue(true));
         // Crop off: the label's own size.
-        EXPECT_EQ(text(v, "cropLeft"), "0") << k.name;
-        EXPECT_EQ(text(v, "cropWidth"), k.width) << k.name;
-        EXPECT_EQ(text(v, "cropHeight"), k.height) << k.name;
+        EXPECT_EQ(
+            differing(v, {{"cropLeft", "0"}, {"cropWidth", k.width}, {"cropHeight", k.height}}),
+            QStringList())
+            << k.name;
         EXPECT_EQ(UtilityMod::extractionImage, "/tmp/sample.pdf");
     }
     EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('|').toStdString();
@@ -199,15 +202,16 @@ TEST_F(ExtractionSettings, SaveWritesCropRepeatsAndPageTwoOffset) {
     c->setHSpace(10);
     PrinterVarsDict v = defaults();
     ASSERT_EQ(saveExtraction(*c, f, v), Ending::Saved);
-    EXPECT_EQ(text(v, "cropLeft"), "353");
-    EXPECT_EQ(text(v, "cropTop"), "423");
-    EXPECT_EQ(text(v, "cropWidth"), "10583");  // the rectangle's height at rotation 90
-    EXPECT_EQ(text(v, "cropHeight"), "7056");
-    EXPECT_EQ(text(v, "2+VAdjust"), "250");
-    EXPECT_EQ(text(v, "repeatAcross"), "1");
-    EXPECT_EQ(text(v, "repeatDown"), "1");
-    EXPECT_EQ(text(v, "repeatHOff"), "0");
-    EXPECT_EQ(text(v, "repeatVOff"), "0");
+    EXPECT_EQ(differing(v, {{"cropLeft", "353"},
+                            {"cropTop", "423"},
+                            {"cropWidth", "10583"},  // the rectangle's height at rotation 90
+                            {"cropHeight", "7056"},
+                            {"2+VAdjust", "250"},
+                            {"repeatAcross", "1"},
+                            {"repeatDown", "1"},
+                            {"repeatHOff", "0"},
+                            {"repeatVOff", "0"}}),
+              QStringList());
 
     f.multipleLabels = true;
     c->setAcross(2);
@@ -215,10 +219,11 @@ TEST_F(ExtractionSettings, SaveWritesCropRepeatsAndPageTwoOffset) {
     c->setHSpace(10);
     c->setVSpace(0);
     ASSERT_EQ(saveExtraction(*c, f, v), Ending::Saved);
-    EXPECT_EQ(text(v, "repeatAcross"), "2");
-    EXPECT_EQ(text(v, "repeatDown"), "3");
-    EXPECT_EQ(text(v, "repeatHOff"), "353");
-    EXPECT_EQ(text(v, "repeatVOff"), "0");
+    EXPECT_EQ(differing(v, {{"repeatAcross", "2"},
+                            {"repeatDown", "3"},
+                            {"repeatHOff", "353"},
+                            {"repeatVOff", "0"}}),
+              QStringList());
 
     // A comma-locale field reads as written.
     App::isComma = 1;
@@ -253,20 +258,22 @@ TEST_F(ExtractionSettings, SaveWritesMovedSectionsAtFullScale) {
         PrinterVarsDict v = defaults();
         ASSERT_EQ(saveExtraction(*c, f, v), Ending::Saved);
         EXPECT_EQ(v.Value(QStringLiteral("over")), UtilityMod::SettingValue(qint64(1)));
-        EXPECT_EQ(text(v, "overTop"), k.top) << k.scale;
-        EXPECT_EQ(text(v, "overLeft"), k.left) << k.scale;
-        EXPECT_EQ(text(v, "overWidth"), k.width) << k.scale;
-        EXPECT_EQ(text(v, "overHeight"), k.height) << k.scale;
-        EXPECT_EQ(text(v, "overToTop"), "0|");
-        EXPECT_EQ(text(v, "overToLeft"), "1270|");
+        EXPECT_EQ(differing(v, {{"overTop", k.top},
+                                {"overLeft", k.left},
+                                {"overWidth", k.width},
+                                {"overHeight", k.height},
+                                {"overToTop", "0|"},
+                                {"overToLeft", "1270|"}}),
+                  QStringList())
+            << k.scale;
 
         // A second section: every list holds two values, each ending in "|".
         c->MoveFromRects.append(newRect(10, 0, 36, 36));
         c->MoveToPoints.append(newPoint(36, 10));
         ASSERT_EQ(saveExtraction(*c, f, v), Ending::Saved);
-        EXPECT_EQ(text(v, "over"), "2");
-        EXPECT_EQ(text(v, "overToTop"), "0|1270|");
-        EXPECT_EQ(text(v, "overToLeft"), "1270|353|");
+        EXPECT_EQ(
+            differing(v, {{"over", "2"}, {"overToTop", "0|1270|"}, {"overToLeft", "1270|353|"}}),
+            QStringList());
 
         // Sections deleted in the editor stay deleted.
         c->MoveFromRects.clear();
@@ -412,15 +419,16 @@ TEST_F(ExtractionSettings, SaveWithAShippingAreaWritesTwoAreas) {
     c->yPos = 10;
     PrinterVarsDict v = defaults();
     ASSERT_EQ(saveExtraction(*c, f, v), Ending::Saved);
-    EXPECT_EQ(text(v, "extracLeft"), "2540|0");
-    EXPECT_EQ(text(v, "extracTop"), "1270|706");
-    EXPECT_EQ(text(v, "extracScale"), "100|50");
-    EXPECT_EQ(text(v, "extracWidth"), "10160|10160");
-    EXPECT_EQ(text(v, "extracHeight"), "15240|15240");
-    EXPECT_EQ(text(v, "cropWidth"), "10160|10160");
-    EXPECT_EQ(text(v, "cropHeight"), "15240|15240");
-    EXPECT_EQ(text(v, "extracRot"), "0");
-    EXPECT_EQ(text(v, "extracPageWidth"), "612");
+    EXPECT_EQ(differing(v, {{"extracLeft", "2540|0"},
+                            {"extracTop", "1270|706"},
+                            {"extracScale", "100|50"},
+                            {"extracWidth", "10160|10160"},
+                            {"extracHeight", "15240|15240"},
+                            {"cropWidth", "10160|10160"},
+                            {"cropHeight", "15240|15240"},
+                            {"extracRot", "0"},
+                            {"extracPageWidth", "612"}}),
+              QStringList());
 }
 
 // ---------------------------------------------------------------- load
@@ -444,18 +452,12 @@ TEST_F(ExtractionSettings, LoadPlacesTheFrameOnTheTurnedPage) {
     // 432 px wide: x = 633 - 432 - 115 = 86, y = 58.
     auto c = canvas();
     EditorFields f;
-    PrinterVarsDict v = asText(defaults());
-    v.setValue(QStringLiteral("extrac"), QStringLiteral("True"));
-    v.setValue(QStringLiteral("extracRot"), QStringLiteral("90"));
-    v.setValue(QStringLiteral("extracScale"), QStringLiteral("80"));
-    v.setValue(QStringLiteral("extracPageWidth"), QStringLiteral("612"));
-    v.setValue(QStringLiteral("extracPageHeight"), QStringLiteral("792"));
-    v.setValue(QStringLiteral("extracLeft"), QStringLiteral("2540"));
-    v.setValue(QStringLiteral("extracTop"), QStringLiteral("5080"));
-    v.setValue(QStringLiteral("extracWidth"), QStringLiteral("10160"));
-    v.setValue(QStringLiteral("extracHeight"), QStringLiteral("15240"));
-    v.setValue(QStringLiteral("cropWidth"), QStringLiteral("10160"));
-    v.setValue(QStringLiteral("cropHeight"), QStringLiteral("15240"));
+    const PrinterVarsDict v = stored({{"extracRot", "90"},
+                                      {"extracScale", "80"},
+                                      {"extracPageWidth", "612"},
+                                      {"extracPageHeight", "792"},
+                                      {"extracLeft", "2540"},
+                                      {"extracTop", "5080"}});
     ASSERT_EQ(loadExtraction(*c, f, v).status, LoadStatus::Loaded);
     EXPECT_EQ(f.rotation, 90);
     EXPECT_EQ(c->rotation, 90);
@@ -479,25 +481,18 @@ TEST_F(ExtractionSettings, LoadPlacesTheFrameOnTheTurnedPage) {
 }
 
 TEST_F(ExtractionSettings, LoadRestoresRepeatsCropSectionsAndOffset) {
-    PrinterVarsDict v = asText(defaults());
-    v.setValue(QStringLiteral("extrac"), QStringLiteral("True"));
-    v.setValue(QStringLiteral("extracScale"), QStringLiteral("100"));
-    v.setValue(QStringLiteral("extracWidth"), QStringLiteral("10160"));
-    v.setValue(QStringLiteral("extracHeight"), QStringLiteral("15240"));
-    v.setValue(QStringLiteral("repeatAcross"), QStringLiteral("3"));
-    v.setValue(QStringLiteral("repeatDown"), QStringLiteral("1"));
-    v.setValue(QStringLiteral("repeatHOff"), QStringLiteral("250"));
-    v.setValue(QStringLiteral("cropLeft"), QStringLiteral("100"));
-    v.setValue(QStringLiteral("cropWidth"), QStringLiteral("10160"));
-    v.setValue(QStringLiteral("cropHeight"), QStringLiteral("15240"));
-    v.setValue(QStringLiteral("over"), QStringLiteral("2"));
-    v.setValue(QStringLiteral("overTop"), QStringLiteral("1270|353|"));
-    v.setValue(QStringLiteral("overLeft"), QStringLiteral("0|706|"));
-    v.setValue(QStringLiteral("overWidth"), QStringLiteral("7056|1270|"));
-    v.setValue(QStringLiteral("overHeight"), QStringLiteral("3528|1270|"));
-    v.setValue(QStringLiteral("overToTop"), QStringLiteral("0|1270|"));
-    v.setValue(QStringLiteral("overToLeft"), QStringLiteral("1270|353|"));
-    v.setValue(QStringLiteral("2+VAdjust"), QStringLiteral("250"));
+    const PrinterVarsDict v = stored({{"repeatAcross", "3"},
+                                      {"repeatDown", "1"},
+                                      {"repeatHOff", "250"},
+                                      {"cropLeft", "100"},
+                                      {"over", "2"},
+                                      {"overTop", "1270|353|"},
+                                      {"overLeft", "0|706|"},
+                                      {"overWidth", "7056|1270|"},
+                                      {"overHeight", "3528|1270|"},
+                                      {"overToTop", "0|1270|"},
+                                      {"overToLeft", "1270|353|"},
+                                      {"2+VAdjust", "250"}});
 
     auto c = canvas(page(612, 792));
     EditorFields f;
@@ -534,14 +529,9 @@ TEST_F(ExtractionSettings, LoadRestoresRepeatsCropSectionsAndOffset) {
 }
 
 TEST_F(ExtractionSettings, LoadCropAtRotation270TakesWidthFromCropHeight) {
-    PrinterVarsDict v = asText(defaults());
-    v.setValue(QStringLiteral("extrac"), QStringLiteral("True"));
-    v.setValue(QStringLiteral("extracRot"), QStringLiteral("270"));
-    v.setValue(QStringLiteral("extracScale"), QStringLiteral("100"));
-    v.setValue(QStringLiteral("extracWidth"), QStringLiteral("10160"));
-    v.setValue(QStringLiteral("extracHeight"), QStringLiteral("15240"));
-    v.setValue(QStringLiteral("cropWidth"), QStringLiteral("7056"));    // 200 px
-    v.setValue(QStringLiteral("cropHeight"), QStringLiteral("10583"));  // 300 px
+    PrinterVarsDict v = stored({{"extracRot", "270"},
+                                {"cropWidth", "7056"},      // 200 px
+                                {"cropHeight", "10583"}});  // 300 px
     auto c = canvas(page(612, 792));
     EditorFields f;
     ASSERT_EQ(loadExtraction(*c, f, v).status, LoadStatus::Loaded);
@@ -587,12 +577,7 @@ TEST_F(ExtractionSettings, LoadOfCraftedSettingsStaysBounded) {
         {"no numbers", {{"extracWidth", "abc"}, {"extracLeft", "x|y|z"}}, 0, 1, 0, 0},
     };
     for (const Case& k : cases) {
-        PrinterVarsDict v = asText(defaults());
-        v.setValue(QStringLiteral("extrac"), QStringLiteral("True"));
-        v.setValue(QStringLiteral("extracWidth"), QStringLiteral("10160"));
-        v.setValue(QStringLiteral("extracHeight"), QStringLiteral("15240"));
-        v.setValue(QStringLiteral("cropWidth"), QStringLiteral("10160"));
-        v.setValue(QStringLiteral("cropHeight"), QStringLiteral("15240"));
+        PrinterVarsDict v = stored();
         for (const auto& [key, value] : k.set)
             v.setValue(QString::fromLatin1(key), QString::fromLatin1(value));
         auto c = canvas(page(612, 792));
@@ -607,10 +592,7 @@ TEST_F(ExtractionSettings, LoadOfCraftedSettingsStaysBounded) {
 }
 
 TEST_F(ExtractionSettings, LoadStopsAtAMissingKey) {
-    PrinterVarsDict v = asText(defaults());
-    v.setValue(QStringLiteral("extrac"), QStringLiteral("True"));
-    v.setValue(QStringLiteral("extracRot"), QStringLiteral("180"));
-    v.setValue(QStringLiteral("repeatAcross"), QStringLiteral("2"));
+    PrinterVarsDict v = stored({{"extracRot", "180"}, {"repeatAcross", "2"}});
     v.Remove(QStringLiteral("cropTop"));
     auto c = canvas(page(612, 792));
     EditorFields f;
