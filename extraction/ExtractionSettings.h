@@ -159,7 +159,10 @@ struct LoadResult {
 // installed queue): sets canvas.adjusting and the "Cancel" caption; when
 // "extrac" is on, the rotation, scale (slider clamped to 50..100), frame size,
 // start position, repeats (counts capped at 100), crop, moved sections (at most
-// the elements the lists hold, at most 100) and the page-two offset.
+// the elements the lists hold, at most 100) and the page-two offset. Keys
+// holding two areas ("a|b") restore the recorded shipping area (the first)
+// into fields.shipping and put the frame at the second, so that saving again
+// without changes writes both as they were.
 LoadResult loadExtraction(SelectCanvas& canvas, EditorFields& fields,
                           const UtilityMod::PrinterVarsDict& vars = UtilityMod::printerVars);
 
