@@ -2,11 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QPushButton>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "app/Window1.h"
+#include "controls/FormControls.h"
 #include "controls/LocalisedControls.h"
 #include "core/AppState.h"
 #include "dialogs/InstallErrorsWindow.h"
@@ -39,7 +40,7 @@ void WindowUiHost::progressValue(int value, int maximum) {
 void WindowUiHost::message(const QString& text) {
     QMessageBox box(parentWindow());
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    box.setText(ov::form::withLineBreaks(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
@@ -58,13 +59,13 @@ int WindowUiHost::caution(const QString& title, const QString& explanation,
     QMessageBox box(parentWindow());
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
-    box.setText(title);
-    box.setInformativeText(explanation);
+    box.setText(ov::form::withLineBreaks(title));
+    box.setInformativeText(ov::form::withLineBreaks(explanation));
     const QStringList captions = buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons;
     QList<QAbstractButton*> made;
     for (int i = 0; i < captions.size(); ++i) {
-        QPushButton* b = box.addButton(captions.at(i), i == 0 ? QMessageBox::AcceptRole
-                                                              : QMessageBox::RejectRole);
+        QPushButton* b = box.addButton(captions.at(i),
+                                       i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         made << b;
         if (i == 0) box.setDefaultButton(b);
     }

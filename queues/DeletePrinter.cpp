@@ -23,11 +23,7 @@ QList<QStringList> deletionArgvs(const QString& queue) {
     };
 }
 
-namespace {
-
-// Removes <PPD folder>/<queue>.PPD: a plain file directly inside the folder,
-// never anything a link points to.
-void removePpd(const QString& queue) {
+void removeQueuePpd(const QString& queue) {
     const QString folder = paths().ppdDir();
     const QFileInfo fi(folder);
     if (!fi.isDir()) return;
@@ -43,7 +39,24 @@ void removePpd(const QString& queue) {
     ui().pump(10);
 }
 
-}  // namespace
+QueueRemoval removeQueue(const QString& queue) {
+    // A name CUPS could never have given a queue (a leading "-" would read as an
+    // option) is not handed to the tools.
+    if (!UtilityMod::isValidCupsQueueName(queue) || queue.startsWith(QLatin1Char('-')))
+        return QueueRemoval::Refused;
+    RunOptions opt;
+    opt.extraEnv << QStringLiteral("LC_ALL=C");
+    const QList<QStringList> cmds = deletionArgvs(queue);
+    for (int i = 0; i < 3; ++i) {
+        const CommandResult r = privilegedRunner().run(cmds.at(i), opt);
+        ui().pump(1);
+        if (!r.started || App::quiter) return QueueRemoval::NotStarted;
+    }
+    const CommandResult del = privilegedRunner().run(cmds.at(3), opt);
+    ui().pump(1);
+    if (App::quiter) return QueueRemoval::NotStarted;
+    return del.ok() ? QueueRemoval::Removed : QueueRemoval::Failed;
+}
 
 }  // namespace ov
 
@@ -59,30 +72,19 @@ void DeletePrinter(const QString& queue, bool quiet) {
         App::retstr.clear();
         if (!ui().ask(QStringLiteral("Are you sure you want to delete this printer?"))) return;
     }
-    // A name CUPS could never have given a queue (a leading "-" would read as an
-    // option) is not handed to the tools.
-    if (!isValidCupsQueueName(queue) || queue.startsWith(QLatin1Char('-'))) {
-        ui().message(QStringLiteral("Unable to delete printer"));
-        return;
-    }
-    RunOptions opt;
-    opt.extraEnv << QStringLiteral("LC_ALL=C");
-    const QList<QStringList> cmds = deletionArgvs(queue);
-    for (int i = 0; i < 3; ++i) {
-        const CommandResult r = privilegedRunner().run(cmds.at(i), opt);
-        ui().pump(1);
-        if (!r.started || App::quiter) return;
-    }
-    const CommandResult del = privilegedRunner().run(cmds.at(3), opt);
-    ui().pump(1);
-    if (App::quiter) return;
-    if (!del.ok()) {
-        ui().message(QStringLiteral("Unable to delete printer"));
-        return;
+    switch (removeQueue(queue)) {
+        case QueueRemoval::Removed:
+            break;
+        case QueueRemoval::NotStarted:
+            return;
+        case QueueRemoval::Refused:
+        case QueueRemoval::Failed:
+            ui().message(QStringLiteral("Unable to delete printer"));
+            return;
     }
     if (quiet) return;
     ui().message(QStringLiteral("Printer deleted"));
-    removePpd(queue);
+    removeQueuePpd(queue);
 }
 
 }  // namespace UtilityMod
