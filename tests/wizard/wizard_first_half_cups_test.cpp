@@ -42,19 +42,14 @@ protected:
         wizard->discovery.bonjour = UtilityMod::GetAvailableBonjourPrinters;
         wizard->discovery.satelite = UtilityMod::GetAvailableSatelitePrinters;
         App::osver = 1100;
-        // The program's CUPS backend folder is the private server's; the backends it
-        // runs itself list this test's fixture devices.
-        const QString backendDir = ov::paths().cupsBackendDir();
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(backendDir).absolutePath()));
-        ASSERT_TRUE(QFile::link(CupsServer::backendDir(), backendDir));
-        qputenv("OSTREVANE_FIXTURES", QFile::encodeName(fixtures.path()));
+        ASSERT_TRUE(CupsServer::useStandInBackends(fixtures.path()));
     }
     void TearDown() override {
-        qunsetenv("OSTREVANE_FIXTURES");
+        CupsServer::stopUsingStandInBackends();
         Wizard::TearDown();
     }
     void devices(const QString& scheme, const QByteArray& lines) {
-        ASSERT_TRUE(ov::test::writeFile(fixtures.path() + "/" + scheme + ".devices", lines));
+        ASSERT_TRUE(CupsServer::writeDevices(fixtures.path(), scheme, lines));
     }
     // Chooses a connection row and presses Next.
     void connect(int row) {

@@ -681,6 +681,16 @@ TEST_F(WizardFirstHalf, PrinterPageRefusesWithoutAPrinter) {
     EXPECT_EQ(page(), 4);
 }
 
+TEST_F(WizardFirstHalf, PrinterPageWithAnUnreadableCatalogue) {
+    useCatalogue({}, {"make"});
+    printerVars.setValue("Connection", "USB");
+    nextPrinters = {printer("P1")};
+    show(4, 0);
+    wizard->nextBtn4->click();
+    EXPECT_EQ(ui.ui.messages, QStringList{"The printer model list could not be read"});
+    EXPECT_EQ(page(), 4);
+}
+
 TEST_F(WizardFirstHalf, NetworkAddressRule) {
     const struct {
         const char* address;
