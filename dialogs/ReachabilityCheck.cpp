@@ -88,8 +88,12 @@ QString checkReachability(const CheckFields& fields, const PortRule& rule,
     CheckScope scope(fields.address ? fields.address->window() : nullptr, fields.next);
 
     const QString typed = fields.address ? fields.address->text() : QString();
-    const QString host = typed.section(QLatin1Char(':'), 0, 0);
-    const QString typedPort = typed.section(QLatin1Char(':'), 1, 1);
+    QString host = typed.section(QLatin1Char(':'), 0, 0);
+    QString typedPort = typed.section(QLatin1Char(':'), 1, 1);
+    if (fields.trimmed) {
+        host = host.trimmed();
+        typedPort = typedPort.trimmed();
+    }
     const QString protocol = fields.protocol ? fields.protocol->currentText() : QString();
     const QString portField = fields.port ? fields.port->text() : QString();
     const std::optional<QString> port = rule ? rule(protocol, typedPort, portField) : std::nullopt;

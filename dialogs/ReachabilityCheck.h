@@ -51,6 +51,7 @@ struct CheckFields {
     QComboBox* protocol = nullptr;
     ReachabilityMark* mark = nullptr;
     QWidget* next = nullptr;  // disabled while the check runs
+    bool trimmed = false;     // blanks around the host and the typed port are dropped
 };
 
 // The port to probe for the chosen protocol row, from the port typed after the

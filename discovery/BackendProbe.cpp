@@ -48,7 +48,13 @@ bool getbackendsbonjour(QComboBox* menu) {
     else
         qWarning().noquote() << "network backend not run:" << why;
     QStringList uris;
-    for (const QString& row : bonjourProbeRows(output, &uris)) menu->addItem(row);
+    const QStringList rows = bonjourProbeRows(output, &uris);
+    const QString suffix = QStringLiteral(" - Using Bonjour");
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        menu->addItem(rows[i], uris.value(i));
+        menu->setItemData(menu->count() - 1, rows[i].left(rows[i].size() - suffix.size()),
+                          kBonjourNameRole);
+    }
     // The main window's hidden list takes each printer's device URI; it is never
     // emptied here.
     for (const QString& uri : uris) frame().addBackendDeviceRow(uri);

@@ -2,6 +2,7 @@
 // Asks the driver's network backend itself which printers it reaches, for the
 // printer pop-up of the printer-selection window.
 #include <QStringList>
+#include <Qt>
 
 class QComboBox;
 
@@ -13,8 +14,14 @@ QStringList networkBackendArgv();
 // uris (when given) receives each row's device URI (the line's second
 // blank-separated field).
 QStringList bonjourProbeRows(const QString& output, QStringList* uris = nullptr);
+// Item data of a row getbackendsbonjour adds: the printer's device URI and its
+// name (the row's text without " - Using Bonjour").
+inline constexpr int kBonjourUriRole = Qt::UserRole;
+inline constexpr int kBonjourNameRole = Qt::UserRole + 2;
+
 // Empties menu and fills it from the network backend (run as administrator); the
-// first row is selected, and each printer's device URI is appended to the main
+// first row is selected, and each row carries its printer's device URI and name
+// (kBonjourUriRole, kBonjourNameRole); each URI is also appended to the main
 // window's hidden list (ov::frame().addBackendDeviceRow). True when the menu has
 // rows. Without a menu: the message "An error has occured" and false.
 bool getbackendsbonjour(QComboBox* menu);

@@ -68,15 +68,30 @@ bool hostAndPortAllowed(const QString& text) {
 
 }  // namespace
 
+bool remoteQueueAllowed(const QString& queue) {
+    if (queue.isEmpty()) return false;
+    for (const QChar c : queue)
+        if (c.isSpace() || c.category() == QChar::Other_Control || c == QChar(0x7F)) return false;
+    return true;
+}
+
 bool networkAddressAllowed(const QString& address, bool smb) {
     if (!smb) return hostAndPortAllowed(address);
     const qsizetype slash = address.indexOf(QLatin1Char('/'));
     if (slash < 0) return false;
     const QString share = address.mid(slash + 1);
-    if (share.isEmpty() || share.startsWith(QLatin1Char('/'))) return false;
-    for (const QChar c : share)
-        if (c.isSpace() || c.category() == QChar::Other_Control || c == QChar(0x7F)) return false;
+    if (share.startsWith(QLatin1Char('/')) || !remoteQueueAllowed(share)) return false;
     return hostAndPortAllowed(address.left(slash));
+}
+
+QString addressRefusal(bool smb) {
+    return smb ? QStringLiteral(
+                     "The printer address must be the printer's host name or "
+                     "IPv4 address, a \"/\" and the share name, without blanks")
+               : QStringLiteral(
+                     "The printer address must be the printer's host name or "
+                     "IPv4 address, optionally followed by \":\" and a port "
+                     "from 1 to 65535");
 }
 
 }  // namespace ov::wizard

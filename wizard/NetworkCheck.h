@@ -33,5 +33,10 @@ QString checkprinterip(QLineEdit* EditField5, QLineEdit* EditField6, QComboBox* 
 // port from 1 to 65535. SMB (smb true): such a host, "/" and the share (more
 // path parts allowed), without blanks or control characters.
 bool networkAddressAllowed(const QString& address, bool smb);
+// The message that refuses an address networkAddressAllowed does not allow.
+QString addressRefusal(bool smb);
+// Whether a printer's own queue name may go into a device URI: not empty, no
+// blanks and no control characters.
+bool remoteQueueAllowed(const QString& queue);
 
 }  // namespace ov::wizard

@@ -192,7 +192,7 @@ public:
     // 0-9, blank, "@" and "-" (cleaning the field), and when an installed queue
     // has the same CUPS name offers to remove it (with its PPD). True when the
     // name may be stored and the wizard go on.
-    bool checkQueueName(QLineEdit* field);
+    static bool checkQueueName(QLineEdit* field);
     // A name with every character the queue-name check refuses removed.
     static QString queueNameFilter(const QString& name);
     // The printer-language code of a catalogue language name ("ZPL II" gives

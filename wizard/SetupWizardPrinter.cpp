@@ -78,12 +78,7 @@ void SetupWizard::nextBtn4_Action() {
         }
         const bool smb = same(connection, "SMB");
         if (!ov::wizard::networkAddressAllowed(address, smb)) {
-            ov::ui().message(
-                smb ? QStringLiteral("The printer address must be the printer's host name or "
-                                     "IPv4 address, a \"/\" and the share name, without blanks")
-                    : QStringLiteral("The printer address must be the printer's host name or "
-                                     "IPv4 address, optionally followed by \":\" and a port "
-                                     "from 1 to 65535"));
+            ov::ui().message(ov::wizard::addressRefusal(smb));
             return;
         }
         if (CheckBox1->isChecked()) {

@@ -1,0 +1,487 @@
+// The printer-selection window for imported settings: its steps with printer
+// searches of the test's making, the keys each road writes, the name filter,
+// the protocol rows, the address check on loopback and the hand-over to the
+// wizard's install page.
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+#include "WizardFixture.h"
+#include "controls/PopupMenus.h"
+#include "core/WindowState.h"
+#include "dialogs/ReachabilityCheck.h"
+#include "dialogs/ReachabilityMark.h"
+#include "discovery/BackendProbe.h"
+#include "support/LoopbackPrinters.h"
+#include "tests/app/AppTestSupport.h"
+#include "wizard/NetworkCheck.h"
+#include "wizard/PrinterSelWindow.h"
+
+namespace {
+
+using UtilityMod::printerVars;
+using State = ReachabilityMark::State;
+
+const QString kNotConnected = "\u2717 No Response Received. This address is not connected.";
+const QString kRefused = "\u2717 This address does not support this protocol.";
+const QString kReceived = " \u2714 Response Received";
+
+class Selection : public wiztest::Wizard {
+protected:
+    void SetUp() override {
+        Wizard::SetUp();
+        saved = ov::net::probeLimits();
+        ov::net::probeLimits().connectMs = 300;
+        // Settings as an import leaves them.
+        printerVars.setValue("Model", "ZX420");
+        printerVars.setValue("isShared", true);
+        printerVars.setValue("Backend", "stale://backend");
+        printerVars.setValue("Address", "stale address");
+        printerVars.setValue("QueueName", "stale queue");
+        makeWindow();
+    }
+    void TearDown() override {
+        win.reset();
+        ov::net::probeLimits() = saved;
+        Wizard::TearDown();
+    }
+    void makeWindow() {
+        win.reset();
+        win = std::make_unique<printerSelWindow>(wizard, form.get());
+        win->discovery.usb = [this] { return found(ov::DiscoveryKind::Usb); };
+        win->discovery.bonjour = [this](QComboBox* menu) {
+            menu->clear();
+            for (const auto& [name, uri] : bonjourPrinters) {
+                menu->addItem(name + " - Using Bonjour", uri);
+                menu->setItemData(menu->count() - 1, name, ov::kBonjourNameRole);
+            }
+            if (menu->count() > 0) menu->setCurrentIndex(0);
+            return menu->count() > 0;
+        };
+    }
+    // Next on step 1 for a connection row.
+    void chooseConnection(const QString& row) {
+        win->connectionPop->setCurrentText(row);
+        win->nextBtn->click();
+    }
+    int step() const { return win->MainTabs->currentIndex(); }
+    QString flag(const QString& key) const {
+        const auto v = printerVars.Flag(key);
+        return v ? (*v ? "true" : "false") : "<none>";
+    }
+
+    ov::net::ProbeLimits saved;
+    std::unique_ptr<printerSelWindow> win;
+    QList<QPair<QString, QString>> bonjourPrinters;
+};
+
+TEST_F(Selection, NewWindowStartsOnTheConnectionStep) {
+    EXPECT_EQ(win->size(), QSize(662, 250));
+    EXPECT_EQ(win->connectionPop->count(), 3);
+    EXPECT_EQ(win->connectionPop->currentText(), "USB Connected Printer");
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(win->PagePanel1->currentIndex(), 0);
+    EXPECT_EQ(win->TextField2->text(), "");
+    EXPECT_EQ(win->TextField1->text(), "Printer_0");
+    EXPECT_TRUE(win->CheckBox1->isChecked());
+    EXPECT_EQ(win->PopupMenu1->currentIndex(), -1);
+    EXPECT_EQ(win->Label2->text(), "Select Printer To Install With Imported Settings");
+}
+
+TEST_F(Selection, KeysWrittenOnEachRoad) {
+    ovtest::PrintPort printer;
+    const QString prefix = ovtest::loopbackPrefix(47);
+    const quint16 port = ovtest::freePort(prefix);
+    ASSERT_TRUE(printer.open(prefix + "2", port));
+    const struct {
+        const char* road;
+        QString connection;
+        Qt::KeyboardModifiers held;
+        QString bonjourName;  // Bonjour: the printer's name
+        QString address;      // network: the typed address
+        QString protocol;
+        // Expected.
+        QString Connection, Backend, Address, isShared, QueueName;
+    } cases[] = {
+        {"own USB", "USB Connected Printer", Qt::NoModifier, "", "", "", "USB",
+         "vusb://Zevoviv/LP2844", "LP 2844", "false", "stale queue"},
+        {"system USB", "USB Connected Printer", Qt::ControlModifier, "", "", "", "USB",
+         "usb://Zevoviv/LP%202844", "LP 2844", "false", "stale queue"},
+        {"Bonjour shared", "Bonjour Shared Printer", Qt::NoModifier, "Office Printer @ Reception",
+         "", "", "Bonjour", "ddri://office", "Office Printer @ Reception", "true", "OfficePrinter"},
+        {"Bonjour", "Bonjour Shared Printer", Qt::NoModifier, "Office Printer", "", "", "Bonjour",
+         "ddri://office", "Office Printer", "false", "OfficePrinter-UsingBonjour"},
+        {"network RAW", "Network Connected Printer", Qt::NoModifier, "", "  " + prefix + "2  ",
+         "HP Jet Direct - RAW", "TCP-IP RAW (Jet Direct)", "stale://backend", prefix + "2", "false",
+         QString::number(port)},
+        {"network SMB", "Network Connected Printer", Qt::NoModifier, "", "server/labels", "SMB",
+         "SMB", "stale://backend", "server/labels", "false", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        printerVars.setValue("isShared", true);
+        printerVars.setValue("Backend", "stale://backend");
+        printerVars.setValue("QueueName", "stale queue");
+        auto p = wiztest::printer("LP 2844");
+        p->AppleBackend = "usb://Zevoviv/LP%202844";
+        nextPrinters = {p};
+        bonjourPrinters = {{c.bonjourName, "ddri://office"}};
+        makeWindow();
+        ui.ui.held = c.held;
+        chooseConnection(c.connection);
+        ui.ui.held = Qt::NoModifier;
+        ASSERT_EQ(step(), 1);
+        if (!c.address.isEmpty()) {
+            win->PopupMenu1->setCurrentText(c.protocol);
+            win->TextField2->setText(c.address);
+            if (c.protocol.contains("RAW")) win->TextField1->setText(QString::number(port));
+        }
+        win->nextBtn1->click();
+        EXPECT_EQ(step(), 2) << qPrintable(ui.ui.messages.join("|") + ui.ui.cautions.join("|"));
+        EXPECT_EQ(var("Connection"), c.Connection);
+        EXPECT_EQ(var("Backend"), c.Backend);
+        EXPECT_EQ(var("Address"), c.Address);
+        EXPECT_EQ(flag("isShared"), c.isShared);
+        EXPECT_EQ(var("QueueName"), c.QueueName);
+    }
+    EXPECT_TRUE(ui.ui.cautions.isEmpty());
+}
+
+TEST_F(Selection, NoPrinterFoundOrChosen) {
+    nextPrinters.clear();
+    chooseConnection("USB Connected Printer");
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(var("Connection"), "USB");
+    ASSERT_EQ(ui.ui.messages.size(), 1);
+    EXPECT_TRUE(ui.ui.messages[0].startsWith("There appear to be no printers responding on USB"));
+    EXPECT_EQ(ui.ui.messages[0].count(UtilityMod::eol + UtilityMod::eol), 2);
+
+    chooseConnection("Bonjour Shared Printer");
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(var("Connection"), "Bonjour");
+    EXPECT_TRUE(
+        ui.ui.messages.last().startsWith("There appear to be no printers responding by "
+                                         "Bonjour"));
+
+    // A list with no row chosen: the step stays and nothing is written.
+    nextPrinters = {wiztest::printer("LP 2844")};
+    chooseConnection("USB Connected Printer");
+    ASSERT_EQ(step(), 1);
+    win->printerPop->setCurrentIndex(-1);
+    win->nextBtn1->click();
+    EXPECT_EQ(step(), 1);
+    EXPECT_EQ(ui.ui.messages.last(), "You need to choose a printer to print to.");
+    EXPECT_EQ(var("Backend"), "stale://backend");
+    EXPECT_EQ(flag("isShared"), "true");
+
+    // Back and Next again lists each printer once; Cancel keeps what was written.
+    win->backBtn1->click();
+    chooseConnection("USB Connected Printer");
+    EXPECT_EQ(win->printerPop->count(), 1);
+    win->backBtn1->click();
+    win->cancelBtn->click();
+    EXPECT_EQ(win->result(), QDialog::Rejected);
+    EXPECT_EQ(var("Connection"), "USB");
+}
+
+TEST_F(Selection, DefaultQueueNames) {
+    const struct {
+        QString row;
+        int ups;
+        QString name;
+    } cases[] = {
+        {"LP 2844/Z_1", 0, "LP 2844Z1"},
+        {"LP 2844/Z_1", 1, "LP 2844Z1 - Using Ostrevane Backend"},
+        {"Front-Desk @ 2", 0, "Front-Desk @ 2"},
+    };
+    for (const auto& c : cases) {
+        printerVars.setValue("UPS", c.ups);
+        nextPrinters = {wiztest::printer(c.row)};
+        makeWindow();
+        chooseConnection("USB Connected Printer");
+        EXPECT_EQ(win->TextField3->text(), c.name) << qPrintable(c.row);
+    }
+}
+
+TEST_F(Selection, NameStep) {
+    nextPrinters = {wiztest::printer("LP 2844")};
+    chooseConnection("USB Connected Printer");
+    win->nextBtn1->click();
+    ASSERT_EQ(step(), 2);
+
+    win->TextField3->setText("   ");
+    win->nextBtn2->click();
+    EXPECT_EQ(step(), 2);
+    EXPECT_EQ(ui.ui.messages.last(), "You must enter a name for the printer");
+
+    win->TextField3->setText("Front Desk #2");
+    win->nextBtn2->click();
+    EXPECT_EQ(step(), 2);
+    ASSERT_EQ(ui.ui.cautions.size(), 1);
+    EXPECT_EQ(ui.ui.cautions[0],
+              "Invalid characters\nYou may only use characters A-Z, 0-9, @, - "
+              "and spaces in the printer name");
+    EXPECT_EQ(win->TextField3->text(), "Front Desk 2");
+    win->nextBtn2->click();
+    EXPECT_EQ(step(), 3);
+    EXPECT_EQ(var("Name"), "Front Desk 2");
+
+    // Back and Next again: the clean name is checked again and kept as typed.
+    win->backBtn3->click();
+    EXPECT_EQ(step(), 2);
+    win->TextField3->setText(" Shop 1 ");
+    win->nextBtn2->click();
+    EXPECT_EQ(step(), 3);
+    EXPECT_EQ(var("Name"), " Shop 1 ");
+    win->backBtn3->click();
+    win->backBtn2->click();
+    EXPECT_EQ(step(), 1);
+}
+
+TEST_F(Selection, ProtocolRowsPerEdition) {
+    const struct {
+        QString edition;
+        QStringList rows;
+    } editions[] = {
+        {"Zevoviv",
+         {"HP Jet Direct - RAW", "IPP-Internet Printing Protocol", "TCP-IP LPR/LPD", "SMB"}},
+        {"Rudev",
+         {"Rudev Print Server", "IPP-Internet Printing Protocol", "TCP-IP LPR/LPD", "SMB",
+          "HP Jet Direct - RAW"}},
+    };
+    for (const auto& e : editions) {
+        App::driverType = e.edition;
+        makeWindow();
+        QStringList rows;
+        for (int i = 0; i < win->PopupMenu1->count(); ++i) rows << win->PopupMenu1->itemText(i);
+        EXPECT_EQ(rows, e.rows);
+        chooseConnection("Network Connected Printer");
+        EXPECT_EQ(win->PagePanel1->currentIndex(), 1);
+        EXPECT_EQ(win->PopupMenu1->currentIndex(), 0);
+    }
+
+    // What each row sets: Connection, queue field text, then shown: field,
+    // caption, Use Default, Find Network Printers.
+    const struct {
+        QString row, connection, field;
+        bool shown[4];
+    } rows[] = {
+        {"TCP-IP LPR/LPD", "TCP-IP LPR/LPD", "printer_0", {true, true, true, true}},
+        {"Rudev Print Server", "TCP-IP LPR/LPD", "printer_0", {true, true, true, true}},
+        {"IPP-Internet Printing Protocol", "TCP-IP IPP", "631", {true, true, true, false}},
+        {"HP Jet Direct - RAW", "TCP-IP RAW (Jet Direct)", "9100", {true, false, false, true}},
+        {"SMB", "SMB", "", {false, false, false, false}},
+    };
+    win->show();
+    for (const auto& r : rows) {
+        win->CheckBox1->setVisible(true);
+        UtilityMod::setpopupitem(win->PopupMenu1, r.row);
+        ASSERT_EQ(win->PopupMenu1->currentText(), r.row);
+        EXPECT_EQ(var("Connection"), r.connection) << qPrintable(r.row);
+        EXPECT_EQ(win->TextField1->text(), r.field) << qPrintable(r.row);
+        EXPECT_EQ(!win->TextField1->isHidden(), r.shown[0]) << qPrintable(r.row);
+        EXPECT_EQ(!win->Label4->isHidden(), r.shown[1]) << qPrintable(r.row);
+        EXPECT_EQ(!win->CheckBox1->isHidden(), r.shown[2]) << qPrintable(r.row);
+        EXPECT_EQ(!win->findprinters->isHidden(), r.shown[3]) << qPrintable(r.row);
+        EXPECT_TRUE(win->CheckBox1->isChecked());  // never changed by the protocol
+    }
+}
+
+TEST_F(Selection, NetworkRefusals) {
+    const QString prefix = ovtest::loopbackPrefix(48);
+    const quint16 port = ovtest::freePort(prefix);
+    ovtest::SilentPort silent;
+    ASSERT_TRUE(silent.open(prefix + "3", port));
+    chooseConnection("Network Connected Printer");
+    UtilityMod::setpopupitem(win->PopupMenu1, "TCP-IP LPR/LPD");
+
+    const struct {
+        QString address, queue;
+        bool useDefault;
+        QString message;  // a message box, or
+        QString caution;  // the caution box
+        QString defaultQueue;
+    } cases[] = {
+        {"  ", "printer_0", true, "You must enter the printer address", "", "<none>"},
+        {"printer.example", "", false, "You must enter a printer queue name", "", "false"},
+        {"bad host!", "q", true, ov::wizard::addressRefusal(false), "", "true"},
+        {prefix + "2:70000", "q", true, ov::wizard::addressRefusal(false), "", "true"},
+        {prefix + "2", "my queue", false,
+         "The queue name must not contain blanks or control characters", "", "false"},
+        {prefix + "3:" + QString::number(port), "q", false, "",
+         "Printer is not responding\n" + kNotConnected, "false"},
+    };
+    for (const auto& c : cases) {
+        printerVars.Remove("DefaultQueue");
+        ui.ui.messages.clear();
+        ui.ui.cautions.clear();
+        win->TextField2->setText(c.address);
+        win->TextField1->setText(c.queue);
+        win->CheckBox1->setChecked(c.useDefault);
+        win->nextBtn1->click();
+        EXPECT_EQ(step(), 1) << qPrintable(c.address);
+        EXPECT_EQ(ui.ui.messages.value(0), c.message) << qPrintable(c.address);
+        EXPECT_EQ(ui.ui.cautions.value(0), c.caution) << qPrintable(c.address);
+        EXPECT_EQ(flag("DefaultQueue"), c.defaultQueue) << qPrintable(c.address);
+        EXPECT_EQ(var("Address"), "stale address");
+        EXPECT_EQ(var("QueueName"), "stale queue");
+    }
+
+    // SMB: no queue name asked for, no check.
+    UtilityMod::setpopupitem(win->PopupMenu1, "SMB");
+    win->CheckBox1->setChecked(false);
+    win->TextField2->setText("nas/labels");
+    QElapsedTimer t;
+    t.start();
+    win->nextBtn1->click();
+    EXPECT_LT(t.elapsed(), 250);
+    EXPECT_EQ(step(), 2);
+    EXPECT_EQ(var("Address"), "nas/labels");
+    EXPECT_EQ(var("QueueName"), "");
+}
+
+TEST_F(Selection, PortOfEachProtocol) {
+    const struct {
+        QString protocol, typed, field;
+        std::optional<QString> port;
+    } cases[] = {
+        {"HP Jet Direct - RAW", "", "9100", "9100"},
+        {"HP Jet Direct - RAW", "9000", "9100", "9000"},
+        {"HP Jet Direct - RAW", "", "9101", "9101"},
+        {"HP Jet Direct - RAW", "", "queue", "9100"},
+        {"IPP-Internet Printing Protocol", "", "631", "631"},
+        {"IPP-Internet Printing Protocol", "", "", "631"},
+        {"ipp-internet printing protocol", " 8631 ", "", "8631"},
+        {"TCP-IP LPR/LPD", "", "printer_0", "515"},
+        {"TCP-IP LPR/LPD", "9000", "printer_0", "9000"},
+        {"Rudev Print Server", "", "", "515"},
+        {"SMB", "9000", "", std::nullopt},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printerSelWindow::portFor(c.protocol, c.typed, c.field), c.port)
+            << qPrintable(c.protocol + "|" + c.typed + "|" + c.field);
+}
+
+TEST_F(Selection, CheckOnLoopback) {
+    const QString prefix = ovtest::loopbackPrefix(49);
+    const quint16 port = ovtest::freePort(prefix);
+    ovtest::PrintPort printer;
+    ovtest::SilentPort silent;
+    ASSERT_TRUE(printer.open(prefix + "2", port));
+    ASSERT_TRUE(silent.open(prefix + "3", port));
+    chooseConnection("Network Connected Printer");
+    const QString p = QString::number(port);
+    const struct {
+        QString protocol, address, field;
+        State state;
+        QString text;
+    } cases[] = {
+        {"HP Jet Direct - RAW", " " + prefix + "2 ", p, State::Tick, kReceived},  // trimmed
+        {"TCP-IP LPR/LPD", prefix + "2:" + p, "printer_0", State::Tick, kReceived},
+        {"IPP-Internet Printing Protocol", prefix + "2", p, State::Tick, kReceived},
+        {"TCP-IP LPR/LPD", prefix + "4:" + p, "printer_0", State::Exclaim, kRefused},
+        {"HP Jet Direct - RAW", prefix + "3:" + p, "9100", State::Exclaim, kNotConnected},
+    };
+    for (const auto& c : cases) {
+        UtilityMod::setpopupitem(win->PopupMenu1, c.protocol);
+        win->TextField2->setText(c.address);
+        win->TextField1->setText(c.field);
+        EXPECT_EQ(win->checkprinterip(), c.text) << qPrintable(c.address);
+        EXPECT_EQ(win->valIPCanv->state(), c.state);
+        EXPECT_EQ(win->valIPCanv->toolTip(), c.text);
+        EXPECT_TRUE(win->nextBtn1->isEnabled());
+    }
+
+    // Return in the address field runs the check and changes nothing else.
+    UtilityMod::setpopupitem(win->PopupMenu1, "TCP-IP LPR/LPD");
+    win->TextField2->setText(prefix + "2:" + p);
+    const QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_FALSE(win->TextField2_KeyDown(enter));
+    EXPECT_EQ(win->valIPCanv->state(), State::Tick);
+    EXPECT_EQ(step(), 1);
+
+    // SMB probes nothing and leaves the mark.
+    UtilityMod::setpopupitem(win->PopupMenu1, "SMB");
+    win->TextField2->setText(prefix + "3:" + p);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(win->checkprinterip(), "Cannot check printer ip");
+    EXPECT_LT(t.elapsed(), 250);
+    EXPECT_EQ(win->valIPCanv->state(), State::Tick);
+    EXPECT_TRUE(win->nextBtn1->isEnabled());
+}
+
+TEST_F(Selection, HandOverToTheWizardsInstall) {
+    useCatalogue({wiztest::modelRow("ZX410"), wiztest::modelRow("ZX420")});
+    nextPrinters = {wiztest::printer("LP 2844")};
+    chooseConnection("USB Connected Printer");
+    win->nextBtn1->click();
+    win->nextBtn2->click();
+    ASSERT_EQ(step(), 3);
+
+    // A model that is not in the list stops the hand-over.
+    printerVars.setValue("Model", "ZX999");
+    int installs = 0;
+    QObject::connect(wizard->addPrinterBtn, &QPushButton::clicked, [&] { ++installs; });
+    win->show();
+    win->addPrinterBtn->click();
+    EXPECT_EQ(installs, 0);
+    EXPECT_TRUE(ui.ui.messages.last().contains("ZX999"));
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_FALSE(ov::win().dontReload);
+
+    printerVars.setValue("Model", "zx420");
+    int pageAtInstall = -1;
+    QString modelAtInstall;
+    bool hiddenAtInstall = false;
+    QObject::connect(wizard->addPrinterBtn, &QPushButton::clicked, [&] {
+        pageAtInstall = page();
+        modelAtInstall = wizard->printerModelPop->currentText();
+        hiddenAtInstall = !win->isVisible();
+    });
+    win->addPrinterBtn->click();
+    EXPECT_EQ(installs, 1);
+    EXPECT_EQ(pageAtInstall, 15);
+    EXPECT_EQ(modelAtInstall, "ZX420");
+    EXPECT_TRUE(hiddenAtInstall);
+    EXPECT_TRUE(ov::win().dontReload);
+    EXPECT_TRUE(frame.calls.contains("tab 0"));
+    EXPECT_EQ(win->result(), QDialog::Accepted);
+    EXPECT_TRUE(wizard->printInstallSpin->isVisibleTo(wizard->PagePanel3->widget(15)));
+}
+
+TEST_F(Selection, Screenshots) {
+    const QString dir = apptest::screenshotDir();
+    nextPrinters = {wiztest::printer("LP 2844")};
+    win->show();
+    auto shoot = [&](const QString& name) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(win->grab().save(dir + "/printer_selection_" + name + ".png"));
+    };
+    shoot("1_connection");
+    chooseConnection("USB Connected Printer");
+    shoot("2_printer_list");
+    win->backBtn1->click();
+
+    const QString prefix = ovtest::loopbackPrefix(50);
+    ovtest::PrintPort printer;
+    const quint16 port = ovtest::freePort(prefix);
+    ASSERT_TRUE(printer.open(prefix + "2", port));
+    chooseConnection("Network Connected Printer");
+    win->TextField2->setText(prefix + "2");
+    win->TextField1->setText(QString::number(port));
+    ASSERT_EQ(win->checkprinterip(), kReceived);
+    shoot("2_network_address");
+    win->nextBtn1->click();
+    win->TextField3->setText("Front Desk");
+    shoot("3_name");
+    win->nextBtn2->click();
+    ASSERT_EQ(step(), 3);
+    shoot("4_install");
+}
+
+}  // namespace

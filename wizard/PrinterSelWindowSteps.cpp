@@ -1,0 +1,223 @@
+// The printer-selection window's network page (protocol, address check, scan),
+// Next on its second and third steps and the hand-over to the wizard's install.
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+#include "catalogue/Catalogue.h"
+#include "controls/LocalisedControls.h"
+#include "controls/ProgressWheel.h"
+#include "core/AppState.h"
+#include "core/Frame.h"
+#include "core/UiHost.h"
+#include "core/WindowState.h"
+#include "dialogs/NetworkScan.h"
+#include "dialogs/ReachabilityCheck.h"
+#include "dialogs/ReachabilityMark.h"
+#include "ppd/PrinterVars.h"
+#include "wizard/NetworkCheck.h"
+#include "wizard/PrinterSelWindow.h"
+#include "wizard/SetupWizard.h"
+
+namespace {
+
+using UtilityMod::printerVars;
+
+bool same(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// What a protocol row of PopupMenu1 sets on the network page.
+struct ProtocolRow {
+    const char* row;
+    const char* connection;
+    const char* queueText;
+    bool queueField, queueLabel, useDefault, scan;
+};
+const ProtocolRow kProtocols[] = {
+    {"TCP-IP LPR/LPD", "TCP-IP LPR/LPD", "printer_0", true, true, true, true},
+    {"Rudev Print Server", "TCP-IP LPR/LPD", "printer_0", true, true, true, true},
+    {"IPP-Internet Printing Protocol", "TCP-IP IPP", "631", true, true, true, false},
+    {"HP Jet Direct - RAW", "TCP-IP RAW (Jet Direct)", "9100", true, false, false, true},
+    {"SMB", "SMB", "", false, false, false, false},
+};
+// A row of no other line.
+const ProtocolRow kOtherProtocol = {"", "TCP-IP LPR/LPD", "printer_0", true, true, true, true};
+
+// The port a field holds: its trimmed text when that is a number from 1 to 65535.
+std::optional<QString> portIn(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (ok && n >= 1 && n <= 65535) return QString::number(n);
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- network page
+
+void printerSelWindow::PopupMenu1_Open() {
+    const QStringList rows =
+        same(App::driverType, "Rudev")
+            ? QStringList{"Rudev Print Server", "IPP-Internet Printing Protocol", "TCP-IP LPR/LPD",
+                          "SMB", "HP Jet Direct - RAW"}
+            : QStringList{"HP Jet Direct - RAW", "IPP-Internet Printing Protocol", "TCP-IP LPR/LPD",
+                          "SMB"};
+    for (const QString& r : rows) PopupMenu1->addRow(r);
+}
+
+void printerSelWindow::PopupMenu1_Change() {
+    findprinters->setVisible(true);
+    if (PagePanel1->currentIndex() != 1) return;
+    const QString chosen = PopupMenu1->currentText();
+    const ProtocolRow* line = &kOtherProtocol;
+    for (const ProtocolRow& p : kProtocols)
+        if (same(chosen, p.row)) {
+            line = &p;
+            break;
+        }
+    printerVars.setValue(QStringLiteral("Connection"), QString::fromLatin1(line->connection));
+    TextField1->setVisible(line->queueField);
+    TextField1->setText(QString::fromLatin1(line->queueText));
+    Label4->setVisible(line->queueLabel);
+    CheckBox1->setVisible(line->useDefault);
+    findprinters->setVisible(line->scan);
+}
+
+bool printerSelWindow::TextField2_KeyDown(const QKeyEvent& key) {
+    // Return checks the address; the mark shows the outcome. The key goes on.
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) checkprinterip();
+    return false;
+}
+
+void printerSelWindow::findprinters_Action() {
+    DriverMod::loadnetworkprinters(PopupMenu1, 1, TextField2);
+}
+
+std::optional<QString> printerSelWindow::portFor(const QString& protocol, const QString& typedPort,
+                                                 const QString& portField) {
+    const QString typed = typedPort.trimmed();
+    auto queuePort = [&](const char* fallback) {
+        if (!typed.isEmpty()) return typed;
+        return portIn(portField).value_or(QString::fromLatin1(fallback));
+    };
+    if (same(protocol, "HP Jet Direct - RAW")) return queuePort("9100");
+    if (same(protocol, "IPP-Internet Printing Protocol")) return queuePort("631");
+    if (same(protocol, "TCP-IP LPR/LPD") || same(protocol, "Rudev Print Server"))
+        return typed.isEmpty() ? QStringLiteral("515") : typed;
+    if (same(protocol, "SMB")) return std::nullopt;
+    return typed;
+}
+
+QString printerSelWindow::checkprinterip() {
+    ov::net::CheckFields fields;
+    fields.address = TextField2;
+    fields.port = TextField1;
+    fields.protocol = PopupMenu1;
+    fields.mark = valIPCanv;
+    fields.next = nextBtn1;
+    fields.trimmed = true;
+    return ov::net::checkReachability(fields, portFor, QStringLiteral("Cannot check printer ip"));
+}
+
+// ---------------------------------------------------------------- Next on step 2
+
+bool printerSelWindow::takeNetworkAddress() {
+    const QString address = TextField2->text().trimmed();
+    if (address.isEmpty()) {
+        ov::ui().message(QStringLiteral("You must enter the printer address"));
+        return false;
+    }
+    const QString connection = printerVars.textOr(QStringLiteral("Connection"));
+    const bool smb = same(connection, "SMB");
+    if (CheckBox1->isChecked()) {
+        printerVars.setValue(QStringLiteral("DefaultQueue"), true);
+    } else {
+        printerVars.setValue(QStringLiteral("DefaultQueue"), false);
+        // SMB has no queue field: its device URI comes from the address alone.
+        if (!smb && TextField1->text().trimmed().isEmpty()) {
+            ov::ui().message(QStringLiteral("You must enter a printer queue name"));
+            return false;
+        }
+    }
+    if (!ov::wizard::networkAddressAllowed(address, smb)) {
+        ov::ui().message(ov::wizard::addressRefusal(smb));
+        return false;
+    }
+    const QString queue = smb ? QString() : TextField1->text().trimmed();
+    const bool portField =
+        same(connection, "TCP-IP RAW (Jet Direct)") || same(connection, "TCP-IP IPP");
+    if (!queue.isEmpty() &&
+        !(portField ? portIn(queue).has_value() : ov::wizard::remoteQueueAllowed(queue))) {
+        ov::ui().message(portField ? QStringLiteral("The port must be a number from 1 to 65535")
+                                   : QStringLiteral("The queue name must not contain blanks or "
+                                                    "control characters"));
+        return false;
+    }
+    if (!smb) {
+        const QString why = checkprinterip();
+        if (valIPCanv->state() == ReachabilityMark::State::Exclaim) {
+            ov::ui().caution(QStringLiteral("Printer is not responding"), why,
+                             {QStringLiteral("OK")});
+            return false;
+        }
+    }
+    printerVars.setValue(QStringLiteral("Address"), address);
+    printerVars.setValue(QStringLiteral("QueueName"), queue);
+    printerVars.setValue(QStringLiteral("isShared"), false);
+    return true;
+}
+
+void printerSelWindow::nextBtn1_Action() {
+    const QString connection = printerVars.textOr(QStringLiteral("Connection"));
+    const bool fromList = same(connection, "USB") || same(connection, "Bonjour");
+    if (fromList ? takeListedPrinter() : takeNetworkAddress()) nextStep();
+}
+
+// ---------------------------------------------------------------- steps 3 and 4
+
+void printerSelWindow::nextBtn2_Action() {
+    // The wizard's queue-name check: blank, other characters (the field is
+    // cleaned), and an installed queue of the same name.
+    if (!SetupWizard::checkQueueName(TextField3)) return;
+    printerVars.setValue(QStringLiteral("Name"), TextField3->text());
+    nextStep();
+}
+
+void printerSelWindow::backBtn2_Action() {
+    MainTabs->setCurrentIndex(MainTabs->currentIndex() - 1);
+}
+
+void printerSelWindow::backBtn3_Action() {
+    MainTabs->setCurrentIndex(MainTabs->currentIndex() - 1);
+}
+
+void printerSelWindow::addPrinterBtn_Action() {
+    SetupWizard* wizard = m_wizard.data();
+    const QString model = printerVars.textOr(QStringLiteral("Model"));
+    if (wizard && wizard->printerModelPop->count() == 0)
+        UtilityMod::LoadModels(UtilityMod::AvailablePrinterRef(), wizard->printerModelPop);
+    int row = -1;
+    if (wizard)
+        for (int i = 0; i < wizard->printerModelPop->count(); ++i)
+            if (wizard->printerModelPop->itemText(i).compare(model, Qt::CaseInsensitive) == 0)
+                row = i;
+    if (row < 0) {
+        // Another model's settings would be installed silently.
+        ov::ui().message(QStringLiteral("The printer model of the imported settings (%1) is not "
+                                        "in the list of printer models")
+                             .arg(model));
+        return;
+    }
+
+    hide();
+    wizard->PagePanel3->setCurrentIndex(15);
+    wizard->printInstallSpin->setVisible(true);
+    ProgressWheelExtension::StartAnimation(wizard->printInstallSpin);
+    ov::win().dontReload = true;
+    ov::frame().selectTab(0);
+    wizard->printerModelPop->setCurrentIndex(row);
+    wizard->addPrinterBtn->click();
+    accept();
+}
