@@ -228,7 +228,9 @@ TEST(DiscoveryProbe, FillsTheMenuFromTheDeployedBackend) {
     ASSERT_EQ(menu.count(), 2);
     EXPECT_EQ(menu.itemText(0), "One - Using Bonjour");
     EXPECT_EQ(menu.currentIndex(), 0);
-    EXPECT_FALSE(menu.itemData(0).isValid());
+    // Each row carries its own device URI and name.
+    EXPECT_EQ(menu.itemData(1, ov::kBonjourUriRole).toString(), "ddri://b");
+    EXPECT_EQ(menu.itemData(1, ov::kBonjourNameRole).toString(), "Two");
 
     listing.clear();
     EXPECT_FALSE(ov::getbackendsbonjour(&menu));
