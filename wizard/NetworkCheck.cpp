@@ -2,9 +2,30 @@
 
 #include <QRegularExpression>
 
+#include "core/AppState.h"
 #include "dialogs/ReachabilityCheck.h"
 
 namespace ov::wizard {
+
+const ProtocolRow* protocolRow(const QString& row) {
+    static const ProtocolRow kProtocols[] = {
+        {"TCP-IP LPR/LPD", "TCP-IP LPR/LPD", "printer_0", true, true, true, true},
+        {"Rudev Print Server", "TCP-IP LPR/LPD", "printer_0", true, true, true, true},
+        {"IPP-Internet Printing Protocol", "TCP-IP IPP", "631", true, true, true, false},
+        {"HP Jet Direct - RAW", "TCP-IP RAW (Jet Direct)", "9100", true, false, false, true},
+        {"SMB", "SMB", "", false, false, false, true},
+    };
+    for (const ProtocolRow& p : kProtocols)
+        if (row.compare(QLatin1String(p.row), Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+
+QStringList protocolRows() {
+    if (App::driverType.compare(QLatin1String("Rudev"), Qt::CaseInsensitive) == 0)
+        return {"Rudev Print Server", "IPP-Internet Printing Protocol", "TCP-IP LPR/LPD", "SMB",
+                "HP Jet Direct - RAW"};
+    return {"HP Jet Direct - RAW", "IPP-Internet Printing Protocol", "TCP-IP LPR/LPD", "SMB"};
+}
 
 std::optional<QString> printerPortFor(const QString& protocol, const QString& typedPort,
                                       const QString& portField) {

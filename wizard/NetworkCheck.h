@@ -2,6 +2,7 @@
 // The reachability check of the printer page's network address: the wizard's
 // port for each protocol row, and the check itself on the page's controls.
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -14,6 +15,20 @@ namespace ov::wizard {
 
 // What the check returns for a protocol that is not probed (SMB).
 inline constexpr const char* kCannotCheck = "Cannot check availibility of printer";
+
+// What a protocol row of a network page sets: Connection, the queue field's
+// text, and which of the queue field, its caption, "Use Default" and "Find
+// Network Printers" show.
+struct ProtocolRow {
+    const char* row;
+    const char* connection;
+    const char* queueText;
+    bool queueField, queueLabel, useDefault, scan;
+};
+// The line of a protocol row (letter case ignored); nullptr for any other text.
+const ProtocolRow* protocolRow(const QString& row);
+// The protocol rows of the edition (App::driverType), in their order.
+QStringList protocolRows();
 
 // The port probed for a protocol row (letter case ignored): "HP Jet Direct - RAW"
 // the port field's text; "IPP-Internet Printing Protocol" 631; "TCP-IP LPR/LPD"

@@ -28,22 +28,9 @@ bool same(const QString& a, const char* b) {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-// What a protocol row of PopupMenu1 sets on the network page.
-struct ProtocolRow {
-    const char* row;
-    const char* connection;
-    const char* queueText;
-    bool queueField, queueLabel, useDefault, scan;
-};
-const ProtocolRow kProtocols[] = {
-    {"TCP-IP LPR/LPD", "TCP-IP LPR/LPD", "printer_0", true, true, true, true},
-    {"Rudev Print Server", "TCP-IP LPR/LPD", "printer_0", true, true, true, true},
-    {"IPP-Internet Printing Protocol", "TCP-IP IPP", "631", true, true, true, false},
-    {"HP Jet Direct - RAW", "TCP-IP RAW (Jet Direct)", "9100", true, false, false, true},
-    {"SMB", "SMB", "", false, false, false, false},
-};
-// A row of no other line.
-const ProtocolRow kOtherProtocol = {"", "TCP-IP LPR/LPD", "printer_0", true, true, true, true};
+// A protocol of no line of the table: LPR.
+const ov::wizard::ProtocolRow kOtherProtocol = {
+    "", "TCP-IP LPR/LPD", "printer_0", true, true, true, true};
 
 // The port a field holds: its trimmed text when that is a number from 1 to 65535.
 std::optional<QString> portIn(const QString& text) {
@@ -71,18 +58,15 @@ void printerSelWindow::PopupMenu1_Change() {
     findprinters->setVisible(true);
     if (PagePanel1->currentIndex() != 1) return;
     const QString chosen = PopupMenu1->currentText();
-    const ProtocolRow* line = &kOtherProtocol;
-    for (const ProtocolRow& p : kProtocols)
-        if (same(chosen, p.row)) {
-            line = &p;
-            break;
-        }
+    const ov::wizard::ProtocolRow* line = ov::wizard::protocolRow(chosen);
+    if (!line) line = &kOtherProtocol;
     printerVars.setValue(QStringLiteral("Connection"), QString::fromLatin1(line->connection));
     TextField1->setVisible(line->queueField);
     TextField1->setText(QString::fromLatin1(line->queueText));
     Label4->setVisible(line->queueLabel);
     CheckBox1->setVisible(line->useDefault);
-    findprinters->setVisible(line->scan);
+    // This window has no scan for SMB shares.
+    findprinters->setVisible(line->scan && !same(chosen, "SMB"));
 }
 
 bool printerSelWindow::TextField2_KeyDown(const QKeyEvent& key) {

@@ -28,21 +28,6 @@ bool rudevEdition() {
     return same(App::driverType, "Rudev");
 }
 
-// What a protocol row of PopupMenu5 sets on the network sub-page.
-struct ProtocolRow {
-    const char* row;
-    const char* connection;
-    const char* queueText;
-    bool queueField, queueLabel, useDefault, scan;
-};
-const ProtocolRow kProtocols[] = {
-    {"TCP-IP LPR/LPD", "TCP-IP LPR/LPD", "printer_0", true, true, true, true},
-    {"Rudev Print Server", "TCP-IP LPR/LPD", "printer_0", true, true, true, true},
-    {"IPP-Internet Printing Protocol", "TCP-IP IPP", "631", true, true, true, false},
-    {"HP Jet Direct - RAW", "TCP-IP RAW (Jet Direct)", "9100", true, false, false, true},
-    {"SMB", "SMB", "", false, false, false, true},
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- connection page
@@ -104,29 +89,21 @@ void SetupWizard::backBtn3_Action() {
 // ---------------------------------------------------------------- network sub-page
 
 void SetupWizard::PopupMenu5_Open() {
-    const QStringList rows =
-        rudevEdition() ? QStringList{"Rudev Print Server", "IPP-Internet Printing Protocol",
-                                     "TCP-IP LPR/LPD", "SMB", "HP Jet Direct - RAW"}
-                       : QStringList{"HP Jet Direct - RAW", "IPP-Internet Printing Protocol",
-                                     "TCP-IP LPR/LPD", "SMB"};
     // No row is chosen: the connection keeps the connection page's value.
-    for (const QString& r : rows) PopupMenu5->addRow(r);
+    for (const QString& r : ov::wizard::protocolRows()) PopupMenu5->addRow(r);
 }
 
 void SetupWizard::PopupMenu5_Change() {
     findprinters->setVisible(true);
     if (PagePanel4->currentIndex() != 1) return;
-    const QString chosen = PopupMenu5->currentText();
-    for (const ProtocolRow& p : kProtocols) {
-        if (!same(chosen, p.row)) continue;
-        printerVars.setValue(QStringLiteral("Connection"), QString::fromLatin1(p.connection));
-        EditField6->setVisible(p.queueField);
-        EditField6->setText(QString::fromLatin1(p.queueText));
-        StaticText20->setVisible(p.queueLabel);
-        CheckBox1->setVisible(p.useDefault);
-        findprinters->setVisible(p.scan);
-        return;
-    }
+    const ov::wizard::ProtocolRow* p = ov::wizard::protocolRow(PopupMenu5->currentText());
+    if (!p) return;
+    printerVars.setValue(QStringLiteral("Connection"), QString::fromLatin1(p->connection));
+    EditField6->setVisible(p->queueField);
+    EditField6->setText(QString::fromLatin1(p->queueText));
+    StaticText20->setVisible(p->queueLabel);
+    CheckBox1->setVisible(p->useDefault);
+    findprinters->setVisible(p->scan);
 }
 
 void SetupWizard::EditField5_TextChange() {}
