@@ -7,11 +7,15 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include "WizardFixture.h"
 #include "controls/PopupMenus.h"
 #include "core/WindowState.h"
+#include "dialogs/ChooseNetworkPrinter.h"
+#include "dialogs/NetworkScan.h"
 #include "dialogs/ReachabilityCheck.h"
 #include "dialogs/ReachabilityMark.h"
 #include "discovery/BackendProbe.h"
@@ -452,6 +456,63 @@ TEST_F(Selection, HandOverToTheWizardsInstall) {
     EXPECT_TRUE(frame.calls.contains("tab 0"));
     EXPECT_EQ(win->result(), QDialog::Accepted);
     EXPECT_TRUE(wizard->printInstallSpin->isVisibleTo(wizard->PagePanel3->widget(15)));
+}
+
+TEST_F(Selection, ShownModallyForAnImportUntilCancelled) {
+    wiztest::ModalScript script;
+    bool onConnectionStep = false;
+    script.actions << [&](QWidget* w) {
+        auto* sel = qobject_cast<printerSelWindow*>(w);
+        ASSERT_NE(sel, nullptr);
+        onConnectionStep = sel->MainTabs->currentIndex() == 0 && sel->isModal();
+        sel->cancelBtn->click();
+    };
+    printerSelWindow::showForImport(wizard);
+    EXPECT_EQ(script.seen, QStringList({"printerSelWindow"}));
+    EXPECT_TRUE(onConnectionStep);
+}
+
+TEST_F(Selection, ScanFillsThisWindowsAddressAndProtocol) {
+    ovtest::SimulatedSubnet net(51);
+    ASSERT_TRUE(net.ok());
+    ASSERT_TRUE(net.printer(7, false, true));
+    const ov::net::ScanOptions saved = ov::net::scanOptions();
+    ov::net::ScanOptions& o = ov::net::scanOptions();
+    const QString own = net.address(250);
+    o.interfaces = [own] {
+        ov::net::NetInterface sim;
+        sim.name = "sim0";
+        sim.up = sim.running = true;
+        sim.addresses = {QHostAddress(own)};
+        return QList<ov::net::NetInterface>{sim};
+    };
+    o.lprPort = net.lprPort;
+    o.rawPort = net.rawPort;
+    o.httpPort = net.httpPort;
+    o.probeLimitMs = 300;
+    o.pageLimitMs = 1000;
+
+    chooseConnection("Network Connected Printer");
+    UtilityMod::setpopupitem(win->PopupMenu1, "TCP-IP LPR/LPD");
+    qint64 target = -1;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* w = qobject_cast<choosenetworkprinter*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            target = w->wind;
+            w->listprinters->setCurrentRow(0);
+            w->PushButton1->click();
+        }
+    });
+    poll.start();
+    win->findprinters->click();
+    ov::net::scanOptions() = saved;
+    EXPECT_EQ(target, 1);
+    EXPECT_EQ(win->TextField2->text(), net.address(7));
+    EXPECT_EQ(win->PopupMenu1->currentText(), "HP Jet Direct - RAW");
+    EXPECT_EQ(var("Connection"), "TCP-IP RAW (Jet Direct)");
+    EXPECT_EQ(win->TextField1->text(), "9100");
 }
 
 TEST_F(Selection, Screenshots) {
