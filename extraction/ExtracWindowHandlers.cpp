@@ -33,10 +33,12 @@ bool isCommitKey(const QString& key) {
     return key == QLatin1String("\r") || key == QLatin1String("\n");
 }
 
-// A typed count, the fraction dropped, held at the canvas's largest.
-qint64 countOf(const QString& text) {
-    const double v = std::trunc(plainNumber(text));
-    if (v >= double(SelectCanvas::kMaxRepeats)) return SelectCanvas::kMaxRepeats;
+// A count field's number, the fraction dropped (empty reads 0), held at the
+// canvas's largest; the field then shows the largest too.
+qint64 takeCount(QLineEdit* field) {
+    if (plainNumber(field->text()) > double(SelectCanvas::kMaxRepeats))
+        field->setText(QString::number(SelectCanvas::kMaxRepeats));
+    const double v = std::trunc(plainNumber(field->text()));
     return v <= 0 ? 0 : qint64(v);
 }
 
@@ -347,22 +349,14 @@ void ExtracWindow::repeatsNBtn_Action() {
 
 void ExtracWindow::repeatsPopDoneBtn_Action() {
     SelectCanvas* c = SelectControl1->editCanvas();
-    for (QLineEdit* f : {accrFld, downFld})
-        if (plainNumber(f->text()) > SelectCanvas::kMaxRepeats)
-            f->setText(QString::number(SelectCanvas::kMaxRepeats));
-    c->setAcross(countOf(accrFld->text()));
-    c->setDown(countOf(downFld->text()));
+    c->setAcross(takeCount(accrFld));
+    c->setDown(takeCount(downFld));
     hideRepeatsPopup();
     setMultipleLabels(c->across() > 1 || c->down() > 1);
 }
 
 void ExtracWindow::commitCount(QLineEdit* field, bool across) {
-    qint64 n = 1;
-    if (!field->text().isEmpty()) {
-        n = countOf(field->text());
-        if (plainNumber(field->text()) > SelectCanvas::kMaxRepeats)
-            field->setText(QString::number(SelectCanvas::kMaxRepeats));
-    }
+    const qint64 n = field->text().isEmpty() ? 1 : takeCount(field);
     SelectCanvas* c = SelectControl1->editCanvas();
     if (across)
         c->setAcross(n);

@@ -86,9 +86,9 @@ protected:
     void SetUp() override {
         ov::resetWindowState();
         ov::setFrame(&frame);
-        UtilityMod::sizes = {UtilityMod::makeLabelSize(QStringLiteral("Label 4 x 6"), 4, 6, 0, false),
-                             UtilityMod::makeLabelSize(QStringLiteral("Label 100 x 50 mm"), 100, 50,
-                                                       0, true)};
+        UtilityMod::sizes = {
+            UtilityMod::makeLabelSize(QStringLiteral("Label 4 x 6"), 4, 6, 0, false),
+            UtilityMod::makeLabelSize(QStringLiteral("Label 100 x 50 mm"), 100, 50, 0, true)};
         UtilityMod::extractionImage.clear();
         edtest::screens({QRect(0, 0, 1920, 600)});
         ExtracWindow::guideChoice() = {};

@@ -152,12 +152,12 @@ TEST_F(EditorTest, WindowFrameTextsAndFirstState) {
     QString t;
     for (const auto& [field, text, ok] :
          QList<std::tuple<QLineEdit*, QString, bool>>{{e->accrFld, "1234567890", true},
-                                                     {e->accrFld, "12345678901", false},
-                                                     {e->accrFld, "2a", false},
-                                                     {e->accrFld, "-2", false},
-                                                     {e->accrFld, "2.5", false},
-                                                     {e->downFld, "12345678", true},
-                                                     {e->downFld, "123456789", false}}) {
+                                                      {e->accrFld, "12345678901", false},
+                                                      {e->accrFld, "2a", false},
+                                                      {e->accrFld, "-2", false},
+                                                      {e->accrFld, "2.5", false},
+                                                      {e->downFld, "12345678", true},
+                                                      {e->downFld, "123456789", false}}) {
         t = text;
         EXPECT_EQ(field->validator()->validate(t, pos) == QValidator::Acceptable, ok)
             << text.toStdString();
@@ -429,7 +429,8 @@ TEST_F(EditorTest, EveryOpeningShowsTheSetUpGuide) {
     {
         ExtracWindow e;
         ASSERT_TRUE(instrWin::shared());
-        EXPECT_EQ(instrWin::shared()->images, instrWin::guidePages(instrWin::Content::PreviewGuide));
+        EXPECT_EQ(instrWin::shared()->images,
+                  instrWin::guidePages(instrWin::Content::PreviewGuide));
     }
     instrWin::closeShared();
     QApplication::processEvents();

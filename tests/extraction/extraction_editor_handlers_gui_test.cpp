@@ -40,10 +40,12 @@ TEST_F(EditorTest, ScaleRules) {
         double canvas;
         QString message;  // empty: none
     } cases[] = {
-        {"30 Return", 100, "30", Commit::Return, false, "50", 50, 50, ExtracWindow::scaleBelowText()},
+        {"30 Return", 100, "30", Commit::Return, false, "50", 50, 50,
+         ExtracWindow::scaleBelowText()},
         {"30 line feed", 100, "30", Commit::LineFeed, false, "50", 50, 50,
          ExtracWindow::scaleBelowText()},
-        {"30 left", 100, "30", Commit::FocusOut, false, "50", 50, 50, ExtracWindow::scaleBelowText()},
+        {"30 left", 100, "30", Commit::FocusOut, false, "50", 50, 50,
+         ExtracWindow::scaleBelowText()},
         {"49.9 Return", 100, "49.9", Commit::Return, false, "50", 50, 50,
          ExtracWindow::scaleBelowText()},
         {"30 Return, Option", 100, "30", Commit::Return, true, "30", 50, 30, ""},
@@ -283,8 +285,7 @@ TEST_F(EditorTest, MultipleLabelsStateMachine) {
     EXPECT_EQ(canvas()->across(), 1);
     // The count fields apply on leaving, Return or line feed; empty gives 1.
     e->repeatBtn->click();
-    for (const auto& [text, how, expected] :
-         QList<std::tuple<QString, edtest::Commit, qint64>>{
+    for (const auto& [text, how, expected] : QList<std::tuple<QString, edtest::Commit, qint64>>{
              {"4", edtest::Commit::FocusOut, 4},
              {"", edtest::Commit::FocusOut, 1},
              {"5", edtest::Commit::Return, 5},
@@ -319,8 +320,8 @@ TEST_F(EditorTest, GapsInTheUsersNumberFormat) {
         QString typed;
         qint64 px;
     } cases[] = {
-        {"2,5", 7}, {"3", 9},   {"1", 3},  {"0,17", 0}, {"0,18", 1},
-        {"-2", -6}, {"2.5", 7}, {"", 0},   {"abc", 0},  {"10", 28},
+        {"2,5", 7}, {"3", 9},   {"1", 3}, {"0,17", 0}, {"0,18", 1},
+        {"-2", -6}, {"2.5", 7}, {"", 0},  {"abc", 0},  {"10", 28},
     };
     for (const Case& c : cases) {
         for (auto how : {edtest::Commit::Return, edtest::Commit::FocusOut}) {
