@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPageSize>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <vector>
 
+#include "controls/LocalisedControls.h"
 #include "controls/PreviewControl.h"
 #include "controls/SelectControl.h"
 #include "dialogs/InstructionsWindow.h"
