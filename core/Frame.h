@@ -63,6 +63,11 @@ public:
         return false;
     }
 
+    // Appends a row to the window's hidden list of the printers the network
+    // backend answered for (ListBox2), the device URI in its first cell. Nothing
+    // reads these rows back.
+    virtual void addBackendDeviceRow(const QString& uri) { Q_UNUSED(uri); }
+
 protected:
     int m_width = 736;
     int m_height = 454;
@@ -78,7 +83,8 @@ Frame& frame();
 void setFrame(Frame* f);
 
 // A frame for tests: records each call as a line ("height 563", "tab 1",
-// "overlay", "hideOverlay", "fill", "status 2", "url https://...").
+// "overlay", "hideOverlay", "fill", "status 2", "url https://...",
+// "device ddri://...").
 class RecordingFrame : public Frame {
 public:
     QStringList calls;
@@ -97,6 +103,7 @@ public:
     void fillprintmenu(QComboBox* menu) override;
     void InstallStatus(int step) override;
     bool openUrl(const QUrl& url) override;
+    void addBackendDeviceRow(const QString& uri) override;
     QString progressText() const { return m_progressText; }
 };
 
