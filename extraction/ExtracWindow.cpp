@@ -72,6 +72,7 @@ bool ExtracWindow::ModifyExtraction() {
     if (!canOpen()) return false;
     ExtracWindow w(UtilityMod::MainWindow);
     w.maintenance = true;
+    if (!w.LoadSettings()) return false;
     w.exec();
     return w.saveValues;
 }
@@ -84,13 +85,15 @@ ExtracWindow* ExtracWindow::shared() {
     return w;
 }
 
-bool ExtracWindow::showSharedModal() {
+ov::extraction::EditorEnd ExtracWindow::showSharedModal() {
+    ov::extraction::EditorEnd end;
+    end.saveValues = false;
     QPointer<ExtracWindow> w = shared();
-    if (!w) return false;
-    bool saved = false;
-    connect(w, &QDialog::finished, w, [&saved, w] { saved = w->saveValues; });
+    if (!w) return end;
+    // The window deletes itself as it closes: its ending is taken on the way.
+    connect(w, &QDialog::finished, w, [&end, w] { end = w->editorEnd(); });
     w->exec();
-    return saved;
+    return end;
 }
 
 ExtracWindow* ExtracWindow::openEditor() {
@@ -177,15 +180,6 @@ void ExtracWindow::Event_Close() {
     // Another editor may still be open (never so in use, but the flag must
     // not say none is while one is).
     ov::win().extracWinOpen = !openEditors().isEmpty();
-}
-
-void ExtracWindow::cancelBtn_Action() {
-    saveValues = false;
-    if (maintenance)
-        ov::win().retval = 1;
-    else
-        instrWin::closeShared();
-    done(QDialog::Rejected);
 }
 
 void ExtracWindow::reject() {

@@ -19,6 +19,7 @@
 
 #include "controls/EdgeLocks.h"
 #include "controls/RectPoint.h"
+#include "extraction/ExtractionSettings.h"
 
 class AreasPallette;
 class LabelT;
@@ -58,16 +59,26 @@ public:
     // size (UtilityMod::sizes is empty).
     static QString noSizesText();
 
+    // The text shown, and the editor not opened, when the queue's stored
+    // extraction lacks a setting (%1: its name).
+    static QString unreadableText();
+
     // Maintenance: a new editor for the queue whose settings and sizes were just
     // read, loaded from its settings, shown modally. True when the person saved;
-    // false after Back/Cancel, a close, or when it cannot open (no sizes).
+    // false after Back/Cancel, a close, "Extraction not required.", or when it
+    // cannot open (no sizes, a stored setting missing). After true the caller
+    // rewrites the queue's PPD and reinstalls it; after false it changes nothing.
     static bool ModifyExtraction();
-    // The shared editor: the open editor, or a new one (deleted when it closes).
-    // Null, with noSizesText() shown, when there is no label size to open with.
+    // The shared editor: the open editor, or a new one (deleted when it closes),
+    // not loaded from any queue: it starts from the form. Null, with
+    // noSizesText() shown, when there is no label size to open with.
     static ExtracWindow* shared();
-    // The wizard's way in: shows the shared editor modally and waits. True when
-    // the person saved, false after Back, a close, or no window.
-    static bool showSharedModal();
+    // The wizard's way in: shows the shared editor modally and waits, then says
+    // what the wizard does: wizardPage 13 after Save, 14 after "Extraction not
+    // required.", 18 after Back or a close; close false (and page -1) when no
+    // editor could open. The editor has already set the cancel flag, closed or
+    // opened the guide windows and written the settings.
+    static ov::extraction::EditorEnd showSharedModal();
     // The editor that is open now (the latest opened), or null.
     static ExtracWindow* openEditor();
     // A PDF opened on the program while an editor is open goes to its canvas.
@@ -119,17 +130,26 @@ public:
     qint64 rotation = 0;
     bool saveValues = true;
     bool showingAdv = false;
-    qint64 shipping = 0;
-    qint64 shippingtop = 0;
-    qint64 shippingleft = 0;
-    double shippingscale = 0.0;
-    qint64 shippingimgwid = 0;
-    qint64 shippingimghei = 0;
-    qint64 shippinglabhei = 0;
-    qint64 shippinglabwid = 0;
+    // The shipment-instructions area "Add Shipment Extraction" recorded
+    // (shipping, shippingtop, ... ; all 0 in a new window).
+    ov::extraction::ShippingArea shippingArea;
     // Opened by ModifyExtraction for an installed queue (Back then sets
     // ov::win().retval); false for the wizard's editor.
     bool maintenance = false;
+    // How the window ended (Cancelled until Save ends it) and what is left for
+    // its opener to do.
+    ov::extraction::Ending ending() const { return mEnding; }
+    ov::extraction::EditorEnd editorEnd() const { return mEnd; }
+
+    // The window's fields as the settings' save and load take them, and back.
+    // Applying sets the controls without running their handlers (the load has
+    // already brought the canvas to the same state).
+    ov::extraction::EditorFields fields() const;
+    void applyFields(const ov::extraction::EditorFields& f);
+    // Replaces the opening state with the queue's stored extraction (the
+    // maintenance road). False, with unreadableText() shown, when a stored
+    // setting is missing: the window is then not shown.
+    bool LoadSettings();
 
     // ---- Controls, in the order they are made (also their stacking order).
     ov::form::FormRect* bgRect = nullptr;
@@ -262,9 +282,14 @@ public:
     bool repeatsBack_MouseDown(int x, int y);
     void repeatsBack_MouseMove(int x, int y);
 
-    // Back (or "Cancel"): nothing is saved; on the maintenance page the
-    // caller's cancel flag is set, otherwise the set-up guide closes.
+    // Save, Back (or "Cancel"), "Add Shipment Extraction" and the hidden
+    // preset tool's Save (ExtracWindowSettings.cpp). Back saves nothing; on the
+    // maintenance road it sets the caller's cancel flag, otherwise it closes
+    // the set-up guide.
+    void saveBtn_Action();
     void cancelBtn_Action();
+    void addShipp_Action();
+    void saveBtn1_Action();
 
     // A control's place changed by code: anchors keep it there from now on.
     void keepPlace(QWidget* w);
@@ -300,8 +325,13 @@ private:
     void commitCount(QLineEdit* field, bool across);
     void commitGap(QLineEdit* field, bool horizontal);
 
+    // Ends the window as the settings say for `e` (a refused save stays open).
+    void finish(ov::extraction::Ending e);
+
     bool mmultipleLabels = false;
     bool mClosed = false;
+    ov::extraction::Ending mEnding = ov::extraction::Ending::Cancelled;
+    ov::extraction::EditorEnd mEnd;
     // Anchors of the controls of each parent (the window and its containers).
     std::map<QWidget*, ov::EdgeLocks> mLocks;
 };

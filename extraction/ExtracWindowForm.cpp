@@ -430,6 +430,9 @@ void ExtracWindow::connectHandlers() {
     ov::form::bindMouse(
         Oval1, this, [this] { return Oval1_MouseDown(0, 0); }, [this] { Oval1_MouseUp(0, 0); });
     connect(cancelBtn, &QPushButton::clicked, this, &ExtracWindow::cancelBtn_Action);
+    connect(saveBtn, &QPushButton::clicked, this, &ExtracWindow::saveBtn_Action);
+    connect(addShipp, &QPushButton::clicked, this, &ExtracWindow::addShipp_Action);
+    connect(saveBtn1, &QPushButton::clicked, this, &ExtracWindow::saveBtn1_Action);
     connect(repeatBtn, &QPushButton::clicked, this, &ExtracWindow::repeatBtn_Action);
     connect(moveBtn, &QPushButton::clicked, this, &ExtracWindow::moveBtn_Action);
     connect(Timer1, &QTimer::timeout, this, &ExtracWindow::Timer1_Action);

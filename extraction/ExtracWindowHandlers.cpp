@@ -18,11 +18,12 @@
 #include "core/Helpers.h"
 #include "core/UiHost.h"
 #include "dialogs/MoreInfoWindow.h"
-#include "extraction/EditorNumbers.h"
 #include "extraction/ExtracWindow.h"
+#include "extraction/ExtractionSettings.h"
 
-using ov::extraction::plainNumber;
-using ov::extraction::userNumber;
+// Every number field reads a decimal comma or point alike, as the settings'
+// load writes them and their save reads them.
+using ov::extraction::fieldNumber;
 
 namespace {
 
@@ -36,9 +37,9 @@ bool isCommitKey(const QString& key) {
 // A count field's number, the fraction dropped (empty reads 0), held at the
 // canvas's largest; the field then shows the largest too.
 qint64 takeCount(QLineEdit* field) {
-    if (plainNumber(field->text()) > double(SelectCanvas::kMaxRepeats))
+    if (fieldNumber(field->text()) > double(SelectCanvas::kMaxRepeats))
         field->setText(QString::number(SelectCanvas::kMaxRepeats));
-    const double v = std::trunc(plainNumber(field->text()));
+    const double v = std::trunc(fieldNumber(field->text()));
     return v <= 0 ? 0 : qint64(v);
 }
 
@@ -143,12 +144,12 @@ void ExtracWindow::scaleSlider_ValueChanged() {
 // The canvas takes the field's text as it stands now: a slider change on the
 // way may have rewritten it.
 void ExtracWindow::setCanvasScale() {
-    SelectControl1->setScale(plainNumber(scaleFld->text()));
+    SelectControl1->setScale(fieldNumber(scaleFld->text()));
 }
 
 void ExtracWindow::scaleFld_TextChange() {
     if (scaleFld->text().isEmpty()) return;
-    const double v = plainNumber(scaleFld->text());
+    const double v = fieldNumber(scaleFld->text());
     if (v == scaleSlider->value()) {
         SelectControl1->setScale(v);
         return;
@@ -173,7 +174,7 @@ void ExtracWindow::scaleFld_LostFocus() {
 // never one of 0 or less.
 void ExtracWindow::commitScale() {
     if (scaleFld->text().isEmpty()) return;
-    double v = plainNumber(scaleFld->text());
+    double v = fieldNumber(scaleFld->text());
     if (v == scaleSlider->value()) {
         SelectControl1->setScale(v);
         return;
@@ -186,7 +187,7 @@ void ExtracWindow::commitScale() {
         scaleFld->setText(QString::number(kMinScale));
         ov::ui().message(Translator::Localise(scaleBelowText()));
     }
-    v = plainNumber(scaleFld->text());
+    v = fieldNumber(scaleFld->text());
     if (v < kMinScale) {
         // The slider shows its least; the field keeps the smaller scale.
         const QSignalBlocker quiet(scaleSlider);
@@ -209,7 +210,7 @@ void ExtracWindow::pdfPagePopup_Change() {
 
 void ExtracWindow::placeByMargins(const QLineEdit* changed) {
     if (changed->text().isEmpty()) return;
-    SelectControl1->setPosition(userNumber(lMargFld->text()), userNumber(tMargFld->text()), true);
+    SelectControl1->setPosition(fieldNumber(lMargFld->text()), fieldNumber(tMargFld->text()), true);
 }
 
 void ExtracWindow::tMargFld_TextChange() {
@@ -383,7 +384,7 @@ bool ExtracWindow::downFld_KeyDown(const QString& key) {
 }
 
 void ExtracWindow::commitGap(QLineEdit* field, bool horizontal) {
-    const qint64 px = field->text().isEmpty() ? 0 : HelperMod::mmToPx(userNumber(field->text()));
+    const qint64 px = field->text().isEmpty() ? 0 : HelperMod::mmToPx(fieldNumber(field->text()));
     SelectCanvas* c = SelectControl1->editCanvas();
     if (horizontal)
         c->setHSpace(px);

@@ -23,6 +23,7 @@
 #include "controls/LocalisedControls.h"
 #include "controls/PreviewControl.h"
 #include "controls/SelectControl.h"
+#include "core/AppState.h"
 #include "core/Frame.h"
 #include "core/WindowState.h"
 #include "dialogs/InstructionsWindow.h"
@@ -90,6 +91,7 @@ protected:
             UtilityMod::makeLabelSize(QStringLiteral("Label 4 x 6"), 4, 6, 0, false),
             UtilityMod::makeLabelSize(QStringLiteral("Label 100 x 50 mm"), 100, 50, 0, true)};
         UtilityMod::extractionImage.clear();
+        UtilityMod::SetPrintSetDefaults();
         edtest::screens({QRect(0, 0, 1920, 600)});
         ExtracWindow::guideChoice() = {};
         instrWin::setUrlOpener([](const QUrl&) { return true; });
@@ -101,8 +103,10 @@ protected:
         QApplication::processEvents();
         ExtracWindow::setScreenSource({});
         instrWin::setUrlOpener({});
+        if (QWidget* note = App::instructionsWindow) note->close();
         UtilityMod::sizes.clear();
         UtilityMod::extractionImage.clear();
+        UtilityMod::SetPrintSetDefaults();
         QLocale::setDefault(locale);
         ov::setFrame(nullptr);
         ov::resetWindowState();

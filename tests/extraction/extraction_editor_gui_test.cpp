@@ -124,8 +124,9 @@ TEST_F(EditorTest, WindowFrameTextsAndFirstState) {
     EXPECT_FALSE(e->showingAdv);
     EXPECT_FALSE(e->resizingPreview);
     EXPECT_FALSE(e->multipleLabels());
-    EXPECT_EQ(e->shipping, 0);
-    EXPECT_EQ(e->shippingscale, 0.0);
+    EXPECT_EQ(e->shippingArea.shipping, 0);
+    EXPECT_EQ(e->shippingArea.shippingscale, 0.0);
+    EXPECT_EQ(e->cancelBtn->text(), "Back");
     EXPECT_FALSE(e->inmm[0]->isChecked());
     EXPECT_TRUE(e->inmm[1]->isChecked());
     EXPECT_EQ(e->scaleSlider->minimum(), 50);
@@ -485,7 +486,10 @@ TEST_F(EditorTest, WaysInAndOutWithTheirResults) {
         EXPECT_TRUE(instrWin::shared());
         first->cancelBtn->click();
     });
-    EXPECT_FALSE(ExtracWindow::showSharedModal());
+    const ov::extraction::EditorEnd end = ExtracWindow::showSharedModal();
+    EXPECT_TRUE(end.close);
+    EXPECT_FALSE(end.saveValues);
+    EXPECT_EQ(end.wizardPage, 18);
     EXPECT_EQ(ov::win().retval, 0);
     EXPECT_EQ(instrWin::shared(), nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -496,7 +500,7 @@ TEST_F(EditorTest, WaysInAndOutWithTheirResults) {
     UtilityMod::sizes.clear();
     EXPECT_FALSE(ExtracWindow::ModifyExtraction());
     EXPECT_EQ(ExtracWindow::shared(), nullptr);
-    EXPECT_FALSE(ExtracWindow::showSharedModal());
+    EXPECT_FALSE(ExtracWindow::showSharedModal().close);
     ASSERT_EQ(ui.ui.messages.size(), 3);
     EXPECT_EQ(ui.ui.messages.at(0), ExtracWindow::noSizesText());
     EXPECT_FALSE(ov::win().extracWinOpen);
