@@ -175,7 +175,7 @@ TEST_F(EditorSettingsTest, ASamplePdfAsksNothingInAnInstalledQueuesEditor) {
     modify([&](ExtracWindow* w) {
         loaded = extest::waitLoaded(w->SelectControl1->editCanvas()) &&
                  !w->SelectControl1->editCanvas()->image.isNull();
-        asked = !w->repeatsPopup->isHidden();
+        asked = !w->repeatsBack->isHidden() && !w->repeatsPopup->isHidden();
         w->cancelBtn->click();
     });
     EXPECT_TRUE(loaded);
