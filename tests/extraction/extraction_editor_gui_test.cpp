@@ -514,7 +514,8 @@ TEST_F(EditorTest, APdfOpenedOnTheProgramGoesToTheOpenEditor) {
     ASSERT_TRUE(extest::waitLoaded(canvas()));
     EXPECT_EQ(canvas()->pictureLoc, path);
     EXPECT_EQ(e->pdfPagePopup->count(), 2);
-    EXPECT_FALSE(e->repeatsPopup->isHidden());
+    EXPECT_FALSE(e->repeatsBack->isHidden());  // the question over the veil
+    EXPECT_EQ(e->repeatsPopup->pos(), QPoint(351, 210));
     editor.reset();
     EXPECT_FALSE(ov::win().extracWinOpen);
     EXPECT_EQ(ExtracWindow::openEditor(), nullptr);

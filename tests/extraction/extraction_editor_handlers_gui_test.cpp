@@ -448,7 +448,7 @@ TEST_F(EditorTest, Screenshots) {
     ASSERT_TRUE(extest::waitLoaded(canvas()));
     QApplication::processEvents();
     // The question over the veil, straight after the sample page loaded.
-    ASSERT_FALSE(e->repeatsPopup->isHidden());
+    ASSERT_FALSE(e->repeatsBack->isHidden());
     EXPECT_TRUE(e->grab().save(edtest::screenshotPath("extraction_editor_question")));
     e->repeatsYBtn->click();
     QApplication::processEvents();
