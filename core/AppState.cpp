@@ -28,6 +28,7 @@ QString varpref;
 bool isActive = true;
 int pagesextract = 0;
 int setupLayer = 0;
+QPointer<QWidget> instructionsWindow;
 
 QString edition() {
     return QStringLiteral(OV_EDITION);
@@ -85,6 +86,7 @@ void resetForTests() {
     isActive = true;
     pagesextract = 0;
     setupLayer = 0;
+    instructionsWindow.clear();
     UtilityMod::eol = QString(QChar(13));
     UtilityMod::spe = QString(QChar(34));
     UtilityMod::rasterName = QStringLiteral("rastertoostrevane");

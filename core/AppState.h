@@ -1,9 +1,9 @@
 #pragma once
 // Application-wide state that every layer reads. The application object and the
 // main window (app/) fill it in; nothing here needs a window.
+#include <QPointer>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace App {
 
@@ -37,6 +37,10 @@ extern bool isActive;
 extern int pagesextract;
 // State of the wizard's label-size page (0, 1 or 2).
 extern int setupLayer;
+// The note window the extraction editor opened last (the print-settings
+// picture); empty until then and once that window has closed. Not owned: the
+// window deletes itself when it closes.
+extern QPointer<QWidget> instructionsWindow;
 
 // The edition this build was made for.
 QString edition();

@@ -17,6 +17,7 @@
 #include "core/PrivilegedRunner.h"
 #include "core/UiHost.h"
 #include "ppd/Edition.h"
+#include "ppd/LabelSizeName.h"
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
 #include "ppd/SettingsLines.h"
@@ -40,7 +41,7 @@ const QString kEntryGap = QStringLiteral(":               ");  // a colon and 15
 std::optional<QSize> g_pageSetup;
 
 // CUPS refuses a PPD whose choice text (after the "/") is longer than this.
-constexpr int kMaxTranslationBytes = 80;
+constexpr int kMaxTranslationBytes = kMaxSizeNameBytes;
 
 // Keeps a value from being taken for a placeholder by a later step.
 QString guarded(const QString& value) {
@@ -62,14 +63,10 @@ bool isKeyword(QStringView v) {
     return true;
 }
 
-bool isControl(char16_t c) {
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
-
 // Text that may stand between the quotes of a PPD value.
 bool isSafeText(QStringView v) {
     for (const QChar ch : v)
-        if (isControl(ch.unicode()) || ch == u'"') return false;
+        if (isPpdControlChar(ch.unicode()) || ch == u'"') return false;
     return true;
 }
 
@@ -153,24 +150,6 @@ qint64 toPoints(double inches) {
     return qint64(std::round(inches * 72.0));
 }
 
-// What makes a size name unusable in a PPD or unreadable from its "*PageSet=" line.
-QString sizeNameProblem(const QString& name) {
-    if (name.isEmpty()) return QStringLiteral("a label size has no name");
-    for (const QChar ch : name) {
-        if (isControl(ch.unicode()) || ch == u'"' || ch == u':' || ch == u'=' || ch == u'|')
-            return QStringLiteral(
-                       "the label size name \"%1\" holds a character a PPD cannot "
-                       "carry (quote, colon, \"=\", \"|\" or a control character)")
-                .arg(QString(name).replace(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")),
-                                           QStringLiteral("?")));
-    }
-    if (name.toUtf8().size() > kMaxTranslationBytes)
-        return QStringLiteral("the label size name \"%1\" is longer than the %2 bytes a PPD allows")
-            .arg(name.left(40) + QStringLiteral("..."))
-            .arg(kMaxTranslationBytes);
-    return QString();
-}
-
 // ---------------------------------------------------------------------------
 // One build: reads settings, remembers the first failure.
 class Build {
@@ -215,7 +194,7 @@ public:
     }
     static QString printable(QString v) {
         for (QChar& ch : v)
-            if (isControl(ch.unicode())) ch = QLatin1Char('?');
+            if (isPpdControlChar(ch.unicode())) ch = QLatin1Char('?');
         return v.left(60);
     }
 };

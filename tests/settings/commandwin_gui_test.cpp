@@ -18,6 +18,7 @@
 #include "controls/ProgressWheel.h"
 #include "core/WindowState.h"
 #include "dialogs/BusyWindow.h"
+#include "dialogs/CharacterValuePrompt.h"
 #include "settings/CommandWin.h"
 #include "settings/CommandWinPrompt.h"
 #include "settings/CommandWinText.h"
@@ -253,23 +254,21 @@ TEST_F(Console, ModalShowEndsTheConsole) {
 }
 
 TEST(AsciiValue, PromptGivesWhatWasTyped) {
-    AsciiValuePrompt p;
-    EXPECT_EQ(p.windowTitle(), "Ascii Value");
-    EXPECT_EQ(p.size(), QSize(348, 60));
-    EXPECT_EQ(p.Label1->text(), "ASCII Value:");
-    EXPECT_EQ(p.doneBtn->text(), "Ok");
-    EXPECT_EQ(p.Value, "");
-
+    // The console's own prompt is the "Ascii Value" window.
     QWidget owner;
     owner.show();
     QTimer::singleShot(0, [&] {
-        auto* open = qobject_cast<AsciiValuePrompt*>(QApplication::activeModalWidget());
+        auto* open = qobject_cast<AddCharWin*>(QApplication::activeModalWidget());
         ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->windowTitle(), "Ascii Value");
+        EXPECT_EQ(open->Label1->text(), "ASCII Value:");
+        EXPECT_EQ(open->doneBtn->text(), "Ok");
+        EXPECT_EQ(open->Value, "");
         QTest::keyClicks(open->valueTxt, " 0D0A ");
         open->doneBtn->click();
     });
-    EXPECT_EQ(AsciiValuePrompt::ask(&owner), std::optional<QString>(" 0D0A "));
+    EXPECT_EQ(charValuePrompt()(&owner), std::optional<QString>(" 0D0A "));
 
     QTimer::singleShot(0, [&] { QApplication::activeModalWidget()->close(); });
-    EXPECT_EQ(AsciiValuePrompt::ask(&owner), std::nullopt);
+    EXPECT_EQ(charValuePrompt()(&owner), std::nullopt);
 }
