@@ -84,10 +84,8 @@ bool setDebugMode(bool on) {
         return MainMod::ShellWriteFile(markerPath(), QByteArray(), QStringLiteral("644"));
     }
     bool ok = true;
-    const QStringList items =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                   QDir::NoDotAndDotDot,
-                               QDir::Name);
+    const QStringList items = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const QString item = folder + QLatin1Char('/') + items.at(i);
         if (!existsNotFollowed(item)) continue;

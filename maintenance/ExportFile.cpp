@@ -8,6 +8,7 @@
 #include "catalogue/PrinterModel.h"
 #include "core/Helpers.h"
 #include "maintenance/ExpertOptions.h"
+#include "ppd/LabelSizeName.h"
 #include "ppd/SettingsLines.h"
 
 namespace ov {
@@ -106,8 +107,9 @@ QString settingsExportText(const UtilityMod::PrinterVarsDict& vars,
         if (!s) continue;
         if (lineBreaking(s->Name)) {
             if (error)
-                *error = QStringLiteral("The label size \"%1\" cannot be written to a settings file.")
-                             .arg(QString(s->Name).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+                *error =
+                    QStringLiteral("The label size \"%1\" cannot be written to a settings file.")
+                        .arg(QString(s->Name).replace(QLatin1Char('\r'), QLatin1Char(' ')));
             return QString();
         }
         text += s->Name + kField + plainDecimal(s->WidthInches()) + kField +
@@ -168,8 +170,8 @@ SettingsImport parseSettingsExport(const QString& raw) {
             const QString contText = f.value(3).trimmed();
             const bool contOk = f.size() < 4 || contText == QLatin1String("0") ||
                                 contText == QLatin1String("1") || contText == QLatin1String("2");
-            if (f.size() < 3 || f.size() > 5 || f.at(0).isEmpty() || lineBreaking(f.at(0)) ||
-                f.at(0).contains(QLatin1Char('"')) || w < 0 || h < 0 || !contOk) {
+            if (f.size() < 3 || f.size() > 5 || !UtilityMod::sizeNameProblem(f.at(0)).isEmpty() ||
+                w < 0 || h < 0 || !contOk) {
                 in.error = QStringLiteral(
                                "The settings file cannot be used: its label size \"%1\" is not "
                                "one this program wrote.")
@@ -178,8 +180,8 @@ SettingsImport parseSettingsExport(const QString& raw) {
                 in.sizes.clear();
                 return in;
             }
-            const UtilityMod::LabelSizeRef size =
-                UtilityMod::makeLabelSize(f.at(0), w, h, f.size() > 3 ? contText.toInt() : 0, false);
+            const UtilityMod::LabelSizeRef size = UtilityMod::makeLabelSize(
+                f.at(0), w, h, f.size() > 3 ? contText.toInt() : 0, false);
             qsizetype at = in.sizes.size();
             if (!UtilityMod::addSizeUnique(in.sizes, size)) {
                 for (at = 0; at < in.sizes.size(); ++at)

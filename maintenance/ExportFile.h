@@ -47,8 +47,9 @@ struct SettingsImport {
 // must read "True" or "False", a whole number be digits, an expert option a
 // whole number of 0 or more. Backend, Address, QueueName, Connection, isShared
 // and DefaultQueue are never taken: the printer chosen after the import sets
-// them. A size line that is not name!-!width!-!height[!-!0|1|2[!-!def]] with
-// widths and heights above 0 and at most 1000 inches makes the file unusable.
+// them. A size line that is not name!-!width!-!height[!-!0|1|2[!-!def]], with a
+// name a PPD can carry and widths and heights above 0 and at most 1000 inches,
+// makes the file unusable.
 SettingsImport parseSettingsExport(const QString& text);
 
 // Puts an import into effect: printerVars become the defaults plus the taken

@@ -33,8 +33,9 @@ QByteArray calibrateCommandBytes(const QString& language, bool cupsModel78) {
         {"FIN", QByteArray("TESTFEED\r\n")},
     };
     if (language.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
-        const QByteArray z = cupsModel78 ? QByteArray("\x10"
-                                                      "CT~~CD,~CC^~CT~\r\n~JC\r\n")
+        const QByteArray z = cupsModel78 ? QByteArray(
+                                               "\x10"
+                                               "CT~~CD,~CC^~CT~\r\n~JC\r\n")
                                          : QByteArray("~JC\r\n");
         return z + kCrLf;
     }
@@ -43,11 +44,11 @@ QByteArray calibrateCommandBytes(const QString& language, bool cupsModel78) {
 
 QByteArray resetCommandBytes(const QString& language) {
     static const QList<Row> table = {
-        {"E", QByteArray("^default")},     {"Z", QByteArray("~JR")},
-        {"D", QByteArray("\x01#")},        {"EZ", QByteArray("~Z")},
-        {"CAB", QByteArray("r")},          {"DPC", QByteArray("RESET")},
-        {"TPCL", QByteArray("\x1bWR")},    {"TSPL", QByteArray("INITIALPRINTER")},
-        {"IPL", QByteArray("D")},          {"FIN", QByteArray("REBOOT")},
+        {"E", QByteArray("^default")},  {"Z", QByteArray("~JR")},
+        {"D", QByteArray("\x01#")},     {"EZ", QByteArray("~Z")},
+        {"CAB", QByteArray("r")},       {"DPC", QByteArray("RESET")},
+        {"TPCL", QByteArray("\x1bWR")}, {"TSPL", QByteArray("INITIALPRINTER")},
+        {"IPL", QByteArray("D")},       {"FIN", QByteArray("REBOOT")},
     };
     return lookUp(table, language);
 }
@@ -57,7 +58,8 @@ LanguageButtons languageButtons(const QString& language) {
     static const char* const resetOnly[] = {"EZ", "CAB", "DPC", "TPCL", "IPL", "FIN"};
     LanguageButtons b;
     for (const char* l : calibrating)
-        if (language.compare(QLatin1String(l), Qt::CaseInsensitive) == 0) b.reset = b.calibrate = true;
+        if (language.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
+            b.reset = b.calibrate = true;
     for (const char* l : resetOnly)
         if (language.compare(QLatin1String(l), Qt::CaseInsensitive) == 0) b.reset = true;
     return b;

@@ -28,9 +28,9 @@ bool rewriteQueue() {
     showBusySheet(true);
     const bool written = UtilityMod::MakePPD();
     if (written)
-        UtilityMod::Installprinter(
-            UtilityMod::installKindFor(UtilityMod::printerVars.textOr(QStringLiteral("Connection"))),
-            false);
+        UtilityMod::Installprinter(UtilityMod::installKindFor(UtilityMod::printerVars.textOr(
+                                       QStringLiteral("Connection"))),
+                                   false);
     showBusySheet(false);
     return written;
 }

@@ -1,5 +1,7 @@
 #include "maintenance/QueueStatus.h"
 
+#include <QRegularExpression>
+
 #include "core/CommandRunner.h"
 #include "ppd/QueueName.h"
 
@@ -28,13 +30,12 @@ QString titleCase(const QString& text) {
     return t;
 }
 
-// The text after a leading "<queue>" (or "printer <queue>") of a line; the line
-// itself when it does not begin so.
-QString withoutQueueName(const QString& line, const QString& queue, const QString& lead) {
-    const QString head = lead + queue;
-    if (!queue.isEmpty() && line.startsWith(head, Qt::CaseInsensitive) &&
-        (line.size() == head.size() || line.at(head.size()).isSpace()))
-        return line.mid(head.size());
+// The text after a leading "<queue>" of a line; the line itself when it does
+// not begin so.
+QString withoutQueueName(const QString& line, const QString& queue) {
+    if (!queue.isEmpty() && line.startsWith(queue, Qt::CaseInsensitive) &&
+        (line.size() == queue.size() || line.at(queue.size()).isSpace()))
+        return line.mid(queue.size());
     return line;
 }
 
@@ -51,7 +52,7 @@ QueueListing parseLpqListing(const QString& lpqOutput, const QString& queue) {
     QueueListing l;
     const QStringList fields = lines(lpqOutput);
     l.statusLine = fields.value(0);
-    l.notReady = withoutQueueName(l.statusLine, queue, QString())
+    l.notReady = withoutQueueName(l.statusLine, queue)
                      .contains(QLatin1String("is not ready"), Qt::CaseInsensitive);
     const QString header = fields.value(1);
     if (header.contains(QLatin1String("no entries"), Qt::CaseInsensitive)) {
@@ -80,9 +81,22 @@ QueueListing parseLpqListing(const QString& lpqOutput, const QString& queue) {
 PrinterState parseLpstatState(const QString& lpstatOutput, const QString& queue) {
     PrinterState s;
     if (lpstatOutput.isEmpty()) return s;
+    // The words lpstat said, without the queue's name and its job names
+    // ("<queue>-12"), which may hold the words looked for.
     QString said;
-    for (const QString& line : lines(lpstatOutput))
-        said += withoutQueueName(line, queue, QStringLiteral("printer ")) + QLatin1Char('\n');
+    for (const QString& word :
+         lpstatOutput.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        QString bare = word;
+        while (bare.endsWith(QLatin1Char('.')) || bare.endsWith(QLatin1Char(',')) ||
+               bare.endsWith(QLatin1Char(':')))
+            bare.chop(1);
+        if (!queue.isEmpty() && bare.startsWith(queue, Qt::CaseInsensitive)) {
+            const QString rest = bare.mid(queue.size());
+            if (rest.isEmpty() || (rest.startsWith(QLatin1Char('-')) && isJobNumber(rest.mid(1))))
+                continue;
+        }
+        said += word + QLatin1Char(' ');
+    }
     auto has = [&](const char* word) {
         return said.contains(QLatin1String(word), Qt::CaseInsensitive);
     };

@@ -11,10 +11,10 @@ namespace ov {
 
 // What lpq listed.
 struct QueueListing {
-    QString statusLine;      // its first line ("<queue> is ready", ...)
-    bool notReady = false;   // the first line says "<queue> is not ready"
-    QStringList headings;    // five: rank, owner, job, file, total size
-    QList<QStringList> rows; // one per line from the third on, five cells each
+    QString statusLine;       // its first line ("<queue> is ready", ...)
+    bool notReady = false;    // the first line says "<queue> is not ready"
+    QStringList headings;     // five: rank, owner, job, file, total size
+    QList<QStringList> rows;  // one per line from the third on, five cells each
 };
 
 // Parses lpq's output for queue. Line ends may be LF, CR or CR LF. A header
@@ -44,8 +44,8 @@ bool isJobNumber(const QString& text);
 
 // The whole status of a queue, as the viewer takes it.
 struct QueueStatus {
-    bool read = false;   // lpq gave a listing
-    QString error;       // why not, for the person
+    bool read = false;  // lpq gave a listing
+    QString error;      // why not, for the person
     QueueListing listing;
     QString statusText;  // lpstat's status line, else the listing's first line
     int gpaused = 0;     // 1 paused or not connected

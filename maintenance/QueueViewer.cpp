@@ -70,9 +70,9 @@ public:
                 if (const QPixmap* cross = Pictures::cross()) {
                     const QRect r = option.rect;
                     p->setOpacity(1.0);
-                    p->drawPixmap(QRect(r.x() + (r.width() - 26) / 2,
-                                        r.y() + (r.height() - 26) / 2, 26, 26),
-                                  *cross);
+                    p->drawPixmap(
+                        QRect(r.x() + (r.width() - 26) / 2, r.y() + (r.height() - 26) / 2, 26, 26),
+                        *cross);
                 }
             }
             p->restore();
@@ -189,8 +189,8 @@ returneddata::returneddata(QWidget* parent) : QDialog(parent) {
     }
     header->setStretchLastSection(true);
     header->setSectionsMovable(false);
-    queuelist->setHorizontalHeaderLabels({QString(), QString(), QString(), QString(), QString(),
-                                          QString()});
+    queuelist->setHorizontalHeaderLabels(
+        {QString(), QString(), QString(), QString(), QString(), QString()});
     queuelist->setItemDelegate(new CellPainter(this));
     connect(queuelist, &QTableWidget::cellClicked, this,
             [this](int row, int column) { queuelist_CellClick(row, column); });

@@ -4,8 +4,10 @@
 // delete all, pause, resume), deletion, the USB backend's delay and chunk size
 // in the device URI, and a raw file from a folder with a blank.
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QTableWidget>
 #include <QThread>
@@ -67,6 +69,7 @@ protected:
     void SetUp() override {
         OV_REQUIRE_CUPS();
         App::resetForTests();
+        App::osver = App::kLinuxOsver;
         UtilityMod::SetDriverTypeFor(QStringLiteral("Zevoviv"));
         UtilityMod::setDefaultPageSetup(QSize(612, 792));
         _x_zpl::setTemplatePath(ov::test::sourceDir() + "/driver/resources/zpl.ppd");
@@ -110,24 +113,27 @@ protected:
 TEST_F(MaintenanceCups, CalibrateAndResetReachThePrinterExactly) {
     const QString q = captureQueue("ovm calibrate");
     ASSERT_EQ(q, "ovmcalibrate");
-    const QList<QByteArray> sent = {
-        ov::calibrateCommandBytes("Z", true), ov::calibrateCommandBytes("z", false),
-        ov::calibrateCommandBytes("E", false), ov::calibrateCommandBytes("D", false),
-        ov::calibrateCommandBytes("TSPL", false), ov::resetCommandBytes("E"),
-        ov::resetCommandBytes("D"), ov::resetCommandBytes("TPCL"), ov::resetCommandBytes("IPL"),
-        ov::resetCommandBytes("LP")};
-    const QList<QByteArray> expected = {
-        QByteArray("\x10"
-                   "CT~~CD,~CC^~CT~\r\n~JC\r\n\r\n"),
-        "~JC\r\n\r\n",
-        "xa\r\n",
-        QByteArray("\x02K}Q\r\n", 6),
-        "AUTODETECT\r\n",
-        "^default\r\n",
-        QByteArray("\x01#\r\n", 4),
-        "\x1bWR\r\n",
-        "D\r\n",
-        "\r\n"};
+    const QList<QByteArray> sent = {ov::calibrateCommandBytes("Z", true),
+                                    ov::calibrateCommandBytes("z", false),
+                                    ov::calibrateCommandBytes("E", false),
+                                    ov::calibrateCommandBytes("D", false),
+                                    ov::calibrateCommandBytes("TSPL", false),
+                                    ov::resetCommandBytes("E"),
+                                    ov::resetCommandBytes("D"),
+                                    ov::resetCommandBytes("TPCL"),
+                                    ov::resetCommandBytes("IPL"),
+                                    ov::resetCommandBytes("LP")};
+    const QList<QByteArray> expected = {QByteArray("\x10"
+                                                   "CT~~CD,~CC^~CT~\r\n~JC\r\n\r\n"),
+                                        "~JC\r\n\r\n",
+                                        "xa\r\n",
+                                        QByteArray("\x02K}Q\r\n", 6),
+                                        "AUTODETECT\r\n",
+                                        "^default\r\n",
+                                        QByteArray("\x01#\r\n", 4),
+                                        "\x1bWR\r\n",
+                                        "D\r\n",
+                                        "\r\n"};
     ASSERT_EQ(sent, expected);
     for (const QByteArray& bytes : sent) ASSERT_EQ(ov::sendRawToQueue(q, bytes), QString());
     EXPECT_EQ(captures(q, int(expected.size())), expected);
@@ -238,7 +244,8 @@ TEST_F(MaintenanceCups, DelayAndChunkSizeGoIntoTheUsbUri) {
     made << "ovmusb";
     ASSERT_TRUE(ov::rewriteQueue());
     EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
-    EXPECT_TRUE(lpstat({"-v", "ovmusb"}).contains("vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096"))
+    EXPECT_TRUE(
+        lpstat({"-v", "ovmusb"}).contains("vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096"))
         << lpstat({"-v", "ovmusb"}).toStdString();
     // The settings lines of the new PPD carry them too.
     const QByteArray ppd = ov::test::readFile(printerVars.textOr("PPDLoc"));

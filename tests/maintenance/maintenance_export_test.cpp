@@ -175,8 +175,8 @@ TEST(SettingsImport, SizeBlockRules) {
     // Sizes no program wrote make the file unusable, and nothing is taken.
     for (const char* bad :
          {"a!-!0!-!6", "a!-!-4!-!6", "a!-!4", "a!-!x!-!6", "a!-!4!-!6!-!3", "a!-!4!-!6!-!1.5",
-          "!-!4!-!6", "a!-!1e3!-!6", "a!-!4!-!1001", "a\"b!-!4!-!6", "a!-!4!-!6!-!0!-!def!-!x",
-          "a!-!nan!-!6", "a!-!inf!-!6"}) {
+          "!-!4!-!6", "a!-!1e3!-!6", "a!-!4!-!1001", "a\"b!-!4!-!6", "a=b!-!4!-!6",
+          "a!-!4!-!6!-!0!-!def!-!x", "a!-!nan!-!6", "a!-!inf!-!6"}) {
         in = parseSettingsExport(QStringLiteral("*QuasiSet0: \"Name=x;\"\r\r\r") +
                                  QString::fromUtf8(bad) + QStringLiteral("\r"));
         EXPECT_FALSE(in.ok) << bad;

@@ -72,12 +72,12 @@ TEST_F(DriverFiles, UninstallRemovesItsItemsAndSparesLinkTargets) {
               QStringList({"Failed to uninstall correctly", "Failed to uninstall correctly"}));
     EXPECT_EQ(test::readFile(root.path("outside/precious/data")), "keep me");
     EXPECT_EQ(test::readFile(root.path("outside/backend")), "keep me too");
-    for (const QString& gone : {backends + "/vusbu", backends + "/vserial", p.helpersDir(),
-                                p.driverDir(), p.ppdDir()})
+    for (const QString& gone :
+         {backends + "/vusbu", backends + "/vserial", p.helpersDir(), p.driverDir(), p.ppdDir()})
         EXPECT_FALSE(existsNotFollowed(gone)) << gone.toStdString();
     for (const QString& kept :
-         {backends + "/vusbl", backends + "/vdri", p.systemAutostartDir() + "/ostrevane-helper.desktop",
-          p.supportDir() + "/keep.txt"})
+         {backends + "/vusbl", backends + "/vdri",
+          p.systemAutostartDir() + "/ostrevane-helper.desktop", p.supportDir() + "/keep.txt"})
         EXPECT_TRUE(existsNotFollowed(kept)) << kept.toStdString();
     // Every removal is one argv whose options end before the path.
     ASSERT_EQ(fake.runner.calls.size(), 5);

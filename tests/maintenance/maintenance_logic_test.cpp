@@ -47,9 +47,9 @@ TEST(PrinterCommands, LanguageDecidesResetAndCalibrate) {
         bool reset, calibrate;
     };
     const QList<Case> cases = {
-        {"E", true, true},     {"Z", true, true},     {"z", true, true},     {"D", true, true},
-        {"TSPL", true, true},  {"EZ", true, false},   {"CAB", true, false},  {"DPC", true, false},
-        {"TPCL", true, false}, {"IPL", true, false},  {"fin", true, false},  {"LP", false, false},
+        {"E", true, true},     {"Z", true, true},     {"z", true, true},    {"D", true, true},
+        {"TSPL", true, true},  {"EZ", true, false},   {"CAB", true, false}, {"DPC", true, false},
+        {"TPCL", true, false}, {"IPL", true, false},  {"fin", true, false}, {"LP", false, false},
         {"", false, false},    {"ZPL", false, false},
     };
     for (const Case& c : cases) {
@@ -78,8 +78,8 @@ TEST(QueueStatus, LpqColumnsAreCutAtTheHeadersPlaces) {
     EXPECT_TRUE(l.notReady);
     EXPECT_EQ(l.headings, QStringList({"Rank", "Owner", "Job", "File(s)", "Total Size"}));
     ASSERT_EQ(l.rows.size(), 4);  // the final line end leaves an empty row
-    EXPECT_EQ(l.rows[0], QStringList({"1st", "root", "12", "Shipping Label for Order 4471",
-                                      "1024 bytes"}));
+    EXPECT_EQ(l.rows[0],
+              QStringList({"1st", "root", "12", "Shipping Label for Order 4471", "1024 bytes"}));
     EXPECT_EQ(l.rows[1][3], "A very long job title that is c");
     // Beyond the header's length + 1 nothing belongs to a column.
     EXPECT_EQ(l.rows[2][4], "12345678901");
@@ -100,13 +100,14 @@ TEST(QueueStatus, ListingEdgeCases) {
     EXPECT_FALSE(parseLpqListing("notnot is ready and printing\nno entries\n", "notnot").notReady);
     EXPECT_TRUE(parseLpqListing("Notebook is not ready\nno entries\n", "Notebook").notReady);
     // A header without its words: those headings and cells stay empty, no crash.
-    const QueueListing odd = parseLpqListing("q\nRank  Job\n1st   7\n", "q");
+    const QueueListing odd = parseLpqListing("q\nRank  Job\n1st   7", "q");
     EXPECT_EQ(odd.headings, QStringList({"", "", "", "", ""}));
     ASSERT_EQ(odd.rows.size(), 1);
     EXPECT_EQ(odd.rows[0], QStringList({"", "", "", "", ""}));
-    const QueueListing noTotal = parseLpqListing("q\nRank Owner Job File\n1st me 7 a.txt\n", "q");
+    const QueueListing noTotal =
+        parseLpqListing("q\nRank Owner Job File\n1st  me    7   a.txt", "q");
     EXPECT_EQ(noTotal.headings, QStringList({"Rank", "Owner", "Job", "", ""}));
-    EXPECT_EQ(noTotal.rows[0].mid(0, 3), QStringList({"1st", "me", "7"}));
+    EXPECT_EQ(noTotal.rows, QList<QStringList>({{"1st", "me", "7", "", ""}}));
     // Nothing at all, a single line.
     EXPECT_TRUE(parseLpqListing("", "q").rows.isEmpty());
     EXPECT_TRUE(parseLpqListing("q is ready", "q").rows.isEmpty());
@@ -120,8 +121,8 @@ TEST(QueueStatus, LpstatWordsDecideTheStatus) {
         bool offline, disabled;
     };
     const QList<Case> cases = {
-        {"q", "printer q is idle.  enabled since Mon 01 Jan 2024\n", "The printer is ready to print",
-         false, false},
+        {"q", "printer q is idle.  enabled since Mon 01 Jan 2024\n",
+         "The printer is ready to print", false, false},
         {"q", "printer q disabled since Mon 01 Jan 2024 -\n\treason unknown\n",
          "The printer is paused", false, true},
         {"q", "printer q disabled since x -\n\tPrinter is offline\n",
@@ -136,6 +137,9 @@ TEST(QueueStatus, LpstatWordsDecideTheStatus) {
          "The printer is ready to print", false, false},
         {"Disabled2", "printer Disabled2 is idle.  enabled since x\n",
          "The printer is ready to print", false, false},
+        {"idle", "printer idle now printing idle-7.  enabled since x\n", "The printer is printing",
+         false, false},
+        {"d", "printer d disabled since x -\n", "The printer is paused", false, true},
     };
     for (const Case& c : cases) {
         const PrinterState s = parseLpstatState(c.output, c.queue);

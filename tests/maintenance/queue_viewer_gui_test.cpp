@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <QtTest/QTest>
 
-#include "controls/Pictures.h"
+#include "controls/ProgressWheel.h"
 #include "maintenance/QueueViewer.h"
 #include "support/TestEnv.h"
 
