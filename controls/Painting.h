@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QString>
 
+class QImage;
 class QPainter;
+class QRectF;
 class QRect;
 class QWidget;
 
@@ -24,6 +26,18 @@ inline double opacityOf(double transparency) {
     const double o = 1.0 - transparency / 100.0;
     return o < 0 ? 0 : (o > 1 ? 1 : o);
 }
+
+// Fills r with c at the painter's opacity. Translucent fills of many rows are
+// made in bands of 64 rows: Qt spreads such a fill over helper threads, and on a
+// busy machine the paint then waits for them far longer than the fill takes.
+void fillBlended(QPainter& g, const QRect& r, const QColor& c);
+// Draws the source part of img stretched into target, smoothly, in bands of
+// target rows for the same reason.
+void drawScaledBanded(QPainter& g, const QRect& target, const QImage& img, const QRectF& source);
+// The halo around a frame or a tile: four black layers at 95 % transparency, r
+// grown by 0, 1, 2 and 3 px, darkest next to r. Only the rings outside r are
+// drawn (what lies inside r is the caller's to cover). Leaves the opacity as is.
+void drawHalo(QPainter& g, const QRect& r);
 
 // A plain rectangle filled with one colour, placed on parent at r.
 QWidget* filledRect(QWidget* parent, const QRect& r, const QColor& c);

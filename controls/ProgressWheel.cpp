@@ -111,6 +111,10 @@ int snappedValue(const QSlider* slider, int v) {
     const qint64 n = numberOfTickMarks(slider);
     if (!allowsTickMarkValuesOnly(slider) || n <= 0) return v;
     const int lo = slider->minimum(), hi = slider->maximum();
+    // As many marks as steps between the ends (or more) leave no whole value
+    // between two marks: every value the slider can hold is taken as it is, so
+    // a value set by code is never moved to a neighbour.
+    if (n >= qint64(hi) - qint64(lo)) return v;
     if (n == 1) return lo + (hi - lo) / 2;  // one tick mark sits in the middle
     const double step = double(hi - lo) / double(n - 1);
     if (step <= 0) return v;

@@ -38,6 +38,7 @@ void NumberOfTickMarks(QSlider* slider, qint64 count);
 // What the slider was last told (for tests).
 bool allowsTickMarkValuesOnly(const QSlider* slider);
 qint64 numberOfTickMarks(const QSlider* slider);
-// The value the slider snaps v to under its current tick marks.
+// The value the slider snaps v to under its current tick marks; with at least
+// maximum - minimum marks every whole value stays as it is.
 int snappedValue(const QSlider* slider, int v);
 }  // namespace SliderExtension

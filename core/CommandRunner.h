@@ -2,8 +2,15 @@
 // Running programs: always an argv, never one shell text. Tools run with LC_ALL=C
 // and standard input from /dev/null unless input is given.
 #include <QByteArray>
+#include <QObject>
 #include <QProcessEnvironment>
 #include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QProcess;
+class QTimer;
 
 namespace ov {
 
@@ -35,5 +42,34 @@ CommandResult runCommand(const QStringList& argv, const RunOptions& opt = {});
 
 // The environment every tool gets: ours plus LC_ALL=C.
 QProcessEnvironment toolEnvironment(const QStringList& extraEnv = {});
+
+// A program started as the current user without waiting for it: its result is
+// handed to the done function on the event loop once it has ended, could not
+// start, or ran past the time limit (then it is killed). Cancelling, or
+// destroying the object, kills a running program and done is never called.
+// From inside done the object may only be let go with deleteLater.
+class AsyncCommand : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void(const CommandResult&)>;
+    ~AsyncCommand() override;
+    bool running() const;
+    void cancel();
+
+private:
+    friend std::unique_ptr<AsyncCommand> startCommand(const QStringList&, Done, const RunOptions&);
+    AsyncCommand() = default;
+    void finish();
+    QProcess* m_process = nullptr;
+    QTimer* m_limit = nullptr;
+    Done m_done;
+    CommandResult m_result;
+    bool m_over = false;
+};
+
+// Starts argv (see AsyncCommand); the input of opt is written at once,
+// keepUiResponsive does not apply.
+std::unique_ptr<AsyncCommand> startCommand(const QStringList& argv, AsyncCommand::Done done,
+                                           const RunOptions& opt = {});
 
 }  // namespace ov

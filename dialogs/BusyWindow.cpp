@@ -5,6 +5,8 @@
 
 #include "controls/Painting.h"
 #include "controls/ProgressWheel.h"
+#include "core/Frame.h"
+#include "core/WindowState.h"
 
 loadingWin::loadingWin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("loadingWin"));
@@ -44,3 +46,21 @@ void loadingWin::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), QColor(255, 255, 255));
 }
+
+namespace ov {
+
+void showBusy() {
+    loadingWin* w = win().loader;
+    if (!w) return;
+    w->showWithin(frame().mainWindow());
+    ProgressWheelExtension::StartAnimation(w->loader);
+}
+
+void hideBusy() {
+    loadingWin* w = win().loader;
+    if (!w) return;
+    ProgressWheelExtension::StopAnimation(w->loader);
+    w->hide();
+}
+
+}  // namespace ov

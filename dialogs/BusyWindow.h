@@ -22,3 +22,22 @@ public:
 protected:
     void paintEvent(QPaintEvent* e) override;
 };
+
+namespace ov {
+
+// The main window's busy window (ov::win().loader) shown over the main window
+// with its wheel turning, and hidden with the wheel stopped; nothing happens
+// while there is no busy window.
+void showBusy();
+void hideBusy();
+
+// Shows the busy window for the life of the object.
+class BusyScope {
+public:
+    BusyScope() { showBusy(); }
+    ~BusyScope() { hideBusy(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+};
+
+}  // namespace ov

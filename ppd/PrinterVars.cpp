@@ -11,10 +11,7 @@ PrinterVarsDict printerVars;
 QString extractionImage;
 LabelSizeRef extractPaperSize;
 
-namespace {
-
-// The leading number of a text, C notation ("12.7abc" gives 12.7); 0 when none.
-double leadingNumber(const QString& text, bool* found = nullptr) {
+double leadingNumber(const QString& text, bool* found) {
     const QString t = text.trimmed();
     int i = 0;
     const int n = int(t.size());
@@ -31,10 +28,8 @@ double leadingNumber(const QString& text, bool* found = nullptr) {
     if (!any) return 0;
     bool ok = false;
     const double v = t.left(i).toDouble(&ok);
-    return ok ? v : 0;
+    return ok && std::isfinite(v) ? v : 0;
 }
-
-}  // namespace
 
 QString SettingValue::toText() const {
     switch (kind()) {

@@ -57,6 +57,11 @@ private:
     std::variant<QString, bool, qint64> m_v;
 };
 
+// The number a text begins with once blanks are trimmed: a sign, digits and a
+// fraction after a decimal point ("12.7abc" gives 12.7, "+7mm" 7); 0 when it
+// begins with none (found, when given, tells which).
+double leadingNumber(const QString& text, bool* found = nullptr);
+
 // The settings dictionary type.
 class PrinterVarsDict {
 public:

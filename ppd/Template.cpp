@@ -4,56 +4,98 @@
 
 #include "core/AppState.h"
 
-namespace _x_zpl {
-
 namespace {
 
+// One template file of the resources folder, read at most once.
 struct Cache {
+    explicit Cache(const QString& name) : fileName(name) {}
+    QString fileName;
     bool loaded = false;
     QByteArray bytes;
     QString text;
-    QString path;  // empty: the resources folder's template
+    QString path;  // empty: the resources folder's file
+    int reads = 0;
+
+    QString where() const {
+        if (!path.isEmpty()) return path;
+        return UtilityMod::reasourcesLoc() + QLatin1Char('/') + fileName;
+    }
+    void reset(const QString& newPath) {
+        loaded = false;
+        bytes.clear();
+        text.clear();
+        path = newPath;
+        reads = 0;
+    }
+    void load() {
+        if (loaded) return;
+        // Marked first, so a failed read is not tried again during the run.
+        loaded = true;
+        ++reads;
+        QFile file(where());
+        if (!file.open(QIODevice::ReadOnly)) return;
+        bytes = file.readAll();
+        file.close();
+        text = QString::fromUtf8(bytes);
+    }
 };
 
-Cache& cache() {
-    static Cache c;
+Cache& zplCache() {
+    static Cache c(QStringLiteral("zpl.ppd"));
     return c;
 }
 
-void load() {
-    Cache& c = cache();
-    if (c.loaded) return;
-    // Marked first, so a failed read is not tried again during the run.
-    c.loaded = true;
-    QFile file(templatePath());
-    if (!file.open(QIODevice::ReadOnly)) return;
-    c.bytes = file.readAll();
-    file.close();
-    c.text = QString::fromUtf8(c.bytes);
+Cache& pdfCache() {
+    static Cache c(QStringLiteral("pdf.ppd"));
+    return c;
 }
 
 }  // namespace
 
+namespace _x_zpl {
+
 QString templatePath() {
-    const Cache& c = cache();
-    if (!c.path.isEmpty()) return c.path;
-    return UtilityMod::reasourcesLoc() + QStringLiteral("/zpl.ppd");
+    return zplCache().where();
 }
 
 void setTemplatePath(const QString& path) {
-    Cache& c = cache();
-    c = Cache{};
-    c.path = path;
+    zplCache().reset(path);
 }
 
 QString zpl() {
-    load();
-    return cache().text;
+    zplCache().load();
+    return zplCache().text;
 }
 
 QByteArray zplBytes() {
-    load();
-    return cache().bytes;
+    zplCache().load();
+    return zplCache().bytes;
 }
 
 }  // namespace _x_zpl
+
+namespace _x_pdf {
+
+QString templatePath() {
+    return pdfCache().where();
+}
+
+void setTemplatePath(const QString& path) {
+    pdfCache().reset(path);
+}
+
+QString pdf() {
+    pdfCache().load();
+    return pdfCache().text;
+}
+
+QByteArray pdfBytes() {
+    pdfCache().load();
+    return pdfCache().bytes;
+}
+
+int reads() {
+    return pdfCache().reads;
+}
+
+}  // namespace _x_pdf

@@ -1,6 +1,7 @@
 #pragma once
-// The PPD template zpl.ppd from the resources folder, read once and kept for the
-// whole run.
+// The PPD templates of the resources folder, each read once and kept for the
+// whole run: zpl.ppd (every queue's PPD) and pdf.ppd (the temporary command
+// queue of the media-type window).
 #include <QByteArray>
 #include <QString>
 
@@ -20,3 +21,15 @@ QString templatePath();
 void setTemplatePath(const QString& path);
 
 }  // namespace _x_zpl
+
+namespace _x_pdf {
+
+// pdf.ppd, read once as zpl.ppd is: as text, as the file's bytes, and where.
+QString pdf();
+QByteArray pdfBytes();
+QString templatePath();
+void setTemplatePath(const QString& path);
+// How often the file has been read in this run (tests).
+int reads();
+
+}  // namespace _x_pdf

@@ -82,6 +82,22 @@ TEST(SliderExtension, TickMarksAndSnapping) {
         d.setValue(v);
         EXPECT_NEAR(d.value(), v, 1);
     }
+    // ... and exactly: a speed range 1 to 5 with 4 marks keeps 3 at 3, a range
+    // 0 to 1 with one mark keeps both ends.
+    QSlider speed(Qt::Horizontal);
+    speed.setRange(1, 5);
+    SliderExtension::AllowsTickMarkValuesOnly(&speed, true);
+    SliderExtension::NumberOfTickMarks(&speed, 4);
+    for (int v = 1; v <= 5; ++v) {
+        speed.setValue(v);
+        EXPECT_EQ(speed.value(), v);
+    }
+    QSlider pair(Qt::Horizontal);
+    pair.setRange(0, 1);
+    SliderExtension::AllowsTickMarkValuesOnly(&pair, true);
+    SliderExtension::NumberOfTickMarks(&pair, 1);
+    pair.setValue(1);
+    EXPECT_EQ(pair.value(), 1);
     // Zero and negative counts reach the slider unchanged and restrict nothing.
     for (qint64 n : {0LL, -3LL}) {
         SliderExtension::NumberOfTickMarks(&s, n);

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -74,6 +76,8 @@ public:
     QByteArray status = "200 OK";
     int requests = 0;
     QList<QByteArray> requestLines;
+    // Answers by path ("/a/b"), status then body; other paths get status and body.
+    QMap<QByteArray, QPair<QByteArray, QByteArray>> routes;
 
 protected:
     void incomingConnection(qintptr fd) override {
@@ -90,10 +94,15 @@ protected:
             const qsizetype end = buf->indexOf("\r\n\r\n");
             if (end < 0) return;
             ++requests;
-            requestLines << buf->left(buf->indexOf("\r\n"));
+            const QByteArray line = buf->left(buf->indexOf("\r\n"));
+            requestLines << line;
             buf->clear();
-            s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-                     QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            const QList<QByteArray> parts = line.split(' ');
+            const auto route = routes.find(parts.value(1));
+            const QByteArray& st = route != routes.end() ? route->first : status;
+            const QByteArray& answer = route != routes.end() ? route->second : body;
+            s->write("HTTP/1.1 " + st + "\r\nContent-Type: text/html\r\nContent-Length: " +
+                     QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer);
             s->disconnectFromHost();
         });
         connect(s, &QSslSocket::disconnected, s, &QObject::deleteLater);

@@ -1,0 +1,182 @@
+// The extraction editor's canvas and label preview on an A4 PDF page with a
+// 4 x 6 in frame.
+//  - Loading the page and painting canvas and preview, from the call to the
+//    screen, beside its anchor (a bare Poppler open and render of the same page
+//    at 72 per inch with the same render settings), measured in turns within
+//    the same run. Goal: at most 1.2 x the anchor ("ratio_to_goal" <= 1).
+//  - One drag step of the page (mouse move, canvas and preview repainted).
+//    Goal: under 16.7 ms, so dragging keeps 60 frames a second.
+#include <benchmark/benchmark.h>
+#include <poppler-qt6.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "controls/PreviewControl.h"
+#include "controls/SelectControl.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// The median of the samples: on a shared machine a few runs wait long for a
+// processor, and the typical wait is what the person sees.
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// An A4 page holding a 4 x 6 in shipping label: boxes, text and bars.
+struct LabelPdf {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("label.pdf"));
+    LabelPdf() {
+        QPdfWriter w(path);
+        w.setResolution(72);
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        w.setPageSize(QPageSize(QPageSize::A4));
+        QPainter g(&w);
+        g.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+        const QRect label(40, 40, 288, 432);
+        g.drawRect(label);
+        for (int i = 0; i < 12; ++i)
+            g.drawText(label.left() + 12, label.top() + 24 + i * 16,
+                       QStringLiteral("Line %1 of the address 1234 Some Street").arg(i + 1));
+        for (int b = 0; b < 60; ++b)
+            g.fillRect(label.left() + 20 + b * 4, label.top() + 260, (b % 3) + 1, 90, Qt::black);
+        g.drawText(360, 80, QStringLiteral("Packing slip, order 000123"));
+        for (int i = 0; i < 30; ++i) g.drawLine(360, 100 + i * 20, 560, 100 + i * 20);
+    }
+};
+
+// The controls as the editor holds them: the preview repaints after each paint
+// of the canvas.
+struct Editor {
+    QWidget host;
+    SelectControl* select = new SelectControl(&host);
+    PreviewControl* preview = new PreviewControl(&host);
+    Editor() {
+        host.resize(894, 770);
+        preview->move(76, 530);
+        preview->previewCanvas()->setSelectionCanvas(select->editCanvas());
+        QObject::connect(select, &SelectControl::RedrewCanvas, preview->previewCanvas(),
+                         qOverload<>(&QWidget::update));
+        host.show();
+        QApplication::processEvents();
+        select->setLabelSize(4, 6, QStringLiteral("in"));
+    }
+    // Load, wait for the page, and paint canvas and preview on screen.
+    bool loadAndPaint(const QString& pdf) {
+        SelectCanvas* c = select->editCanvas();
+        c->setImageLocation(pdf);
+        if (c->loading()) {
+            QEventLoop wait;
+            QObject::connect(c, &SelectCanvas::loadingChanged, &wait, [&](bool busy) {
+                if (!busy) wait.quit();
+            });
+            wait.exec();
+        }
+        c->repaint();
+        preview->previewCanvas()->repaint();
+        return !c->image.isNull();
+    }
+};
+
+void barePopplerRender(const QString& pdf) {
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+    doc->setRenderHint(Poppler::Document::Antialiasing);
+    doc->setRenderHint(Poppler::Document::TextAntialiasing);
+    std::unique_ptr<Poppler::Page> page = doc->page(0);
+    QImage img = page->renderToImage(72.0, 72.0);
+    benchmark::DoNotOptimize(img.constBits());
+}
+
+void BM_BarePopplerRender(benchmark::State& state) {
+    LabelPdf pdf;
+    for (auto _ : state) barePopplerRender(pdf.path);
+}
+BENCHMARK(BM_BarePopplerRender)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_LoadPageAndPaintCanvasAndPreview(benchmark::State& state) {
+    LabelPdf pdf;
+    Editor editor;
+    std::vector<double> ours, anchor;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!editor.loadAndPaint(pdf.path)) state.SkipWithError("the page did not load");
+        ours.push_back(msSince(t0));
+        // The anchor in turns with ours, so both see the same machine load.
+        state.PauseTiming();
+        const auto t1 = Clock::now();
+        barePopplerRender(pdf.path);
+        anchor.push_back(msSince(t1));
+        state.ResumeTiming();
+    }
+    const double o = median(ours), a = median(anchor);
+    state.counters["ours_ms"] = o;
+    state.counters["anchor_ms"] = a;
+    state.counters["ratio"] = a > 0 ? o / a : 0;
+    state.counters["ratio_to_goal"] = a > 0 ? o / a / 1.2 : 0;
+}
+BENCHMARK(BM_LoadPageAndPaintCanvasAndPreview)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_DragStep(benchmark::State& state) {
+    LabelPdf pdf;
+    Editor editor;
+    SelectCanvas* c = editor.select->editCanvas();
+    if (!editor.loadAndPaint(pdf.path)) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    auto send = [c](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), c->mapToGlobal(QPointF(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(c, &e);
+    };
+    const QPoint start(int(c->viewX) + 100, int(c->viewY) + 100);
+    send(QEvent::MouseMove, start, Qt::NoButton);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    std::vector<double> steps;
+    int step = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        send(QEvent::MouseMove, start + QPoint(step % 2 ? 3 : -3, step % 3), Qt::LeftButton);
+        c->repaint();
+        editor.preview->previewCanvas()->repaint();
+        steps.push_back(msSince(t0));
+        ++step;
+    }
+    send(QEvent::MouseButtonRelease, start, Qt::NoButton);
+    std::sort(steps.begin(), steps.end());
+    const double p99 =
+        steps.empty() ? 0 : steps[std::min(steps.size() - 1, steps.size() * 99 / 100)];
+    state.counters["step_ms"] = median(steps);
+    state.counters["p99_step_ms"] = p99;
+    state.counters["ratio_to_goal"] = median(steps) / 16.7;
+}
+BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

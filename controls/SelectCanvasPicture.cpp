@@ -1,0 +1,140 @@
+// The selection canvas's page pictures: taking a file, loading it off the
+// user-interface thread, and building the displayed picture.
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "controls/ProgressWheel.h"
+#include "controls/SelectCanvas.h"
+#include "core/Helpers.h"
+#include "core/UiHost.h"
+
+namespace {
+bool existingFile(const QString& path) {
+    const QFileInfo fi(path);
+    return !path.isEmpty() && fi.exists() && fi.isFile();
+}
+}  // namespace
+
+bool SelectCanvas::dropFile(const QString& path) {
+    if (!existingFile(path) || ov::pages::kindOf(path) == ov::pages::Kind::Rejected) return false;
+    startLoad(path, true, 1);
+    return true;
+}
+
+void SelectCanvas::setImageLocation(const QString& path) {
+    if (!existingFile(path) || !ov::pages::isPdf(path)) return;
+    startLoad(path, true, 1);
+}
+
+void SelectCanvas::DrawPic() {
+    if (pictureLoc.isEmpty()) return;
+    startLoad(pictureLoc, false, int(mPDFPage));
+}
+
+// Every load runs on the canvas's own one-thread pool, so a document is never
+// used by two threads at once; only the newest request's result is taken.
+void SelectCanvas::startLoad(const QString& path, bool newFile, int page) {
+    const quint64 generation = ++mGeneration;
+    const bool pdf = ov::pages::isPdf(path);
+    ov::pages::DocumentRef document = newFile ? ov::pages::DocumentRef() : mDocument;
+    if (!pdf) ov::pages::applyAllocationLimit();
+    setLoading(true);
+    auto* watcher = new QFutureWatcher<ov::pages::Loaded>(this);
+    connect(watcher, &QFutureWatcher<ov::pages::Loaded>::finished, this,
+            [this, watcher, generation, path, newFile, page] {
+                const ov::pages::Loaded result = watcher->result();
+                watcher->deleteLater();
+                finishLoad(generation, path, newFile, page, result);
+            });
+    watcher->setFuture(QtConcurrent::run(mPool, [path, pdf, document, page] {
+        ov::pages::Loaded r;
+        if (!pdf)
+            r = ov::pages::readPicture(path);
+        else if (document)
+            r = ov::pages::renderPage(document, page);
+        else
+            r = ov::pages::openPdf(path, page);
+        if (!r.picture.isNull()) r.picture = ov::pages::onWhite(r.picture);
+        return r;
+    }));
+}
+
+void SelectCanvas::finishLoad(quint64 generation, const QString& path, bool newFile, int page,
+                              const ov::pages::Loaded& result) {
+    if (generation != mGeneration) return;  // a newer request replaced this one
+    setLoading(false);
+    if (result.picture.isNull()) {
+        // The page shown before stays, with its file and page number.
+        if (!newFile && mPDFPage == page && mPDFPage != mShownPage) {
+            // Back to the page that is still on screen, in the pop-up too.
+            mPDFPage = mShownPage;
+            if (pdfPagesPopup && mShownPage - 1 < pdfPagesPopup->count())
+                pdfPagesPopup->setCurrentIndex(int(mShownPage - 1));
+        }
+        ov::ui().message(result.error);
+        return;
+    }
+    const bool pdf = ov::pages::isPdf(path);
+    if (newFile) {
+        mPDFPage = 1;
+        pictureLoc = path;
+        if (pdf) {
+            mDocument = result.document;
+            mPageCount = result.pages;
+            fillPagePopup(result.pages);
+        }
+    }
+    mShownPage = pdf ? page : mPDFPage;
+    setImage(result.picture);
+    if (newFile) emit FileDropped(HelperMod::Extension(path));
+}
+
+void SelectCanvas::setLoading(bool on) {
+    if (mLoading == on) return;
+    mLoading = on;
+    if (on) {
+        mWheel->move((width() - mWheel->width()) / 2, (height() - mWheel->height()) / 2);
+        mWheel->show();
+        mWheel->raise();
+        mWheel->startAnimation();
+    } else {
+        mWheel->stopAnimation();
+        mWheel->hide();
+    }
+    emit loadingChanged(on);
+}
+
+void SelectCanvas::fillPagePopup(int pages) {
+    QComboBox* popup = pdfPagesPopup;
+    if (!popup) return;
+    popup->clear();
+    if (pages > 1) {
+        QStringList rows;
+        rows.reserve(pages);
+        for (int i = 1; i <= pages; ++i) rows.append(QString::number(i));
+        popup->addItems(rows);
+        popup->setEnabled(true);
+    } else {
+        popup->addItem(QStringLiteral("1"));
+        popup->setEnabled(false);
+    }
+    popup->setCurrentIndex(0);
+}
+
+void SelectCanvas::setImage(const QImage& picture) {
+    if (picture.isNull()) return;
+    image2 = ov::pages::onWhite(picture);
+    setScale(myScale);
+    if (startXPos > kStartUnset && startYPos > kStartUnset)
+        setPosition(startXPos, startYPos, false);
+    else
+        setPosition(0, 0, false);
+}
+
+void SelectCanvas::makeImage() {
+    if (image2.isNull()) return;
+    image = ov::pages::turnAndScale(image2, rotation, myScale);
+    update();
+}

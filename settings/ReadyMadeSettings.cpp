@@ -1,0 +1,262 @@
+#include "settings/ReadyMadeSettings.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "controls/MakerInfo.h"
+#include "core/InstallPaths.h"
+#include "core/Proxy.h"
+#include "core/UiHost.h"
+#include "dialogs/BusyWindow.h"
+
+namespace ov::readymade {
+
+namespace {
+
+const PresetDecoder* g_decoder = nullptr;
+
+const QString kPresetPath = QStringLiteral("/dad-arodoza-zozuruv-ivevav/help/auto/");
+const QString kSamplePath = QStringLiteral("/dad-arodoza-zozuruv-ivevav/help/labels/");
+
+enum class Kind { Flag, Number, Rotation, List, PpdText };
+
+struct KeyRow {
+    const char* presetKey;
+    const char* settingsKey;
+    Kind kind;
+};
+
+// In the order the keys are tested.
+const QList<KeyRow>& keyTable() {
+    static const QList<KeyRow> rows = {
+        {"ppExtrac", "extrac", Kind::Flag},
+        {"ppRot", "extracRot", Kind::Rotation},
+        {"ppScale", "extracScale", Kind::Number},
+        {"ppWidth", "extracWidth", Kind::Number},
+        {"ppHeight", "extracHeight", Kind::Number},
+        {"ppExtractPageWidth", "extracPageWidth", Kind::Number},
+        {"ppExtractPageHeight", "extracPageHeight", Kind::Number},
+        {"ppTMarg", "extracTop", Kind::Number},
+        {"ppLMarg", "extracLeft", Kind::Number},
+        {"ppCropT", "cropTop", Kind::Number},
+        {"ppCropL", "cropLeft", Kind::Number},
+        {"ppCropWid", "cropWidth", Kind::Number},
+        {"ppCropHei", "cropHeight", Kind::Number},
+        {"ppRepAcc", "repeatAcross", Kind::Number},
+        {"ppRepDwn", "repeatDown", Kind::Number},
+        {"ppRepHMrg", "repeatHOff", Kind::Number},
+        {"ppRepVMrg", "repeatVOff", Kind::Number},
+        {"ppOver", "over", Kind::Number},
+        {"ppOverT", "overTop", Kind::List},
+        {"ppOverL", "overLeft", Kind::List},
+        {"ppOverW", "overWidth", Kind::List},
+        {"ppOverH", "overHeight", Kind::List},
+        {"ppOverTT", "overToTop", Kind::List},
+        {"ppOverTL", "overToLeft", Kind::List},
+        {"ppUpDown", "2+VAdjust", Kind::Number},
+        {"ppForceExtrac", "forceExtrac", Kind::Flag},
+        {"ppAmazSpecial", "amazSpecial", Kind::Flag},
+        {"ppstartStop", "startStop", Kind::PpdText},
+    };
+    return rows;
+}
+
+bool fits(Kind kind, const QString& v) {
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]{1,9}$"));
+    static const QRegularExpression list(QStringLiteral("^(-?[0-9]{1,9}\\|)*(-?[0-9]{1,9})?$"));
+    switch (kind) {
+        case Kind::Flag:
+            return true;
+        case Kind::Number:
+            return number.match(v).hasMatch();
+        case Kind::Rotation:
+            return v == QLatin1String("0") || v == QLatin1String("90") ||
+                   v == QLatin1String("180") || v == QLatin1String("270");
+        case Kind::List:
+            return v.size() <= 4000 && list.match(v).hasMatch();
+        case Kind::PpdText:
+            if (v.size() > 255) return false;
+            for (const QChar c : v)
+                if (c.unicode() < 0x20 || c.unicode() >= 0x7f || c == QLatin1Char('"'))
+                    return false;
+            return true;
+    }
+    return false;
+}
+
+// A reply as text of single bytes; anything beyond ASCII becomes "?".
+QString asciiText(const QByteArray& bytes) {
+    QString t = QString::fromLatin1(bytes);
+    for (QChar& c : t)
+        if (c.unicode() > 0x7f) c = QLatin1Char('?');
+    return t;
+}
+
+QString shown(QString text) {
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char('?');
+    return text.left(60);
+}
+
+QUrl address(const QString& path, const QString& name) {
+    const QString host = connection().host.isEmpty() ? ov::maker::webHost() : connection().host;
+    return QUrl(QStringLiteral("https://") + host + path +
+                QString::fromLatin1(QUrl::toPercentEncoding(name)));
+}
+
+// Why a reply does not count; empty when it does (200 with a body).
+QString failure(const ProxyMod::Reply& r) {
+    if (!r.finished)
+        return QStringLiteral("no answer within %1 seconds").arg(connection().timeoutMs / 1000.0);
+    if (r.error != QNetworkReply::NoError && r.httpStatus == 0) return r.errorString;
+    if (r.httpStatus != 200) return QStringLiteral("the web site answered %1").arg(r.httpStatus);
+    if (!r.ok()) return r.errorString;
+    if (r.body.isEmpty()) return QStringLiteral("the web site sent nothing");
+    return QString();
+}
+
+// One GET straight to the site (no proxy), certificates checked, the body
+// capped by the socket, the busy window turning meanwhile. The body of a 200
+// reply that has one; otherwise nullopt, after telling the person why with
+// the text of failed (its "%1" the reason).
+std::optional<QByteArray> download(const QUrl& url, const QString& failed) {
+    ProxyMod::Reply reply;
+    {
+        BusyScope busy;
+        ProxyMod::ProxyHTTPSocket socket(QString(), 0, QString(), QString());
+        if (connection().ssl) socket.setSslConfiguration(*connection().ssl);
+        reply = socket.Get(url, connection().timeoutMs);
+    }
+    const QString why = failure(reply);
+    if (!why.isEmpty()) {
+        ui().message(failed.arg(why));
+        return std::nullopt;
+    }
+    return reply.body;
+}
+
+bool refuseName(const QString& name, const QString& what) {
+    if (isSafeName(name)) return false;
+    ui().message(QStringLiteral("The ready-made settings cannot be used: the %1 name \"%2\" is "
+                                "not a plain file name.")
+                     .arg(what, shown(name)));
+    return true;
+}
+
+}  // namespace
+
+PresetDecoder::~PresetDecoder() = default;
+
+QByteArray PresetDecoder::decode(const QByteArray& reply) const {
+    return reply;
+}
+
+void setPresetDecoder(const PresetDecoder* decoder) {
+    g_decoder = decoder;
+}
+
+QByteArray Boulion(const QByteArray& reply) {
+    static const PresetDecoder identity;
+    return (g_decoder ? g_decoder : &identity)->decode(reply);
+}
+
+Connection& connection() {
+    static Connection c;
+    return c;
+}
+
+bool isSafeName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9._-]{0,254}$"));
+    return plain.match(name).hasMatch();
+}
+
+QUrl presetUrl(const QString& name) {
+    return address(kPresetPath, name);
+}
+
+QUrl sampleUrl(const QString& name) {
+    return address(kSamplePath, name);
+}
+
+QString labelsDir() {
+    return paths().userDataDir() + QStringLiteral("/labels");
+}
+
+ParsedPreset parsePreset(const QString& text) {
+    ParsedPreset p;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (line.trimmed().isEmpty()) continue;
+        const QStringList parts = line.split(QLatin1Char('='));
+        const QString key = parts.at(0);
+        const QString value = parts.value(1);
+        for (const KeyRow& row : keyTable()) {
+            if (key.compare(QLatin1String(row.presetKey), Qt::CaseInsensitive) != 0) continue;
+            if (!fits(row.kind, value)) {
+                p.ok = false;
+                p.error =
+                    QStringLiteral("line %1 gives \"%2\" the value \"%3\", which does not fit")
+                        .arg(i + 1)
+                        .arg(QLatin1String(row.presetKey), shown(value));
+                p.writes.clear();
+                return p;
+            }
+            const QString settingsKey = QLatin1String(row.settingsKey);
+            if (row.kind == Kind::Flag)
+                p.writes.append(
+                    {settingsKey, UtilityMod::SettingValue(value == QLatin1String("1"))});
+            else
+                p.writes.append({settingsKey, UtilityMod::SettingValue(value)});
+            break;
+        }
+    }
+    return p;
+}
+
+void applyPreset(const ParsedPreset& preset, UtilityMod::PrinterVarsDict& vars) {
+    if (!preset.ok) return;
+    for (const PresetWrite& w : preset.writes) vars.setValue(w.settingsKey, w.value);
+}
+
+QString getautosettings(const QString& presetName) {
+    if (refuseName(presetName, QStringLiteral("preset"))) return QString();
+    const auto body =
+        download(presetUrl(presetName),
+                 QStringLiteral("The ready-made settings could not be downloaded (%1). You can "
+                                "set up the label extraction yourself."));
+    return body ? asciiText(Boulion(*body)) : QString();
+}
+
+bool setautovars(const QString& presetText, const QString& pictureName) {
+    if (refuseName(pictureName, QStringLiteral("picture"))) return false;
+    const ParsedPreset preset = parsePreset(presetText);
+    if (!preset.ok) {
+        ui().message(
+            QStringLiteral("The ready-made settings cannot be used: %1. You can set up the "
+                           "label extraction yourself.")
+                .arg(preset.error));
+        return false;
+    }
+    applyPreset(preset, UtilityMod::printerVars);
+
+    const auto body =
+        download(sampleUrl(pictureName),
+                 QStringLiteral("The sample label could not be downloaded (%1). You will be "
+                                "asked for a label file at the test print."));
+    if (!body) return false;
+    const QString folder = labelsDir();
+    const QString path = folder + QLatin1Char('/') + pictureName;
+    QSaveFile file(path);
+    const bool written = QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) &&
+                         file.write(*body) == body->size() && file.commit();
+    if (!written) {
+        ui().message(QStringLiteral("The sample label could not be saved in %1.").arg(folder));
+        return false;
+    }
+    UtilityMod::extractionImage = path;
+    return true;
+}
+
+}  // namespace ov::readymade
