@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -29,19 +30,20 @@
 #include "controls/Pictures.h"
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
-#include "core/Frame.h"
-#include "core/WindowState.h"
 #include "core/Driver.h"
+#include "core/Frame.h"
+#include "core/Helpers.h"
 #include "core/InstallPaths.h"
 #include "core/Preferences.h"
 #include "core/PrivilegedRunner.h"
 #include "core/UiHost.h"
+#include "core/WindowState.h"
 #include "dialogs/BusyWindow.h"
 #include "dialogs/FirstRunNotice.h"
 #include "discovery/InstalledPrinters.h"
 #include "discovery/SatelitePrinters.h"
-#include "ppd/Edition.h"
 #include "maintenance/MaintenancePage.h"
+#include "ppd/Edition.h"
 #include "ppd/PrinterVars.h"
 #include "wizard/SetupWizard.h"
 
@@ -112,6 +114,17 @@ public:
     bool progressScreenShown() const override { return m_w->mainPanel->currentIndex() == 0; }
     void setProgressText(const QString& text) override { m_w->setProgressText(text); }
     void advanceLoadBar(int by) override { m_w->advanceLoadBar(by); }
+    void setProgressWheel(bool spinning) override {
+        m_w->loadCanv->setVisible(spinning);
+        if (spinning)
+            ProgressWheelExtension::StartAnimation(m_w->loadCanv);
+        else
+            ProgressWheelExtension::StopAnimation(m_w->loadCanv);
+    }
+    void showUninstallDone() override {
+        m_w->unCompBtn->setEnabled(true);
+        m_w->unCompBtn->setVisible(true);
+    }
     void ShowOverlay(QWidget* panel) override { m_w->ShowOverlay(panel); }
     void HideOverlay() override { m_w->HideOverlay(); }
     void fillprintmenu(QComboBox* menu) override { m_w->fillprintmenu(menu); }
@@ -250,6 +263,7 @@ void Window1::createProgressScreen() {
     unCompBtn->setFont(ov::controlFont(helveticaNeue(), 0));
     unCompBtn->setVisible(false);
     unCompBtn->setEnabled(false);
+    connect(unCompBtn, &QPushButton::clicked, this, &Window1::unCompBtn_Action);
 
     loadBar = new QProgressBar(page0);
     loadBar->setObjectName(QStringLiteral("loadBar"));
@@ -526,6 +540,15 @@ void Window1::checkDebugPermissions() {
             ov::privilegedRunner().run(
                 {QStringLiteral("/bin/chmod"), QStringLiteral("-R"), QStringLiteral("755"), path});
     }
+}
+
+// ---------------------------------------------------------------- uninstall
+
+void Window1::unCompBtn_Action() {
+    // Nothing leads back from the end of an uninstall: show where the program
+    // is, for the person to delete it, and end.
+    HelperMod::RevealInFinder(QCoreApplication::applicationFilePath());
+    ov::ui().quit(0);
 }
 
 // ---------------------------------------------------------------- help menu

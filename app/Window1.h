@@ -68,6 +68,8 @@ public:
     // Draws the header line and the light area below it.
     static void Event_Paint(QPainter& g, int width, int height);
     // Help menu.
+    // "OK" at the end of an uninstall: opens the program's folder and ends the program.
+    void unCompBtn_Action();
     bool _HelpSetup_Action();
     bool _HelpEmailTech_Action();
     static QUrl helpUrl();

@@ -55,6 +55,16 @@ void RecordingFrame::setProgressText(const QString& text) {
     calls << QStringLiteral("progress text ") + text;
 }
 
+void RecordingFrame::setProgressWheel(bool spinning) {
+    Frame::setProgressWheel(spinning);
+    calls << (spinning ? QStringLiteral("wheel on") : QStringLiteral("wheel off"));
+}
+
+void RecordingFrame::showUninstallDone() {
+    Frame::showUninstallDone();
+    calls << QStringLiteral("uninstall done");
+}
+
 void RecordingFrame::ShowOverlay(QWidget* panel) {
     overlayed = panel;
     calls << QStringLiteral("overlay");

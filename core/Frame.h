@@ -44,6 +44,11 @@ public:
     virtual bool progressScreenShown() const { return m_progressShown; }
     virtual void setProgressText(const QString& text) { m_progressText = text; }
     virtual void advanceLoadBar(int by = 1) { m_loadBar += by; }
+    // The progress screen's wheel: shown and spinning, or hidden.
+    virtual void setProgressWheel(bool spinning) { m_wheel = spinning; }
+    // Ends the progress screen of an uninstall: its "OK" button shown, which
+    // shows the program's folder and ends the program.
+    virtual void showUninstallDone() { m_uninstallDone = true; }
 
     // Shows panel centred over the dimmed window (the panel is reparented); the
     // panel may hide the overlay from one of its own handlers.
@@ -70,6 +75,8 @@ protected:
     bool m_progressShown = false;
     QString m_progressText;
     int m_loadBar = 0;
+    bool m_wheel = false;
+    bool m_uninstallDone = false;
 };
 
 // The current frame (never null).
@@ -78,7 +85,8 @@ Frame& frame();
 void setFrame(Frame* f);
 
 // A frame for tests: records each call as a line ("height 563", "tab 1",
-// "overlay", "hideOverlay", "fill", "status 2", "url https://...").
+// "overlay", "hideOverlay", "fill", "status 2", "url https://...", "wheel on",
+// "uninstall done").
 class RecordingFrame : public Frame {
 public:
     QStringList calls;
@@ -92,6 +100,8 @@ public:
     void selectTab(int cell) override;
     void showProgressScreen(bool shown) override;
     void setProgressText(const QString& text) override;
+    void setProgressWheel(bool spinning) override;
+    void showUninstallDone() override;
     void ShowOverlay(QWidget* panel) override;
     void HideOverlay() override;
     void fillprintmenu(QComboBox* menu) override;

@@ -7,6 +7,7 @@
 #include "discovery/InstalledPrinters.h"
 #include "ppd/PpdWriter.h"
 #include "ppd/PrinterVars.h"
+#include "ppd/QueueName.h"
 #include "queues/DeletePrinter.h"
 #include "queues/Installer.h"
 
@@ -38,6 +39,24 @@ bool rewriteQueue() {
 void deleteQueueAndRescan(const QString& queue) {
     UtilityMod::DeletePrinter(queue, false);
     UtilityMod::GetInstalledPrinters();
+}
+
+QString testPrintQueue(UtilityMod::PrinterVarsDict& vars) {
+    auto on = [&vars](const char* key) {
+        const auto v = vars.Value(QLatin1String(key));
+        return v && v->toInteger() == 1;
+    };
+    if (!vars.textOr(QStringLiteral("Address")).isEmpty()) {
+        if (on("UPS")) vars.setValue(QStringLiteral("Name"), QStringLiteral("UPSThermalPrinter"));
+        if (vars.textOr(QStringLiteral("Location")).trimmed().isEmpty())
+            vars.setValue(QStringLiteral("Location"), QStringLiteral("Location"));
+    }
+    const int kind = UtilityMod::installKindFor(vars.textOr(QStringLiteral("Connection")));
+    const bool port = vars.textOr(QStringLiteral("Backend"))
+                          .compare(QLatin1String("port"), Qt::CaseInsensitive) == 0;
+    if (!port && on("SalesForce") && kind >= 2 && kind <= 5) return QStringLiteral("RUDEV");
+    if (on("UPS")) return QStringLiteral("UPSThermalPrinter");
+    return UtilityMod::cupsQueueName(vars.textOr(QStringLiteral("Name")));
 }
 
 }  // namespace ov

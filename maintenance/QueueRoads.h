@@ -5,6 +5,8 @@
 // same name and connection, behind the main window's busy sheet), and deletion.
 #include <QString>
 
+#include "ppd/PrinterVars.h"
+
 namespace ov {
 
 // Shows (and spins) or hides the busy sheet of the main window (ov::win().loader);
@@ -19,5 +21,12 @@ bool rewriteQueue();
 // Deletes queue after the question (UtilityMod::DeletePrinter, which says how it
 // went), then reads the installed queues again whatever the answer was.
 void deleteQueueAndRescan(const QString& queue);
+
+// The CUPS queue a test print from the maintenance page goes to: the one the
+// installer made for these settings ("RUDEV" for a sales-force network queue,
+// "UPSThermalPrinter" with UPS on, else the queue name of Name). As the
+// installer does, settings with an address get Name "UPSThermalPrinter" when UPS
+// is on and Location "Location" when theirs is blank (in memory only).
+QString testPrintQueue(UtilityMod::PrinterVarsDict& vars);
 
 }  // namespace ov

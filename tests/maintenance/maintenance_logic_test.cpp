@@ -5,6 +5,7 @@
 
 #include "maintenance/ExpertOptions.h"
 #include "maintenance/PrinterCommands.h"
+#include "maintenance/QueueRoads.h"
 #include "maintenance/QueueStatus.h"
 #include "ppd/PrinterVars.h"
 
@@ -226,4 +227,42 @@ TEST(ExpertOptions, PauseIsStoredAsTyped) {
     EXPECT_EQ(vars.textOr("slowPage"), "300");
     EXPECT_EQ(error,
               "Pause Between Labels must be a whole number of 0 or more (at most nine digits).");
+}
+
+TEST(TestPrintQueue, TheQueueTheInstallerMade) {
+    struct Case {
+        const char* name;
+        const char* address;
+        bool ups, salesForce;
+        const char* connection;
+        const char* backend;
+        const char* queue;
+    };
+    const QList<Case> cases = {
+        {"My Printer (2)", "ZX420", false, false, "USB", "vusb://x", "MyPrinter2"},
+        {"Shop: A&B / Left", "10.0.0.9", false, false, "TCP-IP IPP", "", "ShopABLeft"},
+        {"Desk 1", "", false, false, "USB", "vusb://x", "Desk1"},
+        {"Desk 1", "", false, false, "", "port", "Desk1"},
+        {"Any", "ZX420", true, false, "USB", "vusb://x", "UPSThermalPrinter"},
+        {"Any", "10.0.0.9", false, true, "TCP-IP LPR/LPD", "", "RUDEV"},
+        {"Any One", "10.0.0.9", false, true, "", "port", "AnyOne"},
+        {"Any One", "ZX420", false, true, "USB", "vusb://x", "AnyOne"},
+    };
+    for (const Case& c : cases) {
+        UtilityMod::PrinterVarsDict vars;
+        vars.setValue("Name", c.name);
+        vars.setValue("Address", c.address);
+        vars.setValue("Location", " ");
+        vars.setValue("UPS", c.ups ? "True" : "False");
+        vars.setValue("SalesForce", c.salesForce);
+        vars.setValue("Connection", c.connection);
+        vars.setValue("Backend", c.backend);
+        EXPECT_EQ(testPrintQueue(vars), c.queue) << c.name << " " << c.connection;
+        // With an address the installer's own changes are made in memory.
+        const bool address = QString(c.address).size() > 0;
+        EXPECT_EQ(vars.textOr("Location"), address ? "Location" : " ") << c.name;
+        if (c.ups) {
+            EXPECT_EQ(vars.textOr("Name"), "UPSThermalPrinter");
+        }
+    }
 }
