@@ -290,6 +290,8 @@ void Window1::createMainScreen() {
     PagePanel3 = wizard->PagePanel3;
     wizardPages = wizard->wizardPages;
     startNextBtn = wizard->startNextBtn;
+    // The wizard's menus open before the tab bar, as they were made.
+    wizard->openControls();
     maintenance = new MaintenancePage(form, maintenancePage, this);
     Rectangle4 = maintenance->Rectangle4;
     refrBtn = maintenance->refrBtn;
@@ -503,7 +505,8 @@ void Window1::Event_Open() {
 
     // 18-19: the shared-printer socket.
     if (!satExchange)
-        satExchange = new ov::SateliteExchange(SatPrinterSocket, nullptr, satOptions, this);
+        satExchange =
+            new ov::SateliteExchange(SatPrinterSocket, wizard->printerPop, satOptions, this);
     satExchange->bindSocket();
     advanceLoadBar();
 

@@ -1,12 +1,18 @@
 // The main window's open handler over an up-to-date installed tree with 20
 // installed queues and the first-run notice not due: from the open event to the
-// welcome page on screen. Goal: under 300 ms.
+// welcome page on screen, with the whole form (wizard pages, maintenance page,
+// strip) built. Goal: under 300 ms. Beside it, the window's constructor alone
+// (every control of the form made and bound) and, as its anchor, a bare window
+// with as many plain widgets.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QMainWindow>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -57,6 +63,7 @@ void BM_MainWindowOpenToWelcomePage(benchmark::State& state) {
     }
     const quint16 port = quint16(40000 + (::getpid() % 20000));
     int notices = 0;
+    qint64 nanos = 0;
     for (auto _ : state) {
         state.PauseTiming();
         App::varpref.clear();
@@ -65,8 +72,11 @@ void BM_MainWindowOpenToWelcomePage(benchmark::State& state) {
         w->satOptions.localPort = port;
         w->showFirstRunNotice = [&] { ++notices; };
         state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
         w->Event_Open();
         benchmark::DoNotOptimize(w->mainPanel->currentIndex());
+        nanos += t.nsecsElapsed();
         state.PauseTiming();
         if (w->mainPanel->currentIndex() != 1 || UtilityMod::InstalledPrinters.Count() != 20)
             state.SkipWithError("the start-up did not reach the welcome page with 20 queues");
@@ -74,8 +84,54 @@ void BM_MainWindowOpenToWelcomePage(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["notices"] = notices;
+    // Mean time of one open against the 300 ms goal (below 1 meets it).
+    if (state.iterations() > 0)
+        state.counters["goal_ratio"] = double(nanos) / double(state.iterations()) / 300e6;
 }
 BENCHMARK(BM_MainWindowOpenToWelcomePage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// How many widgets the built window holds (the anchor makes as many).
+int g_formWidgets = 0;
+
+void BM_Window1Constructor(benchmark::State& state) {
+    qint64 nanos = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto* w = new Window1();
+        benchmark::DoNotOptimize(w->wizard);
+        nanos += t.nsecsElapsed();
+        state.PauseTiming();
+        g_formWidgets = int(w->findChildren<QWidget*>().size());
+        delete w;
+        state.ResumeTiming();
+    }
+    state.counters["widgets"] = g_formWidgets;
+    // What the constructor adds to the start-up's wait, as a part of the open's goal.
+    if (state.iterations() > 0)
+        state.counters["share_of_open_goal"] = double(nanos) / double(state.iterations()) / 300e6;
+}
+BENCHMARK(BM_Window1Constructor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The anchor: a bare main window with as many labels as the form has widgets.
+void BM_BareWindowAnchor(benchmark::State& state) {
+    const int count = g_formWidgets > 0 ? g_formWidgets : 400;
+    for (auto _ : state) {
+        auto* w = new QMainWindow();
+        auto* central = new QWidget(w);
+        w->setCentralWidget(central);
+        for (int i = 0; i < count; ++i) {
+            auto* l = new QLabel(QStringLiteral("Label"), central);
+            l->setGeometry(i % 700, i % 500, 100, 20);
+        }
+        benchmark::DoNotOptimize(central);
+        state.PauseTiming();
+        delete w;
+        state.ResumeTiming();
+    }
+    state.counters["widgets"] = count;
+}
+BENCHMARK(BM_BareWindowAnchor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -1,16 +1,17 @@
 #pragma once
 // The Maintenance tab: the queue band (the installed-queue pop-up port and its
-// Refresh button), the page's rows of actions, and the advanced-configuration
-// strip that shows below it at the tall height. The chosen queue goes into
+// Refresh button), the page's thirteen rows of actions, and the
+// advanced-configuration strip that shows below it at the tall height. The chosen queue goes into
 // ov::win().gport and gname; the frame is reached through ov::frame().
 #include <QList>
 #include <QObject>
+
+#include "controls/FormControls.h"
 
 class LabelT;
 class ProgressWheel;
 class PushButtonT;
 class QCheckBox;
-class QComboBox;
 class QFrame;
 class QLineEdit;
 class QWidget;
@@ -25,10 +26,39 @@ public:
     // The pop-up's row when no queue is installed.
     static QString placeholderRow();
 
-    // The queue band.
+    // The rows of actions, each an explanation and its button(s), in the order made.
+    PushButtonT* maintTestBtn = nullptr;
+    LabelT* StaticText322 = nullptr;
+    PushButtonT* maintQueueBtn = nullptr;
+    LabelT* StaticText3221 = nullptr;
+    PushButtonT* maintIntNameBtn = nullptr;
+    LabelT* StaticText32211 = nullptr;
+    PushButtonT* maintDelBtn = nullptr;
+    LabelT* uninstLbl = nullptr;
+    PushButtonT* uninstBtn = nullptr;
+    LabelT* StaticText3222 = nullptr;
+    PushButtonT* maintAdjDefBtn = nullptr;
+    LabelT* StaticText32221 = nullptr;
+    PushButtonT* maintAdjExtracBtn = nullptr;
+    LabelT* StaticText32212 = nullptr;
+    PushButtonT* maintExportBtn = nullptr;
+    PushButtonT* maintImportBtn = nullptr;
+    LabelT* StaticText32222 = nullptr;
+    PushButtonT* maintAdjPageBtn = nullptr;
+    LabelT* StaticText32 = nullptr;
+    LabelT* Label10 = nullptr;
+    PushButtonT* maintCalibrateBtn = nullptr;
+    LabelT* Label11 = nullptr;
+    PushButtonT* maintResetPrinterBtn = nullptr;
+    LabelT* LabelT1 = nullptr;
+    PushButtonT* maintNetBtn = nullptr;
+    LabelT* LabelMedType = nullptr;
+    PushButtonT* butMedType = nullptr;  // never enabled, so it has no handler
+
+    // The queue band (made between the reset and network rows).
     QFrame* Rectangle4 = nullptr;
     PushButtonT* refrBtn = nullptr;
-    QComboBox* port = nullptr;
+    PopupMenu* port = nullptr;
     LabelT* StaticText31 = nullptr;
     ProgressWheel* portloader = nullptr;
 
@@ -58,6 +88,30 @@ public:
     // The change handler of port: chooses gport/gname, then tells portChanged.
     void port_Change();
 
+    // Handlers of the rows, the band and the strip. A mouse-down handler returns
+    // whether it takes the press.
+    void maintTestBtn_Action();
+    void maintQueueBtn_Action();
+    void maintIntNameBtn_Action();
+    void maintDelBtn_Action();
+    void uninstBtn_Action();
+    void maintAdjDefBtn_Action();
+    void maintAdjExtracBtn_Action();
+    void maintExportBtn_Action();
+    void maintImportBtn_Action();
+    void maintAdjPageBtn_Action();
+    void maintCalibrateBtn_Action();
+    void maintResetPrinterBtn_Action();
+    void refrBtn_Action();
+    void maintNetBtn_Action();
+    void pauseSaveBtn_Action();
+    void delChunkSaveBtn_Action();
+    void debugChk_Action();
+    void sendBtn_Action();
+    void sendBtn1_Action();
+    bool sendFile_MouseDown();
+    void sendFile_MouseUp();
+
     // Places a control given in window coordinates inside its parent.
     void place(QWidget* w, int left, int top, int width, int height);
 
@@ -66,8 +120,11 @@ signals:
     void portChanged();
 
 private:
+    void createRows();
     void createQueueBand();
     void createStrip();
+    void bindEvents();
     QWidget* m_form;
     QWidget* m_page;
+    ov::form::FormBuilder m_build;
 };

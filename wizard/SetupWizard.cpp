@@ -1,22 +1,31 @@
 #include "wizard/SetupWizard.h"
 
+#include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 
-#include "controls/ButtonBox.h"
-#include "controls/FormHelpers.h"
-#include "controls/Painting.h"
+#include "controls/LocalisedControls.h"
 
 SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent)
-    : QObject(parent), m_form(form), m_host(host) {
+    : QObject(parent), m_host(host), m_build(form) {
     setObjectName(QStringLiteral("SetupWizard"));
-    createPages();
+    // Every control gets its properties first; the events are bound afterwards,
+    // so building raises nothing.
+    createPanel();
+    createPages0to8();
+    createPages9to22();
+    bindPages0to8();
+    bindPages9to22();
+    bindKeys();
+    connect(PagePanel3, &QStackedWidget::currentChanged, this,
+            [this](int) { PagePanel3_Change(); });
 }
 
 void SetupWizard::place(QWidget* w, int left, int top, int width, int height) {
-    ov::form::place(m_form, w, left, top, width, height);
+    m_build.place(w, {left, top, width, height});
 }
 
-void SetupWizard::createPages() {
+void SetupWizard::createPanel() {
     PagePanel3 = new QStackedWidget(m_host);
     PagePanel3->setObjectName(QStringLiteral("PagePanel3"));
     place(PagePanel3, 0, 80, 736, 655);
@@ -27,24 +36,49 @@ void SetupWizard::createPages() {
         wizardPages << p;
     }
     PagePanel3->setCurrentIndex(0);
+    // The connection menu is made with the panel, before every page's controls.
+    connectionPop = m_build.popup(page(3), "connectionPop", {240, 165, 256, 20},
+                                  QStringLiteral("USB Connected Printer"));
+}
 
-    startNextBtn = new ButtonBox(wizardPages.at(0));
-    startNextBtn->setObjectName(QStringLiteral("startNextBtn"));
-    place(startNextBtn, 108, 360, 520, 51);
-    startNextBtn->Caption = startNextBtn->text =
-        QStringLiteral("Click Here To Install Your Printer Now");
-    startNextBtn->textFont = QStringLiteral("System");
-    startNextBtn->textSize = 18;
-    startNextBtn->UseDefaultFont = false;
-    startNextBtn->UseDefaultColors = true;
-    startNextBtn->isDefault = true;
-    startNextBtn->cornerWidth = startNextBtn->cornerHeight = 10;
-    startNextBtn->borderWidth = 1;
-    startNextBtn->backColour = ov::rgb(0xF9F9F9);
-    startNextBtn->textAlign = 1;
-    startNextBtn->textPlacement = 1;
-    startNextBtn->showsMouseOver = startNextBtn->showsMouseDown = true;
-    startNextBtn->hasImage = startNextBtn->Popup = startNextBtn->popupMenu = false;
-    startNextBtn->isTab = startNextBtn->appearsDisabled = false;
-    startNextBtn->transparency = 0;
+void SetupWizard::openControls() {
+    for (PopupMenu* m : m_opening) m->openControl();
+}
+
+void SetupWizard::bindAction(QPushButton* b, Handler h) {
+    connect(b, &QPushButton::clicked, this, [this, h] { (this->*h)(); });
+}
+
+void SetupWizard::bindChange(PopupMenu* m, Handler h) {
+    connect(m, &PopupMenu::Change, this, h);
+}
+
+void SetupWizard::bindOpen(PopupMenu* m, Handler h) {
+    connect(m, &PopupMenu::Open, this, h);
+    m_opening << m;
+}
+
+void SetupWizard::bindKeys() {
+    // Return presses the install button, the one default button of the pages,
+    // while its page shows.
+    for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* s = new QShortcut(key, page(14));
+        connect(s, &QShortcut::activated, this, [this] {
+            if (addPrinterBtn->isVisible() && addPrinterBtn->isEnabled()) addPrinterBtn->click();
+        });
+    }
+    // Pages 2 to 7 carry several cancel buttons; Escape presses their Back button.
+    const QList<QPair<int, QPushButton*>> backs = {{2, printFromSalesForceBackBtn},
+                                                   {3, backBtn3},
+                                                   {4, backBtn4},
+                                                   {5, backBtn5},
+                                                   {6, backBtn6},
+                                                   {7, backBtn7}};
+    for (const auto& [index, back] : backs) {
+        auto* s = new QShortcut(QKeySequence(Qt::Key_Escape), page(index));
+        QPushButton* b = back;
+        connect(s, &QShortcut::activated, this, [b] {
+            if (b->isVisible() && b->isEnabled()) b->click();
+        });
+    }
 }

@@ -7,7 +7,17 @@
 #include <QList>
 #include <QObject>
 
+#include "controls/FormControls.h"
+
 class ButtonBox;
+class LabelT;
+class ProgressWheel;
+class PushButtonT;
+class QCheckBox;
+class QKeyEvent;
+class QLineEdit;
+class QPainter;
+class QPushButton;
 class QStackedWidget;
 class QWidget;
 
@@ -15,18 +25,237 @@ class SetupWizard : public QObject {
     Q_OBJECT
 public:
     // Builds the pages inside host, which already sits in form (the window's
-    // drawing surface, whose coordinates the form's geometry is given in).
+    // drawing surface, whose coordinates the form's geometry is given in), and
+    // binds every control's events. Nothing is raised while it builds.
     SetupWizard(QWidget* form, QWidget* host, QObject* parent = nullptr);
 
-    QStackedWidget* PagePanel3 = nullptr;
-    QList<QWidget*> wizardPages;  // the 23 pages of PagePanel3
-    ButtonBox* startNextBtn = nullptr;
+    // Raises the Open events of the pop-up menus, once, in the order they were
+    // made; the window calls it before its own open handler.
+    void openControls();
 
     // Places a control given in window coordinates inside its parent.
     void place(QWidget* w, int left, int top, int width, int height);
 
+    QStackedWidget* PagePanel3 = nullptr;
+    QList<QWidget*> wizardPages;  // the 23 pages of PagePanel3
+    PopupMenu* connectionPop = nullptr;
+
+    // Page 0, welcome.
+    LabelT* startLbl1 = nullptr;
+    ov::form::FormOval* Oval1 = nullptr;
+    LabelT* Label13 = nullptr;
+    ButtonBox* startNextBtn = nullptr;
+    LabelT* startLbl2 = nullptr;
+
+    // Page 2, the web-shop question.
+    PushButtonT* printFromSalesForceNoBtn = nullptr;
+    LabelT* printFromSalesForceLbl = nullptr;
+    PushButtonT* printFromSalesForceYesBtn = nullptr;
+    PushButtonT* printFromSalesForceBackBtn = nullptr;
+
+    // Page 3, the connection kind (connectionPop above).
+    LabelT* StaticText131 = nullptr;
+    PushButtonT* nextBtn3 = nullptr;
+    PushButtonT* backBtn3 = nullptr;
+
+    // Page 4, the printer: PagePanel4 page 0 lists the found printers, page 1
+    // takes a network address.
+    QStackedWidget* PagePanel4 = nullptr;
+    QList<QWidget*> printerPages;  // the 2 pages of PagePanel4
+    PopupMenu* printerPop = nullptr;
+    LabelT* StaticText1311 = nullptr;
+    QLineEdit* EditField6 = nullptr;
+    LabelT* StaticText20 = nullptr;
+    QLineEdit* EditField5 = nullptr;
+    LabelT* StaticText17 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    ov::form::FormCanvas* valIPCanv = nullptr;
+    PopupMenu* PopupMenu5 = nullptr;
+    LabelT* StaticText171 = nullptr;
+    LabelT* collected = nullptr;
+    PushButtonT* findprinters = nullptr;
+    LabelT* LabelT001 = nullptr;
+    PushButtonT* nextBtn4 = nullptr;
+    PushButtonT* backBtn4 = nullptr;
+
+    // Page 5, the model.
+    PopupMenu* printerModelPop = nullptr;
+    PushButtonT* nextBtn5 = nullptr;
+    LabelT* StaticText13111 = nullptr;
+    PushButtonT* backBtn5 = nullptr;
+
+    // Page 6, the ribbon question.
+    PushButtonT* backBtn6 = nullptr;
+    PushButtonT* ribbonNoBtn = nullptr;
+    LabelT* infoLblRibbon = nullptr;
+    PushButtonT* ribbonYesBtn = nullptr;
+
+    // Page 7, the queue name.
+    QLineEdit* EditField3 = nullptr;
+    LabelT* StaticText9 = nullptr;
+    PushButtonT* nextBtn7 = nullptr;
+    PushButtonT* backBtn7 = nullptr;
+
+    // Page 8, the location.
+    LabelT* locationLbl = nullptr;
+    QLineEdit* EditField4 = nullptr;
+    PushButtonT* backBtn8 = nullptr;
+    PushButtonT* nextBtn8 = nullptr;
+
+    // Page 9, label sizes.
+    PopupMenu* sizesPop = nullptr;
+    PushButtonT* nextBtn9 = nullptr;
+    PushButtonT* backBtn81 = nullptr;
+    PushButtonT* sizeAddBtn = nullptr;
+    LabelT* sizeDesclbl = nullptr;
+    PopupMenu* measPop = nullptr;
+    QLineEdit* heiTxt = nullptr;
+    QLineEdit* widTxt = nullptr;
+    QLineEdit* sizNameFld = nullptr;
+    PushButtonT* sizeCancelBtn = nullptr;
+    LabelT* labelSizeListLbl = nullptr;
+    ov::form::FormListBox* sizesLst = nullptr;
+    LabelT* Label3 = nullptr;
+    PushButtonT* defLblSizBtn = nullptr;
+    PushButtonT* custsizebut = nullptr;
+    PushButtonT* remLblSizBtn = nullptr;
+
+    // Page 10, the courier.
+    LabelT* locationLbl112 = nullptr;
+    PushButtonT* nextBtn821 = nullptr;
+    PushButtonT* backBtn81131 = nullptr;
+    PopupMenu* courierPop = nullptr;
+
+    // Page 13, a second queue name.
+    LabelT* locationLbl111 = nullptr;
+    QLineEdit* nameFld2 = nullptr;
+    PushButtonT* nextBtn12 = nullptr;
+    PushButtonT* backBtn8112 = nullptr;
+
+    // Page 14, install.
+    LabelT* StaticText16 = nullptr;
+    PushButtonT* AddPrinterBackBtn = nullptr;
+    ov::form::FormRoundRect* RoundRectangle1 = nullptr;
+    PushButtonT* addPrinterBtn = nullptr;
+
+    // Page 15, installing and the test question.
+    LabelT* checkingInstallLbl1 = nullptr;
+    ProgressWheel* printInstallSpin = nullptr;
+    PushButtonT* didPrintBtn = nullptr;
+    PushButtonT* didNotPrintBtn = nullptr;
+
+    // Page 16, installation complete.
+    ov::form::FormCanvas* completeIcon = nullptr;
+    LabelT* instCompLbl = nullptr;
+    LabelT* instCompLbl2 = nullptr;
+    PushButtonT* instAnotherBtn = nullptr;
+    PushButtonT* backBtn81111 = nullptr;
+
+    // Page 18, the source application.
+    PushButtonT* whatAppBackBtn = nullptr;
+    PushButtonT* whatAppNextBtn = nullptr;
+    PopupMenu* courierPop1 = nullptr;
+    LabelT* locationLbl1121 = nullptr;
+
+    // Page 19, the label type.
+    PushButtonT* backBtn8113111 = nullptr;
+    PushButtonT* backBtn82111 = nullptr;
+    PopupMenu* labeltypepop = nullptr;
+    LabelT* locationLbl11211 = nullptr;
+
+    // Page 20, the print content.
+    PushButtonT* backBtn20 = nullptr;
+    PushButtonT* nextBtn20 = nullptr;
+    PopupMenu* ditherpop = nullptr;
+    LabelT* locationLbl112111 = nullptr;
+
+    // Handlers. A mouse-down or key handler returns whether it took the event.
+    void PagePanel3_Change();
+    void connectionPop_Open();
+    void connectionPop_Change();
+    void startNextBtn_Action();
+    bool Oval1_MouseDown();
+    void Oval1_MouseUp();
+    void printFromSalesForceNoBtn_Action();
+    void printFromSalesForceYesBtn_Action();
+    void printFromSalesForceBackBtn_Action();
+    void nextBtn3_Action();
+    void backBtn3_Action();
+    void printerPop_Change();
+    void EditField5_TextChange();
+    bool EditField5_KeyDown(const QKeyEvent& key);
+    void PopupMenu5_Open();
+    void PopupMenu5_Change();
+    void findprinters_Action();
+    void nextBtn4_Action();
+    void backBtn4_Action();
+    void printerModelPop_Change();
+    void printerModelPop_Open();
+    void nextBtn5_Action();
+    void backBtn5_Action();
+    void backBtn6_Action();
+    void ribbonNoBtn_Action();
+    void ribbonYesBtn_Action();
+    void nextBtn7_Action();
+    void backBtn7_Action();
+    void backBtn8_Action();
+    void nextBtn8_Action();
+    void sizesPop_Open();
+    void sizesPop_Change();
+    void nextBtn9_Action();
+    void backBtn81_Action();
+    void sizeAddBtn_Action();
+    void measPop_Change();
+    void measPop_Open();
+    void sizeCancelBtn_Action();
+    bool sizesLst_KeyDown(const QKeyEvent& key);
+    bool sizesLst_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell);
+    void defLblSizBtn_Action();
+    void custsizebut_Action();
+    void remLblSizBtn_Action();
+    void nextBtn821_Action();
+    void backBtn81131_Action();
+    void courierPop_Open();
+    void nextBtn12_Action();
+    void backBtn8112_Action();
+    void AddPrinterBackBtn_Action();
+    void addPrinterBtn_Action();
+    void didPrintBtn_Action();
+    void didNotPrintBtn_Action();
+    void completeIcon_Paint(QPainter& g);
+    void instAnotherBtn_Action();
+    void backBtn81111_Action();
+    void whatAppBackBtn_Action();
+    void whatAppNextBtn_Action();
+    void backBtn8113111_Action();
+    void backBtn82111_Action();
+    void backBtn20_Action();
+    void nextBtn20_Action();
+
 private:
-    void createPages();
-    QWidget* m_form;
+    void createPanel();
+    void createPages0to8();
+    void createPage0();
+    void createPage2();
+    void createPage3();
+    void createPage4();
+    void createPages5to8();
+    void createPages9to22();
+    void createPage9();
+    void createPages10to14();
+    void createPages15to16();
+    void createPages18to20();
+    void bindPages0to8();
+    void bindPages9to22();
+    void bindKeys();
+    using Handler = void (SetupWizard::*)();
+    void bindAction(QPushButton* b, Handler h);
+    void bindChange(PopupMenu* m, Handler h);
+    // Also queues the menu's Open for openControls.
+    void bindOpen(PopupMenu* m, Handler h);
+    QWidget* page(int i) const { return wizardPages.at(i); }
+
     QWidget* m_host;
+    ov::form::FormBuilder m_build;
+    QList<PopupMenu*> m_opening;  // the menus with an Open handler, in the order made
 };

@@ -18,6 +18,7 @@
 #include "app/Window1.h"
 #include "app/WindowUiHost.h"
 #include "controls/ButtonBox.h"
+#include "controls/FormControls.h"
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/Painting.h"
@@ -25,7 +26,9 @@
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
 #include "discovery/InstalledPrinters.h"
+#include "maintenance/MaintenancePage.h"
 #include "ppd/PrinterVars.h"
+#include "wizard/SetupWizard.h"
 
 namespace {
 
@@ -469,4 +472,86 @@ TEST_F(MainWindow, OneLineLabelsShowTheirWholeText) {
         EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width())
             << l->objectName().toStdString();
     }
+}
+
+// The wizard's and the maintenance page's controls inside the window: in their
+// places, opened before the window's own Open, Return on the install page, and a
+// picture of every page.
+TEST_F(MainWindow, PagesSitInTheWindowAtTheirWindowCoordinates) {
+    SetupWizard* z = w->wizard;
+    MaintenancePage* m = w->maintenance;
+    auto box = [&](QWidget* c) { return QRect(at(c), c->size()); };
+    EXPECT_EQ(box(z->connectionPop), QRect(240, 165, 256, 20));
+    EXPECT_EQ(box(z->Label13), QRect(699, 101, 9, 20));
+    EXPECT_EQ(box(z->EditField5), QRect(319, 170, 256, 22));
+    EXPECT_EQ(box(z->measPop), QRect(252, 159, 79, 20));
+    EXPECT_EQ(box(z->printInstallSpin), QRect(350, 156, 35, 35));
+    EXPECT_EQ(box(z->whatAppNextBtn), QRect(378, 268, 100, 20));
+    EXPECT_EQ(box(m->uninstBtn), QRect(419, 531, 171, 28));
+    EXPECT_EQ(box(m->maintImportBtn), QRect(510, 433, 80, 28));
+    EXPECT_EQ(box(m->port), QRect(199, 94, 391, 20));
+    // The frame's names for the moved controls are the same objects.
+    EXPECT_EQ(w->PagePanel3, z->PagePanel3);
+    EXPECT_EQ(w->startNextBtn, z->startNextBtn);
+    EXPECT_EQ(w->port, m->port);
+    EXPECT_EQ(w->sendFile, m->sendFile);
+    EXPECT_EQ(z->PagePanel3->parentWidget(), w->TabPanel1->widget(0));
+    EXPECT_EQ(m->maintTestBtn->parentWidget(), w->TabPanel1->widget(2));
+}
+
+TEST_F(MainWindow, MenusOpenBeforeTheWindowsOwnOpen) {
+    // Made and opened with the window: the open handler has not run yet.
+    EXPECT_FALSE(w->hasOpened());
+    for (PopupMenu* menu :
+         {w->wizard->connectionPop, w->wizard->PopupMenu5, w->wizard->printerModelPop,
+          w->wizard->sizesPop, w->wizard->measPop, w->wizard->courierPop})
+        EXPECT_TRUE(menu->isOpen()) << menu->objectName().toStdString();
+    EXPECT_TRUE(w->MainTabs->isOpen());
+    for (PopupMenu* menu : w->form->findChildren<PopupMenu*>())
+        EXPECT_EQ(menu->changes(), 0) << menu->objectName().toStdString();
+    EXPECT_EQ(w->wizard->measPop->currentText(), "mm");
+}
+
+TEST_F(MainWindow, ReturnInstallsOnlyWhileTheInstallPageShows) {
+    toMainScreen();
+    w->setWindowHeight(454);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QSignalSpy install(w->wizard->addPrinterBtn, &QPushButton::clicked);
+    w->PagePanel3->setCurrentIndex(14);
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(install.count(), 1);
+    // On the Maintenance tab the wizard's page 14 is out of sight.
+    clickTab(1);
+    ASSERT_EQ(w->TabPanel1->currentIndex(), 2);
+    w->PagePanel3->setCurrentIndex(14);
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_EQ(install.count(), 1);
+    w->hide();
+}
+
+TEST_F(MainWindow, PicturesOfEveryPage) {
+    toMainScreen();
+    w->setWindowHeight(454);
+    const QString dir = apptest::screenshotDir();
+    for (int page : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 18, 19, 20}) {
+        w->PagePanel3->setCurrentIndex(page);
+        for (int sub = 0; sub < (page == 4 ? 2 : 1); ++sub) {
+            w->wizard->PagePanel4->setCurrentIndex(sub);
+            const QString name = page == 4
+                                     ? QString("/wizard_page_04_sub%1.png").arg(sub)
+                                     : QString("/wizard_page_%1.png").arg(page, 2, 10, QChar('0'));
+            EXPECT_TRUE(w->grab().save(dir + name)) << name.toStdString();
+        }
+    }
+    w->wizard->PagePanel4->setCurrentIndex(0);
+    UtilityMod::InstalledPrinters.setValue("Shop", queue("Shop", "Shop"));
+    clickTab(1);
+    ASSERT_EQ(w->windowHeight(), 563);
+    EXPECT_TRUE(w->grab().save(dir + "/maintenance_page.png"));
+    clickTab(1, Qt::AltModifier);
+    ASSERT_EQ(w->windowHeight(), 715);
+    EXPECT_FALSE(w->maintenance->pauseSaveBtn->isHidden());
+    EXPECT_TRUE(w->grab().save(dir + "/window_715_strip.png"));
 }

@@ -1,0 +1,322 @@
+#include "controls/FormControls.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include "controls/LocalisedControls.h"
+#include "controls/Painting.h"
+
+// ---------------------------------------------------------------- pop-up menu
+
+PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
+        ++mChanges;
+        emit Change();
+    });
+}
+
+void PopupMenu::setInitialItems(const QString& stored) {
+    const QSignalBlocker block(this);
+    clear();
+    QStringList rows = stored.split(QLatin1Char('\r'));
+    if (!rows.isEmpty() && rows.last().isEmpty()) rows.removeLast();
+    addItems(rows);
+    setCurrentIndex(rows.isEmpty() ? -1 : 0);
+}
+
+void PopupMenu::addRow(const QString& text, const QVariant& tag) {
+    if (count() > 0) {
+        addItem(text, tag);
+        return;
+    }
+    // Qt chooses the first row added to an empty menu; the forms' menus do not.
+    const QSignalBlocker block(this);
+    addItem(text, tag);
+    setCurrentIndex(-1);
+}
+
+void PopupMenu::openControl() {
+    if (mOpened) return;
+    mOpened = true;
+    emit Open();
+}
+
+namespace ov::form {
+
+// ---------------------------------------------------------------- shapes
+
+FormShape::FormShape(QWidget* parent, QColor fill, QColor border, double thickness)
+    : QWidget(parent), m_fill(fill), m_border(border), m_thickness(thickness) {}
+
+void FormShape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double half = m_thickness / 2;
+    p.setBrush(m_fill);
+    p.setPen(QPen(m_border, m_thickness));
+    drawShape(p, QRectF(rect()).adjusted(half, half, -half, -half));
+}
+
+void FormOval::drawShape(QPainter& p, const QRectF& r) {
+    p.drawEllipse(r);
+}
+
+FormRoundRect::FormRoundRect(QWidget* parent, QColor fill, QColor border, double thickness,
+                             double cornerWidth, double cornerHeight)
+    : FormShape(parent, fill, border, thickness),
+      m_cornerWidth(cornerWidth),
+      m_cornerHeight(cornerHeight) {}
+
+void FormRoundRect::drawShape(QPainter& p, const QRectF& r) {
+    p.drawRoundedRect(r, m_cornerWidth / 2, m_cornerHeight / 2);
+}
+
+// ---------------------------------------------------------------- canvas
+
+FormCanvas::FormCanvas(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FormCanvas::setBackdrop(const QPixmap* picture) {
+    m_backdrop = picture;
+    update();
+}
+
+void FormCanvas::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    if (m_backdrop) g.drawPixmap(0, 0, *m_backdrop);
+    emit Paint(g);
+}
+
+// ---------------------------------------------------------------- list box
+
+namespace {
+
+class CellBackgroundDelegate : public QStyledItemDelegate {
+public:
+    explicit CellBackgroundDelegate(FormListBox* list) : QStyledItemDelegate(list), m_list(list) {}
+    void paint(QPainter* g, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        bool painted = false;
+        if (m_list->CellBackgroundPaint) {
+            g->save();
+            g->translate(option.rect.topLeft());
+            g->setClipRect(QRect(QPoint(0, 0), option.rect.size()));
+            painted = m_list->CellBackgroundPaint(*g, index.row(), index.column(),
+                                                  QRect(QPoint(0, 0), option.rect.size()));
+            g->restore();
+        }
+        QStyleOptionViewItem o = option;
+        // A handler that painted the background keeps the list's highlight off it.
+        if (painted) o.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(g, o, index);
+    }
+
+private:
+    FormListBox* m_list;
+};
+
+}  // namespace
+
+FormListBox::FormListBox(QWidget* parent, int columns) : QTableWidget(0, columns, parent) {
+    horizontalHeader()->setVisible(false);
+    verticalHeader()->setVisible(false);
+    setShowGrid(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setMinimumSectionSize(0);
+    setItemDelegate(new CellBackgroundDelegate(this));
+}
+
+void FormListBox::setColumnWidths(const QString& widths) {
+    m_widths = widths;
+    applyWidths();
+}
+
+bool FormListBox::viewportEvent(QEvent* e) {
+    // Parts of the width follow the visible width (less a shown scroll bar).
+    if (e->type() == QEvent::Resize) applyWidths();
+    return QTableWidget::viewportEvent(e);
+}
+
+void FormListBox::applyWidths() {
+    const QStringList parts = m_widths.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const int total = viewport()->width();
+    for (int c = 0; c < columnCount() && c < parts.size(); ++c) {
+        const QString p = parts.at(c).trimmed();
+        int w = 0;
+        if (p.endsWith(QLatin1Char('%')))
+            w = qRound(total * p.chopped(1).toDouble() / 100.0);
+        else
+            w = p.toInt();
+        setColumnWidth(c, w);
+    }
+}
+
+// ---------------------------------------------------------------- handlers
+
+namespace {
+
+class MouseBinder : public QObject {
+public:
+    MouseBinder(QObject* parent, std::function<bool()> down, std::function<void()> up)
+        : QObject(parent), m_down(std::move(down)), m_up(std::move(up)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            m_taken = m_down && m_down();
+            return m_taken;
+        }
+        if (e->type() == QEvent::MouseButtonRelease && m_taken) {
+            m_taken = false;
+            if (m_up) m_up();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> m_down;
+    std::function<void()> m_up;
+    bool m_taken = false;
+};
+
+class KeyBinder : public QObject {
+public:
+    KeyBinder(QObject* parent, std::function<bool(const QKeyEvent&)> handler)
+        : QObject(parent), m_handler(std::move(handler)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && m_handler)
+            return m_handler(*static_cast<QKeyEvent*>(e));
+        return false;
+    }
+
+private:
+    std::function<bool(const QKeyEvent&)> m_handler;
+};
+
+}  // namespace
+
+void bindMouse(QWidget* w, QObject* context, std::function<bool()> down, std::function<void()> up) {
+    // The filter lives with the control; context ends the binding with the handler's owner.
+    auto* f = new MouseBinder(w, std::move(down), std::move(up));
+    w->installEventFilter(f);
+    QObject::connect(context, &QObject::destroyed, f, [f, w] { w->removeEventFilter(f); });
+}
+
+void bindKeyDown(QWidget* w, QObject* context, std::function<bool(const QKeyEvent&)> handler) {
+    auto* f = new KeyBinder(w, std::move(handler));
+    w->installEventFilter(f);
+    QObject::connect(context, &QObject::destroyed, f, [f, w] { w->removeEventFilter(f); });
+}
+
+void setCancelButton(QPushButton* b, bool on) {
+    b->setProperty("cancelButton", on);
+}
+
+bool isCancelButton(const QPushButton* b) {
+    return b->property("cancelButton").toBool();
+}
+
+QString withLineBreaks(QString text) {
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// ---------------------------------------------------------------- builder
+
+int wrappedHeight(const QFont& font, const QString& text, int width) {
+    QString shown = text;
+    while (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, shown)
+        .height();
+}
+
+void FormBuilder::place(QWidget* w, const Box& b) const {
+    ov::form::place(m_form, w, b.left, b.top, b.width, b.height);
+}
+
+LabelT* FormBuilder::label(QWidget* parent, const char* name, const Box& b, const QString& text,
+                           const LabelLook& look) const {
+    LabelT* l = makeLabel(parent, QString::fromLatin1(name), withLineBreaks(text));
+    place(l, b);
+    styleLabel(l, look.size, look.colour, look.align, true, look.font);
+    if (look.bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    if (look.multiLine) {
+        // Wrapped texts start at the top of their box, and keep their size unless
+        // the desktop's font makes them taller than it.
+        l->setWordWrap(true);
+        l->setAlignment((look.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+        QFont f = l->font();
+        int px = f.pixelSize();
+        while (px > 8 && wrappedHeight(f, l->text(), l->width()) > l->height()) {
+            f.setPixelSize(--px);
+            l->setFont(f);
+        }
+    } else if (!l->text().contains(QLatin1Char('\n'))) {
+        fitToWidth(l);
+    }
+    return l;
+}
+
+PushButtonT* FormBuilder::button(QWidget* parent, const char* name, const Box& b,
+                                 const QString& caption, const ButtonLook& look) const {
+    PushButtonT* btn = makeButton(parent, QString::fromLatin1(name), caption);
+    place(btn, b);
+    btn->setFont(ov::controlFont(look.font, look.size));
+    btn->setDefault(look.isDefault);
+    setCancelButton(btn, look.cancel);
+    return btn;
+}
+
+PopupMenu* FormBuilder::popup(QWidget* parent, const char* name, const Box& b, const QString& items,
+                              double size, const QString& font) const {
+    auto* m = new PopupMenu(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    place(m, b);
+    m->setFont(ov::controlFont(font, size));
+    m->setInitialItems(items);
+    return m;
+}
+
+QLineEdit* FormBuilder::field(QWidget* parent, const char* name, const Box& b, const QString& text,
+                              const FieldLook& look) const {
+    QLineEdit* f = makeField(parent, QString::fromLatin1(name));
+    place(f, b);
+    f->setFont(ov::controlFont(look.font, look.size));
+    f->setAlignment(look.align | Qt::AlignVCenter);
+    f->setPlaceholderText(look.hint);
+    f->setAttribute(Qt::WA_MacShowFocusRect, look.focusRing);
+    f->setReadOnly(look.readOnly);
+    f->setText(text);
+    return f;
+}
+
+QCheckBox* FormBuilder::checkBox(QWidget* parent, const char* name, const Box& b,
+                                 const QString& caption, bool checked, double size,
+                                 const QString& font) const {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    place(c, b);
+    c->setFont(ov::controlFont(font, size));
+    c->setChecked(checked);
+    return c;
+}
+
+}  // namespace ov::form
