@@ -293,6 +293,7 @@ void Window1::createMainScreen() {
     // The wizard's menus open before the tab bar, as they were made.
     wizard->openControls();
     maintenance = new MaintenancePage(form, maintenancePage, this);
+    maintenance->wizard = wizard;
     Rectangle4 = maintenance->Rectangle4;
     refrBtn = maintenance->refrBtn;
     port = maintenance->port;

@@ -184,13 +184,3 @@ QList<QWidget*> MaintenancePage::expertStrip() const {
             delChunkSaveBtn, pauseTxt, pauseLbl, pauseSaveBtn, sendTxt,  sendLbl,
             sendBtn,         sendFile, sendLbl1, sendBtn1};
 }
-
-void MaintenancePage::port_Change() {
-    const int i = port->currentIndex();
-    const QString text = i >= 0 ? port->itemText(i) : QString();
-    if (i >= 0 && !text.isEmpty() && text != placeholderRow()) {
-        ov::win().gport = port->itemData(i).toString();
-        ov::win().gname = text;
-    }
-    emit portChanged();
-}

@@ -3,15 +3,13 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
-#include <functional>
-
+#include "controls/FormControls.h"
 #include "controls/Painting.h"
 #include "controls/Pictures.h"
 #include "controls/ProgressWheel.h"
@@ -26,34 +24,6 @@ QPointer<returneddata>& shared() {
     static QPointer<returneddata> w;
     return w;
 }
-
-// A transparent area painted by its window, whose press is taken so that the
-// release of the same press reaches the window wherever it happens.
-class ViewerCanvas : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::function<void(QPainter&)> paint;
-    std::function<void()> released;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter g(this);
-        if (paint) paint(g);
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        m_pressed = true;
-        e->accept();
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        e->accept();
-        if (!m_pressed) return;
-        m_pressed = false;
-        if (released) released();
-    }
-
-private:
-    bool m_pressed = false;
-};
 
 // The cells of the job list: the window's ground and edge lines, the delete mark
 // in the sixth column, then the text (white on a selected row).
@@ -135,16 +105,16 @@ returneddata::returneddata(QWidget* parent) : QDialog(parent) {
     Rectangle2 = ov::filledRect(this, QRect(0, 69, 600, 331), ov::rgb(0xFFFEFE));
     Rectangle2->setObjectName(QStringLiteral("Rectangle2"));
 
-    auto* strip = new ViewerCanvas(this);
+    auto* strip = new ov::form::FormCanvas(this);
     strip->setObjectName(QStringLiteral("isOkCanv"));
     strip->setGeometry(0, 36, 600, 33);
-    strip->paint = [this](QPainter& g) { isOkCanv_Paint(g); };
+    connect(strip, &ov::form::FormCanvas::Paint, this, [this](QPainter& g) { isOkCanv_Paint(g); });
     isOkCanv = strip;
 
-    auto* icon = new ViewerCanvas(strip);
+    auto* icon = new ov::form::FormCanvas(strip);
     icon->setObjectName(QStringLiteral("checkCanv"));
     icon->setGeometry(10, 5, 25, 25);
-    icon->paint = [this](QPainter& g) { checkCanv_Paint(g); };
+    connect(icon, &ov::form::FormCanvas::Paint, this, [this](QPainter& g) { checkCanv_Paint(g); });
     checkCanv = icon;
 
     queuestatus = new QLabel(QStringLiteral("Untitled"), strip);
@@ -209,11 +179,13 @@ returneddata::returneddata(QWidget* parent) : QDialog(parent) {
     queuename->setFont(ov::controlFont(QStringLiteral("Helvetica"), 18));
     queuename->setStyleSheet(QStringLiteral("color: #FFFEFE; background: transparent;"));
 
-    auto* pause = new ViewerCanvas(this);
+    auto* pause = new ov::form::FormCanvas(this);
     pause->setObjectName(QStringLiteral("pauseCanv"));
     pause->setGeometry(566, 0, 30, 30);
-    pause->paint = [this](QPainter& g) { pauseCanv_Paint(g); };
-    pause->released = [this] { pauseCanv_MouseUp(); };
+    connect(pause, &ov::form::FormCanvas::Paint, this, [this](QPainter& g) { pauseCanv_Paint(g); });
+    // The press is always taken, so its release acts wherever it happens.
+    ov::form::bindMouse(
+        pause, this, [] { return true; }, [this] { pauseCanv_MouseUp(); });
     pauseCanv = pause;
 
     // Centred on the main screen.
