@@ -115,6 +115,8 @@ public:
     void setProgressText(const QString& text) override { m_w->setProgressText(text); }
     void advanceLoadBar(int by) override { m_w->advanceLoadBar(by); }
     void setProgressWheel(bool spinning) override {
+        // Only the start-up's own screen has a bar.
+        m_w->loadBar->setVisible(false);
         m_w->loadCanv->setVisible(spinning);
         if (spinning)
             ProgressWheelExtension::StartAnimation(m_w->loadCanv);
@@ -122,6 +124,7 @@ public:
             ProgressWheelExtension::StopAnimation(m_w->loadCanv);
     }
     void showUninstallDone() override {
+        m_w->loadBar->setVisible(false);
         m_w->unCompBtn->setEnabled(true);
         m_w->unCompBtn->setVisible(true);
     }

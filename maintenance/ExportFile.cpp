@@ -93,8 +93,13 @@ double side(QString text) {
 }  // namespace
 
 QString plainDecimal(double value) {
-    if (!std::isfinite(value) || value == 0) return QStringLiteral("0");
-    return QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    // Ten decimals keep every size exact to far below a printer dot, and drop the
+    // noise of a millimetre size turned into inches (6.000000000000001).
+    QString text = QLocale::c().toString(value, 'f', 10);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 QString settingsExportText(const UtilityMod::PrinterVarsDict& vars,

@@ -14,8 +14,9 @@
 
 namespace ov {
 
-// A number as the file writes it: decimal point, no exponent, no thousands
-// separator, no trailing zeros, no point for a whole number ("4", "2.25").
+// A number as the file writes it: at most ten decimals, decimal point, no
+// exponent, no thousands separator, no trailing zeros, no point for a whole
+// number ("4", "2.25").
 QString plainDecimal(double value);
 
 // The file's text for the settings, sizes and default. Empty, with *error set,

@@ -157,7 +157,8 @@ returneddata::returneddata(QWidget* parent) : QDialog(parent) {
         header->setSectionResizeMode(c, QHeaderView::Fixed);
         queuelist->setColumnWidth(c, widths[c]);
     }
-    header->setStretchLastSection(true);
+    // The delete column takes the rest of the row's width.
+    header->setSectionResizeMode(5, QHeaderView::Stretch);
     header->setSectionsMovable(false);
     queuelist->setHorizontalHeaderLabels(
         {QString(), QString(), QString(), QString(), QString(), QString()});
@@ -241,6 +242,8 @@ void returneddata::setRows(const ov::QueueListing& listing) {
     for (int r = 0; r < int(listing.rows.size()); ++r)
         for (int c = 0; c < 5; ++c)
             queuelist->setItem(r, c, new QTableWidgetItem(listing.rows.at(r).value(c)));
+    // The widths now, not at the next layout pass: a paint may come first.
+    queuelist->horizontalHeader()->doItemsLayout();
 }
 
 void returneddata::applyStatus(const ov::QueueStatus& status) {

@@ -11,14 +11,18 @@
 #include <QPointer>
 #include <QTableWidget>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
 #include "catalogue/LabelSize.h"
+#include "controls/LocalisedControls.h"
 #include "core/AppState.h"
+#include "core/Frame.h"
 #include "core/InstallPaths.h"
 #include "discovery/InstalledPrinters.h"
 #include "maintenance/ExpertOptions.h"
+#include "maintenance/MaintenancePage.h"
 #include "maintenance/PrinterCommands.h"
 #include "maintenance/QueueRoads.h"
 #include "maintenance/QueueStatus.h"
@@ -27,6 +31,7 @@
 #include "ppd/PpdWriter.h"
 #include "ppd/PrinterVars.h"
 #include "ppd/Template.h"
+#include "settings/AdvancedSettings.h"
 #include "settings/PrinterRawSend.h"
 #include "support/TestEnv.h"
 
@@ -273,4 +278,58 @@ TEST_F(MaintenanceCups, FileFromAFolderWithABlankArrivesIntact) {
     // Gone since it was chosen: nothing is sent, and the person is told.
     EXPECT_FALSE(ov::sendFileRaw(q, root.path("my labels/gone.zpl")).isEmpty());
     EXPECT_FALSE(ov::sendFileRaw("ovm_nosuch", file).isEmpty());
+}
+
+TEST_F(MaintenanceCups, AdjustDefaultSettingsKeepsQueueAndUri) {
+    writePpd("ovm adjust", "Z");
+    printerVars.setValue("Backend", "vusb://ZX420?serial=K7");
+    printerVars.setValue("Address", "ZX420");
+    printerVars.setValue("Connection", "USB");
+    printerVars.setValue("Location", "Dock 4");
+    made << "ovmadjust";
+    ASSERT_TRUE(ov::rewriteQueue());
+    const QString ppd = printerVars.textOr("PPDLoc");
+    const QString uri = lpstat({"-v", "ovmadjust"});
+    ASSERT_TRUE(uri.contains("vusb://ZX420?serial=K7&Opt=BXVG")) << uri.toStdString();
+
+    ov::RecordingFrame frame;
+    ov::setFrame(&frame);
+    QWidget form;
+    QWidget page(&form);
+    MaintenancePage maint(&form, &page);
+    maint.port->addRow("ovm adjust", QStringLiteral("ovmadjust"));
+    maint.port->setCurrentIndex(1);
+    auto answer = [](bool save) {
+        QTimer::singleShot(0, [save] {
+            advancedSettings* a = advancedSettings::instance();
+            if (save)
+                a->saveBtn_Action();
+            else
+                a->cancelBtn_Action();
+        });
+    };
+    // Cancel: the PPD keeps its bytes and time, the queue its URI.
+    const QByteArray before = ov::test::readFile(ppd);
+    const QDateTime written = QFileInfo(ppd).lastModified();
+    QThread::msleep(20);
+    answer(false);
+    maint.maintAdjDefBtn->click();
+    EXPECT_EQ(ov::test::readFile(ppd), before);
+    EXPECT_EQ(QFileInfo(ppd).lastModified(), written);
+    EXPECT_EQ(lpstat({"-v", "ovmadjust"}), uri);
+
+    // Save with a darker setting: same queue, same URI, the new default in its PPD.
+    QTimer::singleShot(0, [] {
+        advancedSettings* a = advancedSettings::instance();
+        UtilityMod::printerVars.setValue("defHeat", "12");
+        a->setadvanced();
+        a->saveBtn_Action();
+    });
+    maint.maintAdjDefBtn->click();
+    EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+    EXPECT_EQ(lpstat({"-v", "ovmadjust"}), uri);
+    EXPECT_TRUE(lpstat({"-l", "-p", "ovmadjust"}).contains("Location: Dock 4"));
+    EXPECT_TRUE(ov::test::readFile(ppd).contains("defHeat=12;"));
+    EXPECT_EQ(frame.windowHeight(), 568);
+    ov::setFrame(nullptr);
 }

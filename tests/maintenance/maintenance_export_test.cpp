@@ -27,7 +27,9 @@ TEST(SettingsExport, NumbersArePlainDecimals) {
     EXPECT_EQ(plainDecimal(-0.0), "0");
     EXPECT_EQ(plainDecimal(1234567.5), "1234567.5");
     EXPECT_EQ(plainDecimal(0.000125), "0.000125");
-    EXPECT_EQ(plainDecimal(100 / 25.4), "3.937007874015748");
+    EXPECT_EQ(plainDecimal(100 / 25.4), "3.937007874");
+    EXPECT_EQ(plainDecimal(152.4 / 25.4), "6");
+    EXPECT_EQ(plainDecimal(-0.00000000001), "0");
     EXPECT_EQ(plainDecimal(std::numeric_limits<double>::infinity()), "0");
 }
 
@@ -111,8 +113,8 @@ TEST(SettingsImport, RoundTripKeepsSettingsSizesContinuousAndDefault) {
         ASSERT_EQ(UtilityMod::sizes.size(), 3);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(UtilityMod::sizes[i]->Name, sizes[i]->Name);
-            EXPECT_EQ(UtilityMod::sizes[i]->WidthInches(), sizes[i]->WidthInches());
-            EXPECT_EQ(UtilityMod::sizes[i]->HeightInches(), sizes[i]->HeightInches());
+            EXPECT_NEAR(UtilityMod::sizes[i]->WidthInches(), sizes[i]->WidthInches(), 1e-10);
+            EXPECT_NEAR(UtilityMod::sizes[i]->HeightInches(), sizes[i]->HeightInches(), 1e-10);
             EXPECT_EQ(UtilityMod::sizes[i]->continuous, sizes[i]->continuous);
             EXPECT_EQ(UtilityMod::sizes[i]->InternalName(), sizes[i]->InternalName());
         }

@@ -99,6 +99,18 @@ TEST_F(QueueViewer, ShowsTheQueueAndMarksJobRows) {
 TEST_F(QueueViewer, DeleteColumnRemovesOneJob) {
     returneddata* w = returneddata::showStatus("ovq", "Shop Label", status);
     w->grab().save(screenshot("queue_viewer_paused"));
+    // The cross marks the delete column of job rows only (rows 0 and 2 share
+    // the grey ground of even rows).
+    {
+        QTableWidget* l = w->queuelist;
+        const QImage img = l->viewport()->grab().toImage();
+        auto centre = [&](int row) {
+            return img.pixelColor(l->visualRect(l->model()->index(row, 5)).center());
+        };
+        EXPECT_EQ(l->visualRect(l->model()->index(0, 5)).right(), l->viewport()->width() - 1);
+        EXPECT_NE(centre(0), QColor(240, 240, 240));
+        EXPECT_EQ(centre(2), QColor(240, 240, 240));
+    }
     // A red strip while paused, the warning icon and the cross on job rows.
     const QImage strip = w->isOkCanv->grab().toImage();
     EXPECT_EQ(strip.pixelColor(300, 20), QColor(0xC1, 0x49, 0x4B));
