@@ -6,14 +6,11 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
-
-#include <algorithm>
 
 #include "catalogue/LabelSize.h"
 #include "controls/LocalisedControls.h"
@@ -42,25 +39,6 @@ namespace {
 
 QString lpstat(const QStringList& args) {
     return CupsServer::tool(QStringList{"lpstat"} + args).outText();
-}
-
-// Captured jobs of a capture queue, oldest first.
-QList<QByteArray> captures(const QString& queue, int atLeast, int timeoutMs = 20000) {
-    QElapsedTimer t;
-    t.start();
-    const QString prefix = "capture-" + queue + "-";
-    QStringList hits;
-    do {
-        hits = QDir(CupsServer::captureDir()).entryList({prefix + "*.bin"}, QDir::Files);
-        if (hits.size() >= atLeast) break;
-        QThread::msleep(25);
-    } while (t.elapsed() < timeoutMs);
-    std::sort(hits.begin(), hits.end(), [&](const QString& a, const QString& b) {
-        return a.mid(prefix.size()).chopped(4).toInt() < b.mid(prefix.size()).chopped(4).toInt();
-    });
-    QList<QByteArray> out;
-    for (const QString& h : hits) out << ov::test::readFile(CupsServer::captureDir() + "/" + h);
-    return out;
 }
 
 int jobCount(const QString& queue) {
@@ -141,7 +119,7 @@ TEST_F(MaintenanceCups, CalibrateAndResetReachThePrinterExactly) {
                                         "\r\n"};
     ASSERT_EQ(sent, expected);
     for (const QByteArray& bytes : sent) ASSERT_EQ(ov::sendRawToQueue(q, bytes), QString());
-    EXPECT_EQ(captures(q, int(expected.size())), expected);
+    EXPECT_EQ(CupsServer::captures("capture", q, int(expected.size())), expected);
 }
 
 TEST_F(MaintenanceCups, DisabledQueueWithJobsInTheViewer) {
@@ -186,7 +164,7 @@ TEST_F(MaintenanceCups, DisabledQueueWithJobsInTheViewer) {
     w->pauseCanv_MouseUp();
     EXPECT_EQ(w->gpaused, 0);
     EXPECT_FALSE(lpstat({"-p", q}).contains("disabled"));
-    EXPECT_EQ(captures(q, 2).size(), 2);
+    EXPECT_EQ(CupsServer::captures("capture", q, 2).size(), 2);
     w->pauseCanv_MouseUp();
     EXPECT_EQ(w->gpaused, 1);
     EXPECT_EQ(w->queuestatus->text(), "The printer is paused");
@@ -274,7 +252,7 @@ TEST_F(MaintenanceCups, FileFromAFolderWithABlankArrivesIntact) {
     ASSERT_TRUE(ov::test::writeFile(file, bytes));
     EXPECT_EQ(ov::fileSendArgv(q, file), QStringList({"/usr/bin/lpr", "-l", "-P", q, file}));
     ASSERT_EQ(ov::sendFileRaw(q, file), QString());
-    EXPECT_EQ(captures(q, 1), QList<QByteArray>({bytes}));
+    EXPECT_EQ(CupsServer::captures("capture", q, 1), QList<QByteArray>({bytes}));
     // Gone since it was chosen: nothing is sent, and the person is told.
     EXPECT_FALSE(ov::sendFileRaw(q, root.path("my labels/gone.zpl")).isEmpty());
     EXPECT_FALSE(ov::sendFileRaw("ovm_nosuch", file).isEmpty());
@@ -299,20 +277,11 @@ TEST_F(MaintenanceCups, AdjustDefaultSettingsKeepsQueueAndUri) {
     MaintenancePage maint(&form, &page);
     maint.port->addRow("ovm adjust", QStringLiteral("ovmadjust"));
     maint.port->setCurrentIndex(1);
-    auto answer = [](bool save) {
-        QTimer::singleShot(0, [save] {
-            advancedSettings* a = advancedSettings::instance();
-            if (save)
-                a->saveBtn_Action();
-            else
-                a->cancelBtn_Action();
-        });
-    };
     // Cancel: the PPD keeps its bytes and time, the queue its URI.
     const QByteArray before = ov::test::readFile(ppd);
     const QDateTime written = QFileInfo(ppd).lastModified();
     QThread::msleep(20);
-    answer(false);
+    QTimer::singleShot(0, [] { advancedSettings::instance()->cancelBtn_Action(); });
     maint.maintAdjDefBtn->click();
     EXPECT_EQ(ov::test::readFile(ppd), before);
     EXPECT_EQ(QFileInfo(ppd).lastModified(), written);
