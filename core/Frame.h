@@ -68,6 +68,11 @@ public:
         return false;
     }
 
+    // Appends a row to the window's hidden list of the printers the network
+    // backend answered for (ListBox2), the device URI in its first cell. Nothing
+    // reads these rows back.
+    virtual void addBackendDeviceRow(const QString& uri) { Q_UNUSED(uri); }
+
 protected:
     int m_width = 736;
     int m_height = 454;
@@ -85,8 +90,8 @@ Frame& frame();
 void setFrame(Frame* f);
 
 // A frame for tests: records each call as a line ("height 563", "tab 1",
-// "overlay", "hideOverlay", "fill", "status 2", "url https://...", "wheel on",
-// "uninstall done").
+// "overlay", "hideOverlay", "fill", "status 2", "url https://...",
+// "device ddri://...", "wheel on", "uninstall done").
 class RecordingFrame : public Frame {
 public:
     QStringList calls;
@@ -107,6 +112,7 @@ public:
     void fillprintmenu(QComboBox* menu) override;
     void InstallStatus(int step) override;
     bool openUrl(const QUrl& url) override;
+    void addBackendDeviceRow(const QString& uri) override;
     QString progressText() const { return m_progressText; }
 };
 

@@ -63,6 +63,12 @@ QString MaintenancePage::portText() const {
     return i >= 0 ? port->itemText(i) : QString();
 }
 
+QString MaintenancePage::chosenQueueFile() const {
+    const int i = port->currentIndex();
+    const QString tag = i >= 0 ? port->itemData(i).toString() : QString();
+    return tag.isEmpty() ? portText() : tag;
+}
+
 bool MaintenancePage::portNamesQueue() const {
     const QString text = portText();
     return port->currentIndex() >= 0 && !text.isEmpty() &&
@@ -88,7 +94,7 @@ void MaintenancePage::port_Change() {
     butMedType->setEnabled(false);
     emit portChanged();
     if (ov::frame().selectedTab() != 1 || text.trimmed().isEmpty()) return;
-    if (UtilityMod::getprinteroptions(text, QString(), false) != 0) return;
+    if (UtilityMod::getprinteroptions(chosenQueueFile(), QString(), false) != 0) return;
     delayTxt->setText(printerVars.textOr(QStringLiteral("slowdown")));
     chunkTxt->setText(printerVars.textOr(QStringLiteral("bufsize")));
     pauseTxt->setText(printerVars.textOr(QStringLiteral("slowPage"), QStringLiteral("0")));
@@ -142,7 +148,7 @@ bool MaintenancePage::readChosenQueue(const char* blankMessage) {
         if (blankMessage) ov::ui().message(QString::fromLatin1(blankMessage));
         return false;
     }
-    return UtilityMod::getprinteroptions(text, QString(), false) == 0;
+    return UtilityMod::getprinteroptions(chosenQueueFile(), QString(), false) == 0;
 }
 
 // ---------------------------------------------------------------- test print
@@ -246,11 +252,11 @@ void MaintenancePage::maintExportBtn_Action() {
     }
     const QString folder = ov::paths().ppdDir();
     if (!QFileInfo(folder).isDir()) return;
-    if (!QFileInfo::exists(folder + QLatin1Char('/') + UtilityMod::ppdFileName(text))) {
+    if (!QFileInfo::exists(folder + QLatin1Char('/') + UtilityMod::ppdFileName(chosenQueueFile()))) {
         ov::ui().message(QString::fromLatin1(UtilityMod::kNotCompatibleText));
         return;
     }
-    if (UtilityMod::getprinteroptions(text, QString(), false) != 0) {
+    if (UtilityMod::getprinteroptions(chosenQueueFile(), QString(), false) != 0) {
         ov::ui().message(QStringLiteral("Error retrieving settings"));
         return;
     }

@@ -143,6 +143,10 @@ private:
     // The text of the chosen row ("" when none) and whether it names a queue.
     QString portText() const;
     bool portNamesQueue() const;
+    // The name the chosen queue's PPD file goes by: the row's tag (the CUPS
+    // queue, after which the installer names the PPD, also "RUDEV" or
+    // "UPSThermalPrinter"), else the row's text.
+    QString chosenQueueFile() const;
     // Reads the chosen row's queue into UtilityMod::printerVars; a blank row
     // shows blankMessage (when given) and reads nothing. True when read.
     bool readChosenQueue(const char* blankMessage);

@@ -51,12 +51,7 @@ QString testPrintQueue(UtilityMod::PrinterVarsDict& vars) {
         if (vars.textOr(QStringLiteral("Location")).trimmed().isEmpty())
             vars.setValue(QStringLiteral("Location"), QStringLiteral("Location"));
     }
-    const int kind = UtilityMod::installKindFor(vars.textOr(QStringLiteral("Connection")));
-    const bool port = vars.textOr(QStringLiteral("Backend"))
-                          .compare(QLatin1String("port"), Qt::CaseInsensitive) == 0;
-    if (!port && on("SalesForce") && kind >= 2 && kind <= 5) return QStringLiteral("RUDEV");
-    if (on("UPS")) return QStringLiteral("UPSThermalPrinter");
-    return UtilityMod::cupsQueueName(vars.textOr(QStringLiteral("Name")));
+    return UtilityMod::installedQueueName(vars);
 }
 
 }  // namespace ov

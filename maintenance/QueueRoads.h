@@ -23,8 +23,7 @@ bool rewriteQueue();
 void deleteQueueAndRescan(const QString& queue);
 
 // The CUPS queue a test print from the maintenance page goes to: the one the
-// installer made for these settings ("RUDEV" for a sales-force network queue,
-// "UPSThermalPrinter" with UPS on, else the queue name of Name). As the
+// installer made for these settings (UtilityMod::installedQueueName). As the
 // installer does, settings with an address get Name "UPSThermalPrinter" when UPS
 // is on and Location "Location" when theirs is blank (in memory only).
 QString testPrintQueue(UtilityMod::PrinterVarsDict& vars);

@@ -37,9 +37,9 @@
 namespace {
 
 // A PPD of this program for a queue shown as name, with its settings lines and
-// one 4 x 6 inch size; named as the writer names it.
-bool writePpd(const QString& name, const QString& settings) {
-    const QString q = UtilityMod::cupsQueueName(name);
+// one 4 x 6 inch size; named after its queue (by default the queue name of name).
+bool writePpd(const QString& name, const QString& settings, const QString& queue = QString()) {
+    const QString q = queue.isEmpty() ? UtilityMod::cupsQueueName(name) : queue;
     const QString dir = ov::paths().ppdDir();
     QDir().mkpath(dir);
     const QString text = QStringLiteral(
@@ -422,4 +422,23 @@ TEST_F(MaintenancePageTest, TestPrintEndsAtTheMaintenanceHeight) {
     m->maintTestBtn->click();
     EXPECT_EQ(w->windowHeight(), 563);
     EXPECT_FALSE(w->loader->isVisible());
+}
+
+TEST_F(MaintenancePageTest, SalesForceQueueIsFoundByItsQueueName) {
+    // The installer names this queue, and so its PPD, "RUDEV" whatever it is called.
+    ASSERT_TRUE(writePpd("Shop Sales",
+                         "Language=Z;SalesForce=True;Connection=TCP-IP LPR/LPD;Address=10.0.0.9",
+                         "RUDEV"));
+    UtilityMod::GetInstalledPrinters();
+    clickTab(1);
+    choose("Shop Sales");
+    EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+    EXPECT_EQ(ov::win().gport, "RUDEV");
+    EXPECT_TRUE(m->maintCalibrateBtn->isEnabled());
+    m->maintCalibrateBtn->click();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].first, "RUDEV");
+    EXPECT_EQ(sent[0].second, QByteArray("~JC\r\n\r\n"));
+    m->maintIntNameBtn->click();
+    EXPECT_EQ(ui.ui.messages.last(), "The internal name for Shop Sales is RUDEV");
 }
