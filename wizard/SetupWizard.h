@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 #include "controls/FormControls.h"
 
 class ButtonBox;
@@ -20,6 +22,7 @@ class QPainter;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
+class ReachabilityMark;
 
 class SetupWizard : public QObject {
     Q_OBJECT
@@ -69,7 +72,7 @@ public:
     QLineEdit* EditField5 = nullptr;
     LabelT* StaticText17 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
-    ov::form::FormCanvas* valIPCanv = nullptr;
+    ReachabilityMark* valIPCanv = nullptr;
     PopupMenu* PopupMenu5 = nullptr;
     LabelT* StaticText171 = nullptr;
     LabelT* collected = nullptr;
@@ -169,6 +172,34 @@ public:
     PopupMenu* ditherpop = nullptr;
     LabelT* locationLbl112111 = nullptr;
 
+    // The discoveries the printer page runs on its device list (tests put their
+    // own in): USB and Bonjour fill UtilityMod::AvailablePrinters and say whether
+    // they found a printer; the shared-printer request only starts.
+    struct PrinterDiscovery {
+        std::function<bool()> usb;
+        std::function<bool()> bonjour;
+        std::function<void()> satelite;
+    };
+    PrinterDiscovery discovery;
+
+    // Empties the queue's label sizes and the size list, rebuilds the offered
+    // sizes and the size menu (row k is UtilityMod::defaultSizes[k]; "-" rows
+    // cannot be chosen), or opens the custom-size entry when none is offered.
+    void resetSizeLists();
+
+    // The queue-name check of a name field (the queue-name page's and the second
+    // one's): refuses an empty name or one with characters other than A-Z, a-z,
+    // 0-9, blank, "@" and "-" (cleaning the field), and when an installed queue
+    // has the same CUPS name offers to remove it (with its PPD). True when the
+    // name may be stored and the wizard go on.
+    bool checkQueueName(QLineEdit* field);
+    // A name with every character the queue-name check refuses removed.
+    static QString queueNameFilter(const QString& name);
+    // The printer-language code of a catalogue language name ("ZPL II" gives
+    // "Z"); a name the table does not hold is its own code. "IPL" stays "IPL"
+    // (the model page decides it).
+    static QString languageCode(const QString& defLanguage);
+
     // Handlers. A mouse-down or key handler returns whether it took the event.
     void PagePanel3_Change();
     void connectionPop_Open();
@@ -233,6 +264,12 @@ public:
     void nextBtn20_Action();
 
 private:
+    // Page entry.
+    void findPrinters();
+    void applyGeneralHeight();
+    bool onMaintenanceTab() const;
+    int panelTop() const;
+
     void createPanel();
     void createPages0to8();
     void createPage0();
