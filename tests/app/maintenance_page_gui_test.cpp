@@ -340,8 +340,9 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
     ASSERT_FALSE(fake.runner.calls.isEmpty());
     const QStringList lpadmin = fake.runner.calls.first();
-    EXPECT_EQ(lpadmin.mid(0, 5), QStringList({"/usr/sbin/lpadmin", "-p", "ZebraDesk", "-v",
-                                              "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096"}));
+    EXPECT_EQ(lpadmin.mid(0, 3), QStringList({"/usr/sbin/lpadmin", "-p", "ZebraDesk"}));
+    EXPECT_EQ(lpadmin.value(lpadmin.indexOf("-v") + 1),
+              "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096");
     EXPECT_EQ(w->windowHeight(), 568);
     EXPECT_FALSE(w->loader->isVisible());
 
@@ -375,7 +376,8 @@ TEST_F(MaintenancePageTest, ExpertStripSaves) {
     m->chunkTxt->setText("4096");
     m->delChunkSaveBtn->click();
     ASSERT_FALSE(fake.runner.calls.isEmpty());
-    EXPECT_EQ(fake.runner.calls.first().value(4),
+    const QStringList lpadmin = fake.runner.calls.first();
+    EXPECT_EQ(lpadmin.value(lpadmin.indexOf("-v") + 1),
               "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096");
     const QByteArray ppd = ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD");
     EXPECT_TRUE(ppd.contains("bufsize=4096;"));
