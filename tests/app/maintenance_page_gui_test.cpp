@@ -28,6 +28,7 @@
 #include "dialogs/BusyWindow.h"
 #include "discovery/InstalledPrinters.h"
 #include "maintenance/MaintenancePage.h"
+#include "maintenance/QueueRoads.h"
 #include "maintenance/QueueViewer.h"
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
@@ -159,6 +160,8 @@ TEST_F(MaintenancePageTest, EnableTableFollowsTheChosenQueue) {
     EXPECT_EQ(m->delayTxt->text(), "25");
     EXPECT_EQ(m->chunkTxt->text(), "4096");
     EXPECT_EQ(m->pauseTxt->text(), "300");
+    w->show();
+    EXPECT_TRUE(w->grab().save(apptest::screenshotDir() + "/maintenance_page_queue.png"));
 
     choose("Godex Shelf");  // reset only; chunk without delay; no pause: "0"
     EXPECT_EQ(sorted(enabledActions()), with({"maintResetPrinterBtn"}));
@@ -426,21 +429,39 @@ TEST_F(MaintenancePageTest, TestPrintEndsAtTheMaintenanceHeight) {
     EXPECT_FALSE(w->loader->isVisible());
 }
 
-TEST_F(MaintenancePageTest, SalesForceQueueIsFoundByItsQueueName) {
-    // The installer names this queue, and so its PPD, "RUDEV" whatever it is called.
-    ASSERT_TRUE(writePpd("Shop Sales",
-                         "Language=Z;SalesForce=True;Connection=TCP-IP LPR/LPD;Address=10.0.0.9",
-                         "RUDEV"));
+TEST_F(MaintenancePageTest, SalesForceAndUpsQueuesAreFoundByTheirQueueNames) {
+    // The installer names these queues, and so their PPDs, "RUDEV" and
+    // "UPSThermalPrinter" whatever they are called.
+    struct Case {
+        const char* name;
+        const char* settings;
+        const char* queue;
+    };
+    const Case cases[] = {
+        {"Shop Sales", "SalesForce=True;Connection=TCP-IP LPR/LPD;Address=10.0.0.9", "RUDEV"},
+        {"Depot Parcels", "UPS=True;Connection=TCP-IP LPR/LPD;Address=10.0.0.8",
+         "UPSThermalPrinter"},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(writePpd(c.name, QStringLiteral("Language=Z;") + c.settings, c.queue));
     UtilityMod::GetInstalledPrinters();
     clickTab(1);
-    choose("Shop Sales");
-    EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
-    EXPECT_EQ(ov::win().gport, "RUDEV");
-    EXPECT_TRUE(m->maintCalibrateBtn->isEnabled());
-    m->maintCalibrateBtn->click();
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0].first, "RUDEV");
-    EXPECT_EQ(sent[0].second, QByteArray("~JC\r\n\r\n"));
-    m->maintIntNameBtn->click();
-    EXPECT_EQ(ui.ui.messages.last(), "The internal name for Shop Sales is RUDEV");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        sent.clear();
+        ui.ui.messages.clear();
+        choose(c.name);
+        EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+        EXPECT_EQ(ov::win().gport, c.queue);
+        // The test print goes to the same queue.
+        EXPECT_EQ(ov::testPrintQueue(UtilityMod::printerVars), c.queue);
+        EXPECT_TRUE(m->maintCalibrateBtn->isEnabled());
+        m->maintCalibrateBtn->click();
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].first, c.queue);
+        EXPECT_EQ(sent[0].second, QByteArray("~JC\r\n\r\n"));
+        m->maintIntNameBtn->click();
+        EXPECT_EQ(ui.ui.messages.last(),
+                  QStringLiteral("The internal name for %1 is %2").arg(c.name, c.queue));
+    }
 }
