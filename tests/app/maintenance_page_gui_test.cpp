@@ -5,6 +5,7 @@
 // tools and the administrator runner are stood in for here; the private-cupsd
 // tests of the maintenance folder run the real ones.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "core/Helpers.h"
 #include "core/WindowState.h"
 #include "dialogs/BusyWindow.h"
+#include "dialogs/LabelSizeEditor.h"
 #include "discovery/InstalledPrinters.h"
 #include "maintenance/MaintenancePage.h"
 #include "maintenance/QueueRoads.h"
@@ -348,6 +350,34 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
               "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096");
     EXPECT_EQ(w->windowHeight(), 568);
     EXPECT_FALSE(w->loader->isVisible());
+
+    // The size editor opens with the queue's size marked as its default; Cancel
+    // rewrites nothing, Done rewrites the queue without changing the height.
+    auto closeSizes = [](bool done, QString* defaultCell) {
+        QTimer::singleShot(0, [=] {
+            auto* e = qobject_cast<editSizesWin*>(QApplication::activeModalWidget());
+            ASSERT_NE(e, nullptr);
+            ASSERT_EQ(e->sizesLst->topLevelItemCount(), 1);
+            *defaultCell = e->sizesLst->topLevelItem(0)->text(3);
+            if (done)
+                e->doneBtn_Action();
+            else
+                e->cancelBtn_Action();
+        });
+    };
+    fake.runner.calls.clear();
+    w->setWindowHeight(563);
+    QString defaultCell;
+    closeSizes(false, &defaultCell);
+    m->maintAdjPageBtn->click();
+    EXPECT_EQ(defaultCell, "Default");
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    closeSizes(true, &defaultCell);
+    m->maintAdjPageBtn->click();
+    ASSERT_FALSE(fake.runner.calls.isEmpty());
+    EXPECT_EQ(fake.runner.calls.first().mid(0, 3),
+              QStringList({"/usr/sbin/lpadmin", "-p", "ZebraDesk"}));
+    EXPECT_EQ(w->windowHeight(), 563);
 
     // Sizes of a queue that cuts labels from pages are not edited here.
     ASSERT_TRUE(writePpd("Cutter", "Language=Z;forceExtrac=True"));
