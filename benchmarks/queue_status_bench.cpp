@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <string>
+
 #include "core/CommandRunner.h"
 #include "maintenance/QueueStatus.h"
 
@@ -84,10 +86,13 @@ void BM_QueueStatusParsing(benchmark::State& state) {
     qsizetype rows = 0;
     for (auto _ : state) {
         const ov::QueueStatus st = ov::queueStatusFrom(QString::fromLatin1(kQueue), lpq, lpstat);
+        // Kept through a const reference: the asm constraint that DoNotOptimize
+        // puts on a writable value has given GCC's optimiser wrong code here.
+        benchmark::DoNotOptimize(st);
         rows = st.listing.rows.size();
-        benchmark::DoNotOptimize(rows);
     }
-    if (rows != kJobs + 1) state.SkipWithError("listing not parsed");
+    if (rows != kJobs + 1)
+        state.SkipWithError(("listing not parsed: " + std::to_string(rows) + " rows").c_str());
     state.counters["ratio_to_goal"] = benchmark::Counter(
         2e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
