@@ -252,7 +252,8 @@ void MaintenancePage::maintExportBtn_Action() {
     }
     const QString folder = ov::paths().ppdDir();
     if (!QFileInfo(folder).isDir()) return;
-    if (!QFileInfo::exists(folder + QLatin1Char('/') + UtilityMod::ppdFileName(chosenQueueFile()))) {
+    if (!QFileInfo::exists(folder + QLatin1Char('/') +
+                           UtilityMod::ppdFileName(chosenQueueFile()))) {
         ov::ui().message(QString::fromLatin1(UtilityMod::kNotCompatibleText));
         return;
     }

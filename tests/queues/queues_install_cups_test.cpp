@@ -193,7 +193,7 @@ TEST_F(CupsInstall, UnknownAnswerStillRunsTheFollowingSteps) {
     EXPECT_TRUE(ui.ui.messages.contains(ov::calibrationNotice()));
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(steps, QList<int>({2, 2, 0}));
-    EXPECT_EQ(odd.runner.calls.size(), 1);        // no separate accept or enable
+    EXPECT_EQ(odd.runner.calls.size(), 1);                    // no separate accept or enable
     EXPECT_EQ(CupsServer::captures("vusb", q, 2).size(), 2);  // calibration and test label
 }
 
