@@ -10,6 +10,7 @@
 #include "controls/Painting.h"
 #include "controls/ProgressWheel.h"
 #include "core/WindowState.h"
+#include "extraction/ExtracWindow.h"
 
 using namespace ov::form;
 
@@ -19,6 +20,7 @@ MaintenancePage::MaintenancePage(QWidget* form, QWidget* page, QObject* parent)
     createRows();
     createStrip();
     bindEvents();
+    extractionEditor = &ExtracWindow::ModifyExtraction;
 }
 
 QString MaintenancePage::placeholderRow() {

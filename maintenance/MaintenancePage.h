@@ -94,8 +94,8 @@ public:
     SetupWizard* wizard = nullptr;
 
     // The extraction editor, opened modally from "Adjust Extraction Settings":
-    // true when the person saved. Until that editor is set here, the adjustment
-    // reads the queue and stops.
+    // true when the person saved (ExtracWindow::ModifyExtraction; tests may set
+    // their own).
     std::function<bool()> extractionEditor;
 
     // The change handler of port: when the row names a queue, sets gport/gname

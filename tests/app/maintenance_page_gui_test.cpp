@@ -379,6 +379,18 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
               QStringList({"/usr/sbin/lpadmin", "-p", "ZebraDesk"}));
     EXPECT_EQ(w->windowHeight(), 563);
 
+    // The extraction editor: nothing written unless it saved; then the queue
+    // cuts labels from pages.
+    fake.runner.calls.clear();
+    m->extractionEditor = [] { return false; };
+    m->maintAdjExtracBtn->click();
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    m->extractionEditor = [] { return true; };
+    m->maintAdjExtracBtn->click();
+    ASSERT_FALSE(fake.runner.calls.isEmpty());
+    EXPECT_TRUE(
+        ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD").contains("extrac=True;"));
+
     // Sizes of a queue that cuts labels from pages are not edited here.
     ASSERT_TRUE(writePpd("Cutter", "Language=Z;forceExtrac=True"));
     UtilityMod::GetInstalledPrinters();
