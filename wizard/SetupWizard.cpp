@@ -5,6 +5,8 @@
 #include <QStackedWidget>
 
 #include "controls/LocalisedControls.h"
+#include "core/UiHost.h"
+#include "settings/MediaType.h"
 
 SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent)
     : QObject(parent), m_host(host), m_build(form) {
@@ -19,6 +21,14 @@ SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent)
     bindKeys();
     connect(PagePanel3, &QStackedWidget::currentChanged, this,
             [this](int) { PagePanel3_Change(); });
+    // Leaving the installing page ends the wait for its test label.
+    connect(PagePanel3, &QStackedWidget::currentChanged, this, [this](int page) {
+        if (page != 15) abandonPrintWait();
+    });
+    showExtractionEditor = [] {
+        ov::ui().message(QStringLiteral("The label extraction editor is not available."));
+    };
+    showMediaType = [](int row, const QString& queue) { setlabeltype::SetWithPrinter(row, queue); };
 }
 
 void SetupWizard::place(QWidget* w, int left, int top, int width, int height) {

@@ -7,19 +7,27 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 #include "controls/FormControls.h"
+#include "dialogs/LabelSizeEditorList.h"
 
 class ButtonBox;
 class LabelT;
 class ProgressWheel;
 class PushButtonT;
 class QCheckBox;
+class QEventLoop;
 class QKeyEvent;
 class QLineEdit;
 class QPainter;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
+namespace ProxyMod {
+class ProxyHTTPSocket;
+struct Reply;
+}  // namespace ProxyMod
 
 class SetupWizard : public QObject {
     Q_OBJECT
@@ -35,6 +43,33 @@ public:
 
     // Places a control given in window coordinates inside its parent.
     void place(QWidget* w, int left, int top, int width, int height);
+
+    // The label-size page for a new queue or label type: no size chosen, no
+    // default, the edition's sizes offered again (the first one chosen in the
+    // menu), or the custom-size entry when the edition offers none.
+    void resetSizeLists();
+
+    // The installing page (15) through the steps of an install or test print:
+    // 0 the wizard's test label has been sent (the question follows), 1 the
+    // install is over (completion page), 2 a test label is being printed,
+    // 3 back to the maintenance page. Other numbers do nothing.
+    void InstallStatus(int step);
+    // How long the printed test label is waited for before the question (ms).
+    int printWaitMs = 10000;
+
+    // Opens the extraction editor for the source-application and courier pages;
+    // its Save and Cancel move the wizard. Set by the editor's owner; until then
+    // it tells the person that the editor is missing.
+    std::function<void()> showExtractionEditor;
+    // Shows the media-type window of colour label printers modally (label-type
+    // row, queue; empty: a temporary queue). setlabeltype::SetWithPrinter unless
+    // replaced.
+    std::function<void(int row, const QString& queue)> showMediaType;
+
+    // The courier list's download has ended (or never started); its rows are in.
+    bool courierListReady() const { return !m_courierLoading; }
+    // Waits with the busy window showing until the courier list is in.
+    void waitForCourierList();
 
     QStackedWidget* PagePanel3 = nullptr;
     QList<QWidget*> wizardPages;  // the 23 pages of PagePanel3
@@ -254,6 +289,42 @@ private:
     // Also queues the menu's Open for openControls.
     void bindOpen(PopupMenu* m, Handler h);
     QWidget* page(int i) const { return wizardPages.at(i); }
+
+    // Label sizes.
+    int selectedSizeRow() const;
+    void syncSizeRows();
+    void showSizeEntry(bool custom);
+    void fillSizeOffers();
+    int firstOfferRow() const;
+    // Chooses the first choosable row of sizesPop; runs its change handling
+    // also when the chosen row stays the same (no change since changesBefore).
+    void selectFirstOffer(int changesBefore);
+    void addOfferedSize();
+    void addCustomSize();
+    void removeSizeRow(int row);
+    ov::SizeEditList m_sizeRows;
+
+    // Source application and courier.
+    void switchExtractionOff();
+    void fillCourierList(const ProxyMod::Reply& reply);
+    void useReadyMadeSettings(const QString& courierTag);
+    ProxyMod::ProxyHTTPSocket* m_helpSocket = nullptr;
+    bool m_courierLoading = false;
+    QEventLoop* m_courierWait = nullptr;  // the running wait for the list
+
+    // The queue-name check and store of page 13 on a name field; true when the
+    // name was stored.
+    bool queueNameCheck(QLineEdit* field);
+
+    // Install.
+    bool writeAndInstall(int installKind);
+    void installFailed();
+    // Waits printWaitMs for the test label; false when the wait was abandoned.
+    bool waitForPrint();
+    void abandonPrintWait();
+    bool m_installing = false;
+    QEventLoop* m_printWait = nullptr;  // the running wait for the test label
+    bool* m_printWaitAbandoned = nullptr;
 
     QWidget* m_host;
     ov::form::FormBuilder m_build;
