@@ -219,6 +219,7 @@ TEST_F(WizardInstallCups, ASocketPrinterGetsItsTestLabel) {
     // The test label went through the queue's PPD and filter to the printer.
     EXPECT_TRUE(printer.waitForJob("%PDF")) << printer.jobs.size();
     EXPECT_FALSE(wz()->didNotPrintBtn->isHidden());
+    ui.ui.messages.clear();  // the calibration's notice
     wz()->didNotPrintBtn->click();
     ASSERT_EQ(ui.ui.messages.size(), 1);
     EXPECT_TRUE(ui.ui.messages.first().contains("There may be a network setting wrong"));

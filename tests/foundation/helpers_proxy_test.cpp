@@ -2,6 +2,7 @@
 // (real loopback servers), and the byte scrambler.
 #include <gtest/gtest.h>
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <optional>
