@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QUdpSocket>
@@ -391,6 +392,13 @@ void Window1::SmoothResize(int width, int height) {
     const int bar =
         (menuBar() && !menuBar()->isNativeMenuBar()) ? menuBar()->sizeHint().height() : 0;
     setFixedSize(width, height + bar);
+    // Grown past the bottom of the screen's free area, the window moves up, but
+    // never above its top.
+    if (QScreen* s = screen()) {
+        const QRect free = s->availableGeometry(), frame = frameGeometry();
+        if (frame.bottom() > free.bottom())
+            move(x(), y() + qMax(free.bottom() - frame.bottom(), free.top() - frame.top()));
+    }
 }
 
 void Window1::setWindowHeight(int height) {
@@ -557,12 +565,19 @@ QUrl Window1::supportMailUrl() {
 }
 
 bool Window1::_HelpSetup_Action() {
-    if (openUrl) openUrl(helpUrl());
+    if (!openUrl || !openUrl(helpUrl()))
+        ov::ui().message(QStringLiteral("No web browser could be opened for the setup guides.") +
+                         UtilityMod::eol + UtilityMod::eol +
+                         QStringLiteral("Please open this address yourself: ") +
+                         helpUrl().toString());
     return true;
 }
 
 bool Window1::_HelpEmailTech_Action() {
-    if (openUrl) openUrl(supportMailUrl());
+    if (!openUrl || !openUrl(supportMailUrl()))
+        ov::ui().message(QStringLiteral("No e-mail program could be opened.") + UtilityMod::eol +
+                         UtilityMod::eol + QStringLiteral("Please write to ") +
+                         ov::maker::supportEmail() + QStringLiteral(" for technical support."));
     return true;
 }
 

@@ -1,8 +1,11 @@
 #include "controls/Pictures.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
+#include <QIcon>
 #include <QImageReader>
+#include <QSet>
 
 #include <memory>
 
@@ -14,6 +17,8 @@ namespace {
 struct Cache {
     QHash<QString, std::shared_ptr<QPixmap>> pics;
     QHash<QString, int> loads;
+    QSet<QString> themed;
+    bool useTheme = true;
     // Pictures dropped by resetForTests stay alive: old callers may hold them.
     QList<std::shared_ptr<QPixmap>> retired;
 };
@@ -22,10 +27,42 @@ Cache& cache() {
     return c;
 }
 
-const QPixmap* load(const QString& fileName) {
+// The icon theme's picture of one of the names, at size x size (null without one).
+QPixmap themeIcon(std::initializer_list<const char*> names, int size) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
+    static const bool fallbackSet = [] {
+        // A desktop theme without the icon (or none, as on a bare session) falls
+        // back to Adwaita, which the set-up script installs.
+        const QString fallback = QIcon::fallbackThemeName();
+        if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    (void)fallbackSet;
+    for (const char* name : names) {
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+        if (icon.isNull()) continue;
+        const QPixmap pix = icon.pixmap(QSize(size, size));
+        if (!pix.isNull()) return pix;
+    }
+    return {};
+}
+
+const QPixmap* load(const QString& fileName, std::initializer_list<const char*> themeNames = {},
+                    int size = 0) {
     Cache& c = cache();
     auto it = c.pics.constFind(fileName);
     if (it != c.pics.constEnd()) return it->get();
+    if (c.useTheme && themeNames.size() > 0) {
+        const QPixmap pix = themeIcon(themeNames, size);
+        if (!pix.isNull()) {
+            auto pic = std::make_shared<QPixmap>(pix);
+            c.pics.insert(fileName, pic);
+            c.themed.insert(fileName);
+            return pic.get();
+        }
+    }
+    c.themed.remove(fileName);
     const QString path = pathOf(fileName);
     if (!QFile::exists(path)) return nullptr;
     c.loads[fileName] += 1;
@@ -52,22 +89,31 @@ void resetForTests() {
     for (const auto& p : std::as_const(c.pics)) c.retired << p;
     c.pics.clear();
     c.loads.clear();
+    c.themed.clear();
+}
+
+void setThemeIcons(bool on) {
+    cache().useTheme = on;
+}
+
+bool fromTheme(const QString& fileName) {
+    return cache().themed.contains(fileName);
 }
 
 const QPixmap* exclaim() {
-    return load(QStringLiteral("exclaim.png"));
+    return load(QStringLiteral("exclaim.png"), {"dialog-warning"}, 25);
 }
 const QPixmap* tick() {
-    return load(QStringLiteral("tick.png"));
+    return load(QStringLiteral("tick.png"), {"emblem-ok", "emblem-default"}, 25);
 }
 const QPixmap* cross() {
-    return load(QStringLiteral("cross.png"));
+    return load(QStringLiteral("cross.png"), {"dialog-error"}, 26);
 }
 const QPixmap* paused() {
-    return load(QStringLiteral("paused.png"));
+    return load(QStringLiteral("paused.png"), {"media-playback-pause"}, 30);
 }
 const QPixmap* resume() {
-    return load(QStringLiteral("resume.png"));
+    return load(QStringLiteral("resume.png"), {"media-playback-start"}, 30);
 }
 const QPixmap* Add() {
     return load(QStringLiteral("Add.png"));
@@ -100,7 +146,7 @@ const QPixmap* extracPrinSet() {
     return load(QStringLiteral("extracPrinSet.jpg"));
 }
 const QPixmap* authTick() {
-    return load(QStringLiteral("authTick.png"));
+    return load(QStringLiteral("authTick.png"), {"emblem-ok", "emblem-default"}, 65);
 }
 const QPixmap* printerbox() {
     return load(QStringLiteral("printerbox"));

@@ -94,7 +94,7 @@ ProxyHTTPSocket::ProxyHTTPSocket(const QString& address, qint64 port, const QStr
       m_username(username),
       m_password(password),
       m_ssl(QSslConfiguration::defaultConfiguration()),
-      m_nam(std::make_unique<QNetworkAccessManager>()) {
+      m_nam(new QNetworkAccessManager(this)) {
     m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     // An empty address or port 0 (the values at program start) means no proxy.
     m_useProxy = !address.isEmpty() && port != 0;
@@ -105,7 +105,7 @@ ProxyHTTPSocket::ProxyHTTPSocket(const QString& address, qint64 port, const QStr
     } else {
         m_nam->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     }
-    QObject::connect(m_nam.get(), &QNetworkAccessManager::proxyAuthenticationRequired, this,
+    QObject::connect(m_nam, &QNetworkAccessManager::proxyAuthenticationRequired, this,
                      &ProxyHTTPSocket::onProxyAuthenticationRequired);
 }
 

@@ -103,7 +103,7 @@ private:
     bool m_useProxy = false;
     bool m_proxyValid = true;
     QSslConfiguration m_ssl;
-    std::unique_ptr<QNetworkAccessManager> m_nam;
+    QNetworkAccessManager* m_nam;  // a child of this object
     int m_authRequests = 0;
     int m_credentialsOffered = 0;
 };

@@ -10,7 +10,7 @@
 
 loadingWin::loadingWin(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("loadingWin"));
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Please Wait"));
     setFixedSize(348, 110);
     setWindowFlags(Qt::Sheet | Qt::FramelessWindowHint);
 

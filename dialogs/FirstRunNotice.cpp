@@ -14,7 +14,7 @@
 
 namespace {
 
-// The canvas that shows the printer picture faintly behind the message.
+// The canvas that shows the label printer above the message, clear of its text.
 class NoticeCanvas : public QWidget {
 public:
     using QWidget::QWidget;
@@ -24,8 +24,9 @@ protected:
         const QPixmap* pic = Pictures::printerbox();
         if (!pic) return;  // no picture: the canvas stays empty
         QPainter p(this);
-        p.setOpacity(ov::opacityOf(50));
-        p.drawPixmap(0, 0, *pic);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRect area = passwordinfo::pictureArea().translated(-geometry().topLeft());
+        p.drawPixmap(area, *pic);
     }
 };
 
@@ -60,6 +61,11 @@ void passwordinfo::showModal() {
     w->exec();
 }
 
+QRect passwordinfo::pictureArea() {
+    // Centred over the message, between the heading band and the first line.
+    return QRect(336, 95, 48, 48);
+}
+
 bool passwordinfo::isDue(const QString& varpref, Qt::KeyboardModifiers held) {
     if (varpref.isEmpty()) return true;
     if (varpref.split(QLatin1Char('|'))
@@ -91,7 +97,7 @@ QString passwordinfo::messageText() {
 
 passwordinfo::passwordinfo(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("passwordinfo"));
-    setWindowTitle(QStringLiteral("Preview"));
+    setWindowTitle(QStringLiteral("Important Setup Information"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     resize(720, 500);

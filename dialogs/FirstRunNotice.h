@@ -4,6 +4,7 @@
 // Startup" is field 0 of App::varpref; the notice writes no file itself.
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
 
 class QCheckBox;
 class QFrame;
@@ -25,6 +26,9 @@ public:
     static bool isDue(const QString& varpref, Qt::KeyboardModifiers held);
     // The message of the notice (lines joined by line feeds).
     static QString messageText();
+    // Where the canvas draws the label printer, in window co-ordinates: above the
+    // message, clear of every text and control.
+    static QRect pictureArea();
 
     // Sets the box from App::varpref (run while the notice is built).
     void Rectangle2_Open();

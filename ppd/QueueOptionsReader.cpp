@@ -24,6 +24,13 @@ double leadingNumber(const QString& text) {
     return SettingValue(text.trimmed()).toDouble();
 }
 
+// The whole number a text starts with (fraction dropped); 0 when there is none or
+// when it lies beyond what a whole number holds.
+qint64 leadingWholeNumber(const QString& text) {
+    const double v = std::trunc(leadingNumber(text));
+    return std::isfinite(v) && std::fabs(v) < 9.0e18 ? qint64(v) : 0;
+}
+
 // A number of a settings export's size line: a full stop or a comma as the
 // decimal separator, whatever the user's number format; 0 when not a number.
 double exportNumber(QString text) {
@@ -89,7 +96,7 @@ void readPageSets(const QString& text) {
             const QStringList f = dims.split(QLatin1Char(','));
             const double w = leadingNumber(f.value(0)) / 100.0;
             const double h = leadingNumber(f.value(1)) / 100.0;
-            const qint64 cont = qint64(leadingNumber(f.value(2)));
+            const qint64 cont = leadingWholeNumber(f.value(2));
             const int at = addReadSize(makeLabelSize(name, w, h, cont, true));
             if (f.size() > 3 && f.value(3).trimmed() == QLatin1String("def")) {
                 defaultSizeIndex = at;
@@ -168,7 +175,7 @@ void readCustomSizes(const QString& text) {
     for (const QString& line : block.split(QLatin1Char('\n'))) {
         if (line.trimmed().isEmpty()) continue;
         const QStringList f = line.split(QLatin1String("!-!"));
-        const qint64 cont = f.size() > 3 ? qint64(leadingNumber(f[3])) : 0;
+        const qint64 cont = f.size() > 3 ? leadingWholeNumber(f[3]) : 0;
         const int at = addReadSize(
             makeLabelSize(f[0], exportNumber(f.value(1)), exportNumber(f.value(2)), cont, false));
         if (f.size() > 4 && f[4].trimmed() == QLatin1String("def")) defaultSizeIndex = at;

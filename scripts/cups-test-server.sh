@@ -2,6 +2,9 @@
 # A private cupsd on 127.0.0.1 for the tests, isolated from any system CUPS.
 #   cups-test-server.sh start ENVFILE [TEST_BACKENDS_DIR] [DRIVER_BACKENDS_DIR]
 #   cups-test-server.sh stop ENVFILE
+# Run by root, cupsd runs its filters and backends as lp (backends 0700 as root),
+# as on a real system. Run by a user, it runs as that user, as CUPS's own test
+# suite does: every file of the server is the user's, and so are its backends.
 # start writes ENVFILE (shell "NAME=value" lines) that tests read: CUPS_SERVER,
 # CUPS_SERVERROOT, CUPS_STATEDIR, HOME, OV_CUPS_DIR, OV_CUPS_PID.
 # stop ends only the cupsd it started (by pid, checked against its own copy).
@@ -16,13 +19,14 @@ s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1]); s.clos
 PY
 }
 
+as_root() { [ "$(id -u)" = 0 ]; }
+
 install_backend() {  # src dest-dir name mode
-    install -o root -g root -m "$4" "$1" "$2/$3"
+    if as_root; then install -o root -g root -m "$4" "$1" "$2/$3"; else install -m "$4" "$1" "$2/$3"; fi
 }
 
 start() {
     local envfile=$1 testbk=${2:-} drvbk=${3:-}
-    [ "$(id -u)" = 0 ] || die "needs root (cupsd runs its filters as lp)"
     [ -x /usr/sbin/cupsd ] || die "cupsd is not installed"
     [ -f "$envfile" ] && stop "$envfile"
     local dir
@@ -30,9 +34,11 @@ start() {
     chmod 0755 "$dir"
     mkdir -p "$dir"/{etc/ppd,spool/tmp,cache,run,log,lib/cups/backend,lib/cups/filter,sbin,home}
     mkdir -p "$dir/etc/ostrevane-fixtures/capture"
-    chmod 0777 "$dir/etc/ostrevane-fixtures/capture"  # backends running as lp write here
-    chown root:lp "$dir/spool" "$dir/spool/tmp" "$dir/cache" "$dir/run"
-    chmod 0775 "$dir/spool" "$dir/cache" "$dir/run"; chmod 1777 "$dir/spool/tmp"
+    if as_root; then
+        chmod 0777 "$dir/etc/ostrevane-fixtures/capture"  # backends running as lp write here
+        chown root:lp "$dir/spool" "$dir/spool/tmp" "$dir/cache" "$dir/run"
+        chmod 0775 "$dir/spool" "$dir/cache" "$dir/run"; chmod 1777 "$dir/spool/tmp"
+    fi
     cp /usr/sbin/cupsd "$dir/sbin/cupsd"
 
     # ServerBin: links to the system's, without the backends that reach the network.
@@ -44,8 +50,14 @@ start() {
         esac
     done
     for item in /usr/lib/cups/filter/*; do ln -s "$item" "$dir/lib/cups/filter/"; done
+    # A network backend the user may not run (lpd is root's alone: it binds a
+    # reserved port) is stood in by the capture backend, so queues can still use it.
     for item in socket ipp ipps http https lpd; do
-        [ -e "/usr/lib/cups/backend/$item" ] && ln -s "/usr/lib/cups/backend/$item" "$dir/lib/cups/backend/$item"
+        if [ -x "/usr/lib/cups/backend/$item" ]; then
+            ln -s "/usr/lib/cups/backend/$item" "$dir/lib/cups/backend/$item"
+        elif [ -e "/usr/lib/cups/backend/$item" ] && [ -f "$testbk/capture" ]; then
+            install_backend "$testbk/capture" "$dir/lib/cups/backend" "$item" 0755
+        fi
     done
     if [ -n "$testbk" ] && [ -d "$testbk" ]; then
         for item in "$testbk"/*; do install_backend "$item" "$dir/lib/cups/backend" "$(basename "$item")" 0755; done
@@ -53,7 +65,7 @@ start() {
     if [ -n "$drvbk" ] && [ -d "$drvbk" ]; then
         for item in "$drvbk"/*; do install_backend "$item" "$dir/lib/cups/backend" "$(basename "$item")" 0755; done
     fi
-    chown -R root:root "$dir/lib"
+    as_root && chown -R root:root "$dir/lib"
 
     local port
     port=$(free_port)
@@ -69,11 +81,11 @@ DocumentRoot /usr/share/cups/doc-root
 AccessLog $dir/log/access_log
 ErrorLog $dir/log/error_log
 PageLog $dir/log/page_log
-User lp
-Group lp
-SystemGroup root
 FileDevice Yes
 CONF
+    if as_root; then
+        printf 'User lp\nGroup lp\nSystemGroup root\n' >>"$dir/etc/cups-files.conf"
+    fi
     cat >"$dir/etc/cupsd.conf" <<CONF
 LogLevel info
 MaxLogSize 0

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -405,6 +406,42 @@ TEST_F(MainWindow, HelpMenuOpensItsAddresses) {
     EXPECT_EQ(opened.at(0).path(), "/dad-arodoza-zozuruv-ivevav/help/");
     EXPECT_EQ(opened.at(1).scheme(), "mailto");
     EXPECT_TRUE(w->menuBar1->item("HelpSetup")->shortcut().isEmpty());
+}
+
+TEST_F(MainWindow, HelpItemsWithoutABrowserSaySo) {
+    w->openUrl = [](const QUrl&) { return false; };
+    w->activateWindow();
+    EXPECT_TRUE(MenuBar1::dispatch("HelpSetup"));
+    EXPECT_TRUE(MenuBar1::dispatch("HelpEmailTech"));
+    ASSERT_EQ(ui.ui.messages.size(), 2);
+    EXPECT_TRUE(ui.ui.messages.at(0).startsWith("No web browser could be opened"));
+    EXPECT_TRUE(ui.ui.messages.at(0).endsWith(Window1::helpUrl().toString()));
+    EXPECT_TRUE(ui.ui.messages.at(1).startsWith("No e-mail program could be opened."));
+    EXPECT_TRUE(ui.ui.messages.at(1).contains(OV_SUPPORT_EMAIL));
+}
+
+TEST_F(MainWindow, GrowingWindowStaysOnTheScreen) {
+    w->show();
+    const QRect free = w->screen()->availableGeometry();
+    for (const int height : {454, 563, 715}) {
+        w->setWindowHeight(454);
+        w->move(free.left() + 10, free.bottom() - 500);
+        w->setWindowHeight(height);
+        const QRect frame = w->frameGeometry();
+        SCOPED_TRACE(height);
+        EXPECT_GE(frame.top(), free.top());
+        if (frame.height() <= free.height())
+            EXPECT_LE(frame.bottom(), free.bottom());  // fits: wholly on the screen
+        else
+            EXPECT_EQ(frame.top(), free.top());  // taller than the screen: its top shows
+        EXPECT_EQ(frame.left(), free.left() + 10);
+    }
+    // A window that fits where it is stays where it is.
+    w->setWindowHeight(454);
+    w->move(free.left() + 10, free.top() + 5);
+    w->setWindowHeight(563);
+    EXPECT_EQ(w->y(), free.top() + 5);
+    w->hide();
 }
 
 TEST_F(MainWindow, DebugFolderPermissionCheck) {

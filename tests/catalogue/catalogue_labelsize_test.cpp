@@ -122,6 +122,9 @@ TEST_F(LabelSizes, Dec2FractionExamples) {
         {0.9999, 1000, true, " 1 "},
         {3.14159, 1000, true, " 3 1/7"},
         {3.25, 1000, true, " 3 1/4"},
+        // A later denominator only wins when strictly closer: on the way 4.7495 meets
+        // 3/4 and then 375/500, the same value, and keeps the first.
+        {4.7495, 1000, true, " 4 3/4"},
         {0, 1000, true, " 0"},
         // No denominator within reach: the whole part alone, never a division by zero.
         {4.0001, 1000, true, " 4"},

@@ -186,3 +186,51 @@ TEST(ButtonBox, DefaultButtonLooksNormalOverAndPressed) {
     }
     EXPECT_EQ(b.text, "Go");
 }
+
+TEST(ButtonBox, TabUnderlineOnlyOnTheSelectedTabInTheColourOfItsLook) {
+    // Border blue; each look's underline colour its own. The underline is the line
+    // (1, H-1)-(W-2, H-1) of the double-size picture, over the border's bottom edge.
+    struct Row {
+        bool gradient, over, down;
+        int index;
+        QColor bottom;
+    } rows[] = {
+        {false, false, false, 0, QColor(255, 0, 0)},   // normal: fillColour
+        {false, true, false, 0, QColor(0, 255, 0)},    // pointer over: highlightColour
+        {false, true, true, 0, QColor(255, 255, 0)},   // pressed: mouseDownColour
+        {true, false, false, 0, QColor(255, 0, 255)},  // gradients: endColour
+        {true, true, false, 0, QColor(0, 255, 255)},   // overEndColour
+        {true, true, true, 0, QColor(128, 0, 0)},      // downEndColour
+        {false, false, false, 1, QColor(0, 0, 255)},   // another tab: the border only
+        {true, true, true, 1, QColor(0, 0, 255)},
+    };
+    for (const Row& r : rows) {
+        ButtonBox b;
+        b.resize(100, 26);
+        b.UseDefaultColors = false;
+        b.hasBackColour = false;
+        b.hasGradient = r.gradient;
+        b.borderWidth = 1;
+        b.borderColour = QColor(0, 0, 255);
+        b.fillColour = QColor(255, 0, 0);
+        b.highlightColour = QColor(0, 255, 0);
+        b.mouseDownColour = QColor(255, 255, 0);
+        b.endColour = QColor(255, 0, 255);
+        b.overEndColour = QColor(0, 255, 255);
+        b.downEndColour = QColor(128, 0, 0);
+        b.isTab = true;
+        b.selected = 0;
+        b.Index = r.index;
+        b.mouseOver = r.over;
+        b.mouseIsDown = r.down;
+        b.render();
+        const QImage& p = b.lastPicture();
+        for (int x : {20, 100, 180})
+            EXPECT_TRUE(near(p.pixelColor(x, 51), r.bottom))
+                << r.gradient << r.over << r.down << r.index << " x " << x << " "
+                << p.pixelColor(x, 51).name().toStdString();
+        // The sides keep the border colour: the underline is only the bottom line.
+        EXPECT_TRUE(near(p.pixelColor(0, 26), QColor(0, 0, 255), 40))
+            << p.pixelColor(0, 26).name().toStdString();
+    }
+}

@@ -114,6 +114,7 @@ TEST(Pictures, LoadedOnceByExactNameAndHandedOutAsTheSameObject) {
     const QString old = ov::paths().resourcesDir();
     ov::paths().setResourcesDir(dir.path());
     Pictures::resetForTests();
+    Pictures::setThemeIcons(false);  // the files alone
     QImage img(8, 8, QImage::Format_RGB32);
     img.fill(Qt::green);
     ASSERT_TRUE(img.save(dir.filePath("exclaim.png"), "PNG"));
@@ -140,8 +141,49 @@ TEST(Pictures, LoadedOnceByExactNameAndHandedOutAsTheSameObject) {
     bad.close();
     EXPECT_EQ(Pictures::paused(), nullptr);
 
+    Pictures::setThemeIcons(true);
     Pictures::resetForTests();
     ov::paths().setResourcesDir(old);
+}
+
+TEST(Pictures, StandardIconsFromTheThemeTheRestFromOurDrawings) {
+    Pictures::resetForTests();
+    struct Row {
+        const char* file;
+        const QPixmap* (*get)();
+        bool themed;
+        int size;
+    } rows[] = {
+        {"exclaim.png", Pictures::exclaim, true, 25},
+        {"tick.png", Pictures::tick, true, 25},
+        {"cross.png", Pictures::cross, true, 26},
+        {"paused.png", Pictures::paused, true, 30},
+        {"resume.png", Pictures::resume, true, 30},
+        {"authTick.png", Pictures::authTick, true, 65},
+        {"Add.png", Pictures::Add, false, 60},
+        {"MaintenanceOn.png", Pictures::MaintenanceOn, false, 60},
+        {"printerbox", Pictures::printerbox, false, 96},
+        {"custStep1.jpg", Pictures::custStep1, false, 742},
+    };
+    for (const Row& r : rows) {
+        const QPixmap* pic = r.get();
+        ASSERT_NE(pic, nullptr) << r.file;
+        EXPECT_EQ(Pictures::fromTheme(r.file), r.themed) << r.file;
+        EXPECT_EQ(Pictures::loadsOf(r.file), r.themed ? 0 : 1) << r.file;
+        EXPECT_LE(pic->width(), r.size) << r.file;
+        EXPECT_GE(pic->width(), r.size * 3 / 4) << r.file;
+        // A drawing, not a filled rectangle: its corners differ from its middle.
+        const QImage img = pic->toImage();
+        EXPECT_NE(img.pixel(0, 0), img.pixel(img.width() / 2, img.height() / 2)) << r.file;
+    }
+    // Without the theme, the own drawings stand in.
+    Pictures::resetForTests();
+    Pictures::setThemeIcons(false);
+    ASSERT_NE(Pictures::exclaim(), nullptr);
+    EXPECT_FALSE(Pictures::fromTheme("exclaim.png"));
+    EXPECT_EQ(Pictures::exclaim()->size(), QSize(25, 25));
+    Pictures::setThemeIcons(true);
+    Pictures::resetForTests();
 }
 
 TEST(PopupMenus, SetPopupItemWalksTheRows) {

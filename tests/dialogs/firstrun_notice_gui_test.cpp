@@ -79,17 +79,24 @@ TEST_F(FirstRunNotice, EscapeRecordsAndTheCloseBoxDoesNot) {
 
 TEST_F(FirstRunNotice, FormAndResize) {
     passwordinfo n;
-    EXPECT_EQ(n.windowTitle(), "Preview");
+    EXPECT_EQ(n.windowTitle(), "Important Setup Information");
     EXPECT_EQ(n.size(), QSize(720, 500));
     EXPECT_EQ(n.titleTxt->text(), "Important Setup Information");
     EXPECT_EQ(n.cancelBtn->text(), "Continue");
     EXPECT_EQ(n.hideme->text(), "Hide On Startup");
     EXPECT_EQ(n.cancelBtn->geometry(), QRect(285, 401, 155, 45));
-    const QStringList lines = n.TextArea1->text().split('\n');
-    ASSERT_EQ(lines.size(), 11);
-    EXPECT_EQ(lines.first(), "Thank you for running our label printer print system.");
-    EXPECT_TRUE(lines.last().startsWith("at ") &&
-                lines.last().endsWith(" for help and we will solve your issue."));
+    EXPECT_EQ(
+        n.TextArea1->text().split('\n'),
+        QStringList({"Thank you for running our label printer print system.", "",
+                     "You will need to enter your computer username and computer password",
+                     "to install the drivers required when asked.", "",
+                     "This is because they are put in a special location in order to work.", "",
+                     "You may also be asked if you want to run the olibhelper application, "
+                     "please say yes to this as it is an integral part of the print system.",
+                     "",
+                     "If you need help or it does not print as you expected please contact "
+                     "us",
+                     "at " OV_SUPPORT_EMAIL " for help and we will solve your issue."}));
     const QString shots = QStringLiteral(OV_BUILD_DIR) + "/screenshots";
     QDir().mkpath(shots);
     EXPECT_TRUE(n.grab().save(shots + "/first_run_notice.png"));
@@ -138,4 +145,24 @@ TEST_F(FirstRunNotice, PositionsAndColours) {
     for (int x = 250; x < 470; ++x)
         lightest = std::max(lightest, img.pixelColor(x, 30).lightness());
     EXPECT_GT(lightest, 240);
+}
+
+TEST_F(FirstRunNotice, PictureDrawnClearOfEveryText) {
+    passwordinfo n;
+    const QRect pic = passwordinfo::pictureArea();
+    EXPECT_TRUE(n.Canvas1->geometry().contains(pic));
+    for (QWidget* w : {static_cast<QWidget*>(n.TextArea1), static_cast<QWidget*>(n.titleTxt),
+                       static_cast<QWidget*>(n.Rectangle1), static_cast<QWidget*>(n.cancelBtn),
+                       static_cast<QWidget*>(n.hideme)})
+        EXPECT_FALSE(QRect(w->mapTo(&n, QPoint(0, 0)), w->size()).intersects(pic))
+            << w->objectName().toStdString();
+    // The picture is drawn there, and only there: the body around it stays white.
+    const QImage img = n.grab().toImage();
+    int inked = 0;
+    for (int y = pic.top(); y <= pic.bottom(); ++y)
+        for (int x = pic.left(); x <= pic.right(); ++x)
+            if (img.pixelColor(x, y) != QColor(255, 255, 255)) ++inked;
+    EXPECT_GT(inked, pic.width() * pic.height() / 4);
+    for (const QPoint p : {QPoint(20, 120), QPoint(20, 420), QPoint(250, 450), QPoint(460, 420)})
+        EXPECT_EQ(img.pixelColor(p), QColor(255, 255, 255)) << p.x() << "," << p.y();
 }

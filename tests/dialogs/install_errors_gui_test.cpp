@@ -1,18 +1,20 @@
 // The install-errors window.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "dialogs/InstallErrorsWindow.h"
 
 TEST(InstallErrorsWindow, FormAndRows) {
     errors w;
-    EXPECT_EQ(w.windowTitle(), "Untitled");
+    EXPECT_EQ(w.windowTitle(), "Driver Installation Errors");
     EXPECT_EQ(w.size(), QSize(600, 400));
     EXPECT_EQ(w.minimumSize(), QSize(64, 64));
     EXPECT_EQ(w.maximumSize(), QSize(32000, 32000));
@@ -40,6 +42,9 @@ TEST(InstallErrorsWindow, FormAndRows) {
     w.show();
     QApplication::processEvents();
     EXPECT_TRUE(w.Listbox1->verticalScrollBar()->maximum() > 0);  // 13 rows of 30 do not fit in 296
+    const QString shots = QStringLiteral(OV_BUILD_DIR) + "/screenshots";
+    QDir().mkpath(shots);
+    EXPECT_TRUE(w.grab().save(shots + "/install_errors.png"));
     w.resize(900, 700);
     QApplication::processEvents();
     EXPECT_EQ(w.Listbox1->geometry(), QRect(20, 52, 560, 296));
@@ -48,6 +53,17 @@ TEST(InstallErrorsWindow, FormAndRows) {
 }
 
 TEST(InstallErrorsWindow, ShownModallyUntilClosed) {
+    // A window still open 5 s after it was shown is closed here, and the test sees it.
+    int forced = 0;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&forced] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<errors*>(top); w && w->isVisible()) {
+                ++forced;
+                w->done(0);
+            }
+    });
+
     // The button closes it.
     bool seen = false;
     QTimer::singleShot(50, [&seen] {
@@ -59,18 +75,28 @@ TEST(InstallErrorsWindow, ShownModallyUntilClosed) {
             }
         }
     });
+    guard.start(5000);
     Dialogs::showInstallErrors({"Could not remove old framework", "Could not copy updated filter",
                                 "Could not set owner on Icons"});
     EXPECT_TRUE(seen);
+    EXPECT_EQ(forced, 0);
 
-    // So does the close box.
-    QTimer::singleShot(50, [] {
+    // So does the close box: the window system's close request ends the modal show.
+    bool closedByTheBox = false;
+    QTimer::singleShot(50, [&closedByTheBox] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* w = qobject_cast<errors*>(top); w && w->isVisible()) w->close();
+            if (auto* w = qobject_cast<errors*>(top); w && w->isVisible()) {
+                ASSERT_TRUE(w->windowHandle());
+                w->windowHandle()->close();
+                QApplication::processEvents();
+                closedByTheBox = !w->isVisible();
+            }
         }
     });
+    guard.start(5000);
     Dialogs::showInstallErrors({"Could not copy updated launcher"});
-    SUCCEED();
+    EXPECT_TRUE(closedByTheBox);
+    EXPECT_EQ(forced, 0);
 }
 
 TEST(InstallErrorsWindow, EscapeDoesNotCloseItReturnDoes) {

@@ -53,6 +53,7 @@ protected:
 }  // namespace
 
 TEST_F(DiscoveryCups, UsbFromBothBackendsMergedBySerial) {
+    OV_REQUIRE_ROOT("a backend runs as root only when root owns it");
     ASSERT_TRUE(QFileInfo(CupsServer::backendDir() + "/usb").isExecutable())
         << "usb stand-in missing";
     devices("vusb",
@@ -157,6 +158,7 @@ TEST_F(DiscoveryCups, ZsbQueuesFromTheRealLpstat) {
 }
 
 TEST_F(DiscoveryCups, NetworkBackendProbe) {
+    OV_REQUIRE_ROOT("a backend runs as root only when root owns it");
     devices("ddri",
             "network ddri://10.9.0.7:9100/ \"Rudev ZD420\" \"Front Printer\" \"MFG:Rudev;\" \"\"\n"
             "network ddri://10.9.0.8:9100/ \"Rudev GK\" \"Back Printer\" \"\" \"\"\n");

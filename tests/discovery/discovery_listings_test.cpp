@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <functional>
+
 #include "DiscoveryTestPrint.h"
 
 #include "core/AppState.h"
@@ -16,6 +18,7 @@
 #include "discovery/BackendProbe.h"
 #include "discovery/BonjourDiscovery.h"
 #include "discovery/CollectWindow.h"
+#include "discovery/UsbDiscovery.h"
 #include "discovery/ZsbDiscovery.h"
 #include "support/TestEnv.h"
 
@@ -130,6 +133,58 @@ TEST(DiscoveryZsb, LpstatLines) {
     EXPECT_EQ(ov::zsbListingArgv(), QStringList({"lpstat", "-v"}));
 }
 
+// The edition's own printer names replace the maker's wherever a listing gives a
+// printer name: both USB backends, the Bonjour rows and the ZSB queues; another
+// edition keeps the name as the device gave it.
+TEST(DiscoveryNames, EditionNamesInEveryListing) {
+    struct Row {
+        const char* what;
+        std::function<void()> read;
+        QString key;
+    };
+    const QList<Row> rows = {
+        {"own USB line",
+         [] {
+             ov::readOwnUsbListing(
+                 "direct vusb://O/LP?serial=S1 \"Ostrevane LabelPrinter\" \"\" \"MFG:O;MDL:M;\"\n");
+         },
+         "S1"},
+        {"system USB line",
+         [] {
+             ov::readSystemUsbListing(
+                 "direct usb://O/LP?serial=S2 \"Ostrevane LabelPrinter\" \"\" \"MFG:O;MDL:M;\"\n");
+         },
+         "S2"},
+        {"Bonjour row",
+         [] {
+             ov::readBonjourListing(
+                 "Device: uri = ddri://lp\n        class = network\n"
+                 "        info = Ostrevane LabelPrinter @ Hall\n");
+         },
+         "ddri://lp"},
+    };
+    for (const char* edition : {"Ostrevane", "Rudev"}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(r.what) + " " + edition);
+            App::resetForTests();
+            App::driverType = QString::fromLatin1(edition);
+            ov::startDiscovery(ov::DiscoveryKind::Usb);
+            r.read();
+            const auto p = AvailablePrinters.Value(r.key);
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->Name, App::driverType == "Ostrevane" ? "Ostrevane Brindlex 7"
+                                                              : "Ostrevane LabelPrinter");
+        }
+    }
+    App::resetForTests();
+    App::driverType = "Ostrevane";
+    ov::startDiscovery(ov::DiscoveryKind::Zsb);
+    ov::readZsbListing("device for LabelPrinter: zcp://ABCDEFGHIJKLMNOPQ\n");
+    ASSERT_EQ(AvailablePrinters.Count(), 1);
+    EXPECT_EQ(AvailablePrinters.ValueAt(0)->Name, "A-Brindlex 7");
+    App::resetForTests();
+}
+
 TEST(DiscoveryProbe, NetworkBackendRows) {
     App::resetForTests();
     const QString out =
@@ -145,6 +200,7 @@ TEST(DiscoveryProbe, NetworkBackendRows) {
 }
 
 TEST(DiscoveryProbe, FillsTheMenuFromTheDeployedBackend) {
+    OV_REQUIRE_ROOT("a backend runs as root only when root owns it");
     App::resetForTests();
     ov::test::TempRoot root;
     ov::test::ScopedUi ui;

@@ -143,6 +143,7 @@ TEST(DiscoveryUsb, EmptySerialsCollapseIntoOneRecord) {
 class DiscoveryUsbRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        OV_REQUIRE_ROOT("a backend runs as root only when root owns it");
         App::resetForTests();
         dir = ov::paths().cupsBackendDir();
         ASSERT_TRUE(QDir().mkpath(dir));

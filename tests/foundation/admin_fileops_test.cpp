@@ -57,6 +57,7 @@ TEST_F(FileOps, SafeTargets) {
 }
 
 TEST_F(FileOps, CommandsAreArgvWithTheirRenderedText) {
+    OV_REQUIRE_ROOT("it gives files to root");
     const QString dest = root + "/opt/ostrevane/Backend";
     const QString odd = root + "/opt/ostrevane/it's here; $(x)";
     EXPECT_TRUE(MainMod::ShellMakeFolder(odd));
@@ -113,6 +114,7 @@ TEST_F(FileOps, PlantedLinksAreNeverFollowed) {
 }
 
 TEST_F(FileOps, WriteFileIsAtomicAndRootOwned) {
+    OV_REQUIRE_ROOT("it gives files to root");
     const QString dir = root + "/etc/xdg/autostart";
     ASSERT_TRUE(QDir().mkpath(dir));
     const QString file = dir + "/entry.desktop";

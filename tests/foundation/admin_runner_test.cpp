@@ -30,6 +30,9 @@ QString fakePkexec(const QTemporaryDir& dir, const QByteArray& body) {
     return path;
 }
 
+// The helper is started only from a root-owned place; a user's build tree is not.
+constexpr const char* kHelperNeedsRoot = "the root helper runs only when root owns it";
+
 int starts(const QTemporaryDir& dir) {
     return ov::test::readFile(dir.path() + "/starts").count('\n');
 }
@@ -44,6 +47,7 @@ protected:
     void SetUp() override {
         App::resetForTests();
         if (QString(GetParam()) == "helper") {
+            OV_REQUIRE_ROOT(kHelperNeedsRoot);
             ASSERT_TRUE(QFile::exists(helperPath())) << "build ostrevane-root-helper first";
             ov::AuthorizationShell::Options o;
             o.pkexec = fakePkexec(dir, "exec \"$@\"");
@@ -138,6 +142,7 @@ TEST_P(RunnerCases, EndsWithTheCommandEvenIfSomethingItStartedKeepsItsOutput) {
 INSTANTIATE_TEST_SUITE_P(Admin, RunnerCases, ::testing::Values("direct", "helper"));
 
 TEST(AdminShell, OnePromptPerRunForManyCommands) {
+    OV_REQUIRE_ROOT(kHelperNeedsRoot);
     QTemporaryDir dir;
     ov::AuthorizationShell::Options o;
     o.pkexec = fakePkexec(dir, "exec \"$@\"");
@@ -153,6 +158,7 @@ TEST(AdminShell, OnePromptPerRunForManyCommands) {
 }
 
 TEST(AdminShell, DismissedPromptEndsTheProgramAndNeverPromptsAgain) {
+    OV_REQUIRE_ROOT(kHelperNeedsRoot);
     App::resetForTests();
     ov::test::ScopedUi ui;
     QTemporaryDir dir;
@@ -180,6 +186,7 @@ TEST(AdminShell, DismissedPromptEndsTheProgramAndNeverPromptsAgain) {
 }
 
 TEST(AdminShell, RefusalIsReportedOnceAndNotRetried) {
+    OV_REQUIRE_ROOT(kHelperNeedsRoot);
     App::resetForTests();
     ov::test::ScopedUi ui;
     QTemporaryDir dir;
@@ -199,6 +206,7 @@ TEST(AdminShell, RefusalIsReportedOnceAndNotRetried) {
 }
 
 TEST(AdminShell, HelperOnlyFromAPlaceOthersCannotChange) {
+    OV_REQUIRE_ROOT(kHelperNeedsRoot);
     QString why;
     EXPECT_TRUE(ov::AuthorizationShell::helperIsTrusted(helperPath(), &why)) << why.toStdString();
     QTemporaryDir dir;
@@ -241,6 +249,7 @@ public:
 }  // namespace
 
 TEST(AdminShell, OneCommandAtATime) {
+    OV_REQUIRE_ROOT(kHelperNeedsRoot);
     for (int which = 0; which < 2; ++which) {
         ReentrantUi ui;
         ov::setUi(&ui);

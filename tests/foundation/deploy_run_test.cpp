@@ -312,3 +312,82 @@ TEST_F(DeployTest, EnableWritingHandsTheItemToTheUserAndGroupNeverToEveryone) {
     EXPECT_EQ(count.fake.calls.size(), 2);
     EXPECT_TRUE(rec().messages.isEmpty());
 }
+
+TEST_F(DeployTest, EachPartAdvancesTheBarByItsOwnSteps) {
+    DriverMod::makeFolders();
+    struct Row {
+        const char* key;
+        int steps;
+    } rows[] = {
+        {"Backend Cups", 4},  {"Backend2 Cups", 4}, {"Backend3 Cups", 4}, {"Backend4 Cups", 4},
+        {"Backend5 Cups", 4}, {"Backend6 Cups", 4}, {"Backend", 3},       {"Backend2", 3},
+        {"Backend3", 3},      {"Backend4", 2},      {"Backend5", 3},      {"Backend6", 3},
+        {"Filter", 4},        {"FilterB", 4},       {"Framework", 8},     {"Icons", 3},
+        {"Utility", 3},       {"Helper", 4},        {"LaunchD", 5},
+    };
+    int total = 12;
+    for (const Row& r : rows) {
+        const int before = rec().progress();
+        DriverMod::checkDriverInstallation(r.key);
+        EXPECT_EQ(rec().progress() - before, r.steps) << r.key;
+        total += r.steps;
+    }
+    EXPECT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join(" | ").toStdString();
+    EXPECT_EQ(total, 84);
+}
+
+TEST_F(DeployTest, AnIconThatCannotBeRemovedIsListedAndTheOthersStillCome) {
+    const QString bundle = ov::paths().resourcesDir() + "/Ostrevane/Icons";
+    const QStringList icons = QDir(bundle).entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(icons.size(), 3);
+    DriverMod::makeFolders();
+    // The first icon's installed place holds a link to a file outside the tree.
+    const QString outside = env->path("outside/icon.png");
+    ASSERT_TRUE(ov::test::writeFile(outside, "not ours\n"));
+    const QString planted = ov::paths().iconsDir() + "/" + icons.first();
+    ASSERT_TRUE(QFile::link(outside, planted));
+    const int before = rec().progress();
+    DriverMod::checkDriverInstallation("Icons");
+    EXPECT_EQ(DriverMod::fileErrors, QStringList({"Could not remove " + planted}));
+    EXPECT_EQ(rec().progress() - before, 3);
+    for (const QString& icon : icons.mid(1)) {
+        const QString installed = ov::paths().iconsDir() + "/" + icon;
+        EXPECT_EQ(ov::test::readFile(installed), ov::test::readFile(bundle + "/" + icon))
+            << installed.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    EXPECT_EQ(ov::test::readFile(outside), QByteArray("not ours\n"));
+}
+
+TEST_F(DeployTest, AFailingFirstLibraryLeavesTheSecondAlone) {
+    const QString res = copyResources(env->path("res"));
+    ov::paths().setResourcesDir(res);
+    ASSERT_TRUE(QFile::remove(res + "/Ostrevane/Frameworks/libhelp.dylib"));
+    DriverMod::makeFolders();
+    const int before = rec().progress();
+    DriverMod::checkDriverInstallation("Framework");
+    EXPECT_EQ(DriverMod::fileErrors, QStringList({"Could not copy updated framework"}));
+    EXPECT_EQ(rec().progress() - before, 1);  // the refresh check only
+    EXPECT_FALSE(QFileInfo::exists(ov::paths().frameworksDir() + "/libhelp2.dylib"));
+}
+
+TEST_F(DeployTest, RunningFromTheInstalledCopyLeavesItAlone) {
+    DriverMod::makeFolders();
+    // The program runs from its installed place, with a mode the part would change.
+    const QString installed = ov::paths().utilityDir() + "/ostrevane-utility";
+    ASSERT_TRUE(ov::test::writeFile(installed, "#!/bin/sh\nexit 0\n"));
+    ASSERT_TRUE(QFile::setPermissions(
+        installed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    DriverMod::utilitySource = installed;
+    ASSERT_TRUE(DriverMod::runningFromInstalledCopy());
+    EXPECT_EQ(DriverMod::progressSteps(), 82);
+    const QStringList before = deploytest::snapshot(ov::paths().utilityDir());
+    CountingRunner count;
+    const int steps = rec().progress();
+    DriverMod::checkDriverInstallation("Utility");
+    EXPECT_EQ(rec().progress() - steps, 1);
+    EXPECT_TRUE(count.fake.calls.isEmpty()) << count.fake.renderedCalls().join(" | ").toStdString();
+    EXPECT_EQ(deploytest::snapshot(ov::paths().utilityDir()), before);
+    EXPECT_EQ(modeOf(installed), "700");
+    EXPECT_TRUE(DriverMod::fileErrors.isEmpty());
+}

@@ -4,6 +4,7 @@
 // resources, a small stand-in for the running program, and clean-up of the helper
 // the deployment starts.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -55,6 +56,8 @@ inline QStringList snapshot(const QString& dir) {
 class DeployTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "the deployment needs root (it installs root-owned parts with chown)";
         App::resetForTests();
         UtilityMod::rasterName = QStringLiteral("rastertoostrevaneMoP");
         ov::paths().setResourcesDir(QString());
@@ -78,6 +81,7 @@ protected:
     }
 
     void TearDown() override {
+        if (!env) return;  // skipped
         DriverMod::stopHelper();
         DriverMod::utilitySource.clear();
         DriverMod::agentClock = nullptr;

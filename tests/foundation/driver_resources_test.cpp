@@ -47,8 +47,8 @@ TEST(DriverResources, PicturesLoadUnderTheirNames) {
         {"AddOn.png", 60, 60},           {"Maintenance.png", 60, 60}, {"MaintenanceOn.png", 60, 60},
         {"authTick.png", 65, 65},        {"custStep1.jpg", 742, 495}, {"custStep2.jpg", 742, 495},
         {"custStep3.jpg", 742, 495},     {"custStep4.jpg", 742, 495}, {"custStepPre.jpg", 742, 495},
-        {"extracPrinSet.jpg", 560, 495}, {"printerbox", 477, 414},  // no extension: found by its
-                                                                    // content
+        {"extracPrinSet.jpg", 560, 495}, {"printerbox", 96, 96},  // no extension: found by its
+                                                                  // content
     };
     for (const auto& p : pictures) {
         const QImage img(res(QString::fromLatin1(p.file)));

@@ -4,6 +4,8 @@
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 
 #include <optional>
 
@@ -192,17 +194,41 @@ TEST_F(HelpersProxyNet, UserWithAnEmptyPasswordIsOffered) {
     EXPECT_EQ(noPassword.authorizations.value(1), "Basic " + QByteArray("ann:").toBase64());
 }
 
+TEST_F(HelpersProxyNet, CredentialsGoOnlyToTheConfiguredProxy) {
+    // The request is made to reach a second proxy on another port (as a changed
+    // network set-up would): that proxy asks too, and never sees the credentials.
+    ovtest::ConnectProxy second("ann", "s3cret");
+    ASSERT_TRUE(second.start());
+    ProxyHTTPSocket socket("127.0.0.1", proxy.port(), "ann", "s3cret");
+    socket.setSslConfiguration(cert->trusting());
+    auto* nam = socket.findChild<QNetworkAccessManager*>();
+    ASSERT_TRUE(nam);
+    nam->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", second.port()));
+    const ProxyMod::Reply r = socket.Get(QUrl(server->url()), 10000);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.error, QNetworkReply::ProxyAuthenticationRequiredError)
+        << r.errorString.toStdString();
+    EXPECT_GE(second.connects, 1);
+    ASSERT_FALSE(second.authorizations.isEmpty());
+    for (const QByteArray& a : second.authorizations) EXPECT_TRUE(a.isEmpty()) << a.constData();
+    EXPECT_EQ(second.tunnels, 0);
+    EXPECT_EQ(proxy.connects, 0);
+    EXPECT_EQ(server->requests, 0);
+}
+
 TEST_F(HelpersProxyNet, ASilentServerEndsAtTheTimeLimit) {
     QTcpServer silent;  // accepts, never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     ProxyHTTPSocket socket("", 0, "", "");
-    QElapsedTimer t;
-    t.start();
     const ProxyMod::Reply r =
         socket.Get(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(silent.serverPort())), 300);
+    // Ended by the limit (the server did take the connection): not finished,
+    // cancelled, nothing read.
+    EXPECT_TRUE(silent.hasPendingConnections() || silent.waitForNewConnection(1000));
     EXPECT_FALSE(r.finished);
     EXPECT_FALSE(r.ok());
-    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(r.error, QNetworkReply::OperationCanceledError) << r.errorString.toStdString();
+    EXPECT_TRUE(r.body.isEmpty());
 }
 
 TEST_F(HelpersProxyNet, AnAsynchronousRequestAnswersFromTheEventLoop) {

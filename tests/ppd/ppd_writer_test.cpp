@@ -139,6 +139,62 @@ TEST_F(PpdWriter, OptionGroupsFollowTheSettings) {
     EXPECT_EQ(lineOf(t, "*osvRawOut:"), QStringLiteral("*osvRawOut: \"1\""));
 }
 
+// Whole choice lines (keyword and text, in order) of the cutter and reverse groups:
+// a wrong text or an extra line must show even where the writer drops a repeated
+// choice keyword.
+namespace {
+QStringList choiceLines(const QString& text, const QString& option) {
+    QStringList out;
+    for (const QString& l : text.split(QLatin1Char('\n')))
+        if (l.startsWith(QLatin1Char('*') + option + QLatin1Char(' '))) out << l;
+    return out;
+}
+}  // namespace
+
+TEST_F(PpdWriter, CutterChoicesWithTheirTexts) {
+    const QString off = QStringLiteral("*ppCutEvery 0/Off: \"\""),
+                  end = QStringLiteral("*ppCutEvery 999/End of Job: \"\"");
+    const struct {
+        const char* defCutter;
+        QStringList lines;
+    } rows[] = {
+        {"0", {off, end}},
+        {"5", {off, QStringLiteral("*ppCutEvery 5/Default: \"\""), end}},
+        {"999", {off, end}},
+    };
+    for (const auto& r : rows) {
+        ppdtest::reset();
+        set("cutter", QStringLiteral("1"));
+        set("defCutter", QString::fromLatin1(r.defCutter));
+        const QString t = build();
+        EXPECT_EQ(choiceLines(t, "ppCutEvery"), r.lines) << r.defCutter;
+        EXPECT_EQ(lineOf(t, "*DefaultppCutEvery:"),
+                  QStringLiteral("*DefaultppCutEvery: ") + QLatin1String(r.defCutter));
+    }
+}
+
+TEST_F(PpdWriter, ReverseChoicesFollowTheWholeLanguage) {
+    QStringList z = {QStringLiteral("*ppRev 1/Default: \"\"")};
+    for (int p : {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100})
+        z << QStringLiteral("*ppRev %1/%2 percent after print: \"\"").arg(p == 0 ? 2 : p).arg(p);
+    z << QStringLiteral("*ppRev 1000/Ignore Reverse: \"\"")
+      << QStringLiteral("*ppRev 2000/Turn Off Reverse: \"\"");
+    const QStringList other = {QStringLiteral("*ppRev 0/No Reverse: \"\""),
+                               QStringLiteral("*ppRev 1/Reverse at end of label: \"\"")};
+    const struct {
+        const char* language;
+        const QStringList& lines;
+    } rows[] = {{"Z", z}, {"z", z}, {"ZPL", other}, {"E", other}};
+    for (const auto& r : rows) {
+        ppdtest::reset();
+        set("Language", QString::fromLatin1(r.language));
+        set("defReverse", QStringLiteral("1"));
+        const QString t = build();
+        EXPECT_EQ(choiceLines(t, "ppRev"), r.lines) << r.language;
+        EXPECT_EQ(lineOf(t, "*DefaultppRev:"), QStringLiteral("*DefaultppRev: 1"));
+    }
+}
+
 TEST_F(PpdWriter, ResolutionsFallBackToTheResolution) {
     printerVars.Remove(QStringLiteral("DPIOpts"));
     const QString t = build();
@@ -337,6 +393,7 @@ TEST_F(PpdWriter, MakePpdWritesTheFileAndRecordsItsPlace) {
 namespace {
 
 TEST_F(PpdWriter, WritesThroughTheAdministratorWhenTheFolderIsNotOurs) {
+    OV_REQUIRE_ROOT("the PPD is installed owned by root");
     ov::test::TempRoot root;
     ov::test::ScopedFakeRunner admin;
     admin.runner.passThrough = true;  // the tests run as root: the commands really run

@@ -208,12 +208,20 @@ TEST_F(QueueOptionsReader, MalformedTextNeverFails) {
         QStringLiteral(
             "*DefaultPageSize: k\nk\n*PageSize k/x: <</PageSize[ 1e400 -5 ]/ImagingBBox"),
         QString(QChar(0)) + QStringLiteral("\r\r\n\n%%%"),
+        // Kinds of label beyond any whole number (found by the fuzzer).
+        QStringLiteral("*%*PageSet=Big=10160,15240,1922340000000000000000\n"),
+        QStringLiteral("*QuasiSet0: \"Name=Q;\"\n\nRoll!-!4!-!6!-!-1e300\n"),
     };
     for (const QString& t : texts) {
         EXPECT_EQ(readPrinterOptionsText(t, false), 0) << t.toStdString();
         EXPECT_EQ(readPrinterOptionsText(t, true), 0) << t.toStdString();
         EXPECT_TRUE(defaultSizeIndex == -1 || defaultSizeIndex < sizes.size());
     }
+    // Such a kind reads as a plain label.
+    readPrinterOptionsText(QStringLiteral("*%*PageSet=Big=10160,15240,1922340000000000000000\n"),
+                           false);
+    ASSERT_EQ(sizes.size(), 1);
+    EXPECT_EQ(sizes[0]->continuous, 0);
 }
 
 }  // namespace

@@ -305,6 +305,44 @@ TEST_F(CupsInstall, ExtractionTestsPrintTheSampleOrThePagePicture) {
     UtilityMod::extractionImage.clear();
 }
 
+TEST_F(CupsInstall, TestLabelOfTheChosenSizeAndItsPictureRemoved) {
+    // The test PPD with a second size, 2 x 1 inches.
+    QByteArray ppd = testPpd("ovsizePick");
+    for (const char* group : {"PageSize", "PageRegion"})
+        ppd.replace(
+            QByteArray("*") + group + " w288h432/4x6: \"<</PageSize[288 432]>>setpagedevice\"\n",
+            QByteArray("*") + group + " w288h432/4x6: \"<</PageSize[288 432]>>setpagedevice\"\n*" +
+                group + " w144h72/2x1: \"<</PageSize[144 72]>>setpagedevice\"\n");
+    ppd += "*ImageableArea w144h72: \"0 0 144 72\"\n*PaperDimension w144h72: \"144 72\"\n";
+    const QString q = prepare("ovsize Pick", "vusb://size?serial=1", "size", ppd);
+    UtilityMod::Installprinter(1, false);
+    ASSERT_TRUE(lpstat({"-p", q}).contains("printer " + q));
+    UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false),
+                         UtilityMod::makeLabelSize("2 x 1", 2, 1, 0, false)};
+
+    const QString picture = ov::queuesScratchDir() + "/picTmp.jpg";
+    const struct {
+        const char* answer;
+        QSize size;
+    } rows[] = {{"1", QSize(406, 203)}, {"0", QSize(812, 1218)}, {"1", QSize(406, 203)}};
+    int n = 0;
+    for (const auto& r : rows) {
+        QStringList shown;
+        ov::setTestSizeChooser([&](const QStringList& rowsShown) {
+            shown = rowsShown;
+            return QString::fromLatin1(r.answer);
+        });
+        UtilityMod::PrintTestLabel(q, true);
+        EXPECT_EQ(shown, QStringList({"4 x 6", "2 x 1"}));
+        const QList<QByteArray> jobs = captures("vusb", q, ++n);
+        ASSERT_EQ(jobs.size(), n);
+        EXPECT_EQ(QImage::fromData(jobs.last()).size(), r.size) << r.answer;
+        // The picture was printed from a scratch file that is gone again.
+        EXPECT_FALSE(QFileInfo::exists(picture)) << picture.toStdString();
+    }
+    EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join(" | ").toStdString();
+}
+
 TEST_F(CupsInstall, WrittenPpdIsTheStoredOne) {
     UtilityMod::SetPrintSetDefaults();
     printerVars.setValue("Name", "ovppd Written");

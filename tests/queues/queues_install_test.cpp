@@ -272,6 +272,74 @@ TEST(LpadminAnswer, DeprecationNoticesDroppedAndCodesMatched) {
     EXPECT_TRUE(ov::installFailureMessage(5).endsWith("error code: 5"));
 }
 
+// Every row of lpadmin's message table, each written out here from CUPS's own
+// texts: the row's text gives its code, in any letter case and, for two-text rows,
+// in either order; the text less its first or its last character does not, so a
+// row that lost or gained a character at either end is caught as well as a typo.
+TEST(LpadminAnswer, EveryRowOfTheMessageTable) {
+    const QString q = DQ, cr = QStringLiteral("\r");
+    const QString nine = QStringLiteral("         You must specify a printer name first.");
+    auto opt = [&](const char* head, const char* letter) {
+        return QString::fromLatin1(head) + q + QLatin1String(letter) + q +
+               QStringLiteral(" option.");
+    };
+    struct Row {
+        int code;
+        QString first, second;  // second: the other text of a two-text row
+    };
+    const QList<Row> rows = {
+        {0, "lpadmin: Unable to connect to server:", {}},
+        {1, "lpadmin: Unable to add a printer to the class:" + cr + nine, {}},
+        {2, opt("lpadmin: Expected class name after ", "-c"), {}},
+        {3, "lpadmin: Class name can only contain printable characters.", {}},
+        {4, opt("lpadmin: Expected printer name after ", "-d"), {}},
+        {5, "lpadmin: Printer name can only contain printable characters.", {}},
+        {6, opt("lpadmin: Expected hostname after ", "-h"), {}},
+        {7, "lpadmin: Expected PPD after ", " option."},
+        {8, "Sorry, no encryption support.", {}},
+        {9, opt("lpadmin: Expected model after ", "-m"), {}},
+        {10, opt("lpadmin: Expected name=value after ", "-o"), {}},
+        {11, opt("lpadmin: Expected printer after ", "-p"), {}},
+        {12, "lpadmin: Unable to remove a printer from the class:" + cr + nine, {}},
+        {13, opt("lpadmin: Expected class after ", "-r"), {}},
+        {15, "lpadmin: Unable to delete option:" + cr + nine, {}},
+        {16, opt("lpadmin: Expected name after ", "-R"), {}},
+        {17, opt("Error - expected username after ", "-U"), {}},
+        {18, opt("lpadmin: Expected allow/deny:userlist after ", "-u"), {}},
+        {19, "lpadmin: Unknown allow/deny option ", {}},
+        {20, opt("lpadmin: Expected device URI after ", "-v"), {}},
+        {21, opt("lpadmin: Expected printer or class after ", "-x"), {}},
+        {23, opt("lpadmin: Expected description after ", "-D"), {}},
+        {24, opt("lpadmin: Expected file type(s) after ", "-I"), {}},
+        {25, "lpadmin: Warning - content type list ignored.", {}},
+        {26, opt("lpadmin: Expected location after ", "-L"), {}},
+        {27, "lpadmin: Unknown option ", {}},
+        {28, "lpadmin: Unknown argument ", {}},
+        {29,
+         "lpadmin: Unable to set the printer options:" + cr +
+             "You must specify a printer name first.",
+         {}},
+        {30, "lpadmin: Printer ", " is already a member of class"},
+        {31, "lpadmin: No member names were seen.", {}},
+        {32, "lpadmin: Printer ", "is not a member of class"},
+    };
+    ASSERT_EQ(rows.size(), 31);
+    for (const Row& r : rows) {
+        const QString text = r.first + r.second;
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(ov::lpadminErrorCode(text), r.code);
+        EXPECT_EQ(ov::lpadminErrorCode(text.toUpper()), r.code);
+        EXPECT_EQ(ov::lpadminErrorCode("lpadmin: before\r" + text + "\rafter"), r.code);
+        if (!r.second.isEmpty()) {
+            EXPECT_EQ(ov::lpadminErrorCode(r.second + " and " + r.first), r.code);
+            EXPECT_NE(ov::lpadminErrorCode(r.first), r.code);
+            EXPECT_NE(ov::lpadminErrorCode(r.second), r.code);
+        }
+        EXPECT_NE(ov::lpadminErrorCode(text.mid(1)), r.code);
+        EXPECT_NE(ov::lpadminErrorCode(text.chopped(1)), r.code);
+    }
+}
+
 TEST_F(InstallTest, AcceptedInstallActivatesCalibratesAndPrints) {
     QWidget main;
     UtilityMod::MainWindow = &main;

@@ -168,6 +168,8 @@ TEST_F(TestPrintFlow, SizeQuestionOnlyForSeveralSizes) {
     EXPECT_EQ(shownRows, QStringList({"4x6", "2x1"}));
     EXPECT_EQ(steps, QList<int>({2, 3}));
     EXPECT_TRUE(ui.ui.messages.isEmpty());
+    // The picture handed to lpr is removed again.
+    EXPECT_FALSE(QFileInfo::exists(ov::queuesScratchDir() + "/picTmp.jpg"));
 }
 
 TEST_F(TestPrintFlow, FailuresStillEndTheProgress) {

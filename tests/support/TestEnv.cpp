@@ -1,5 +1,7 @@
 #include "support/TestEnv.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -80,10 +82,12 @@ QByteArray CupsServer::waitForCapture(const QString& prefix, int timeoutMs) {
 
 bool CupsServer::installBackend(const QString& source, const QString& name) {
     const QString dest = backendDir() + QLatin1Char('/') + name;
-    return runCommand({QStringLiteral("install"), QStringLiteral("-o"), QStringLiteral("root"),
-                       QStringLiteral("-g"), QStringLiteral("root"), QStringLiteral("-m"),
-                       QStringLiteral("0755"), source, dest})
-        .ok();
+    // A cupsd run by root only runs root's backends; one run by a user, the user's.
+    QStringList argv{QStringLiteral("install"), QStringLiteral("-m"), QStringLiteral("0755")};
+    if (geteuid() == 0)
+        argv << QStringLiteral("-o") << QStringLiteral("root") << QStringLiteral("-g")
+             << QStringLiteral("root");
+    return runCommand(argv << source << dest).ok();
 }
 
 TempRoot::TempRoot() {

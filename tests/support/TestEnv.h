@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "core/CommandRunner.h"
@@ -31,7 +33,8 @@ public:
     static CommandResult tool(const QStringList& argv, const QByteArray& input = {});
     // Waits until a captured job whose name starts with prefix is complete.
     static QByteArray waitForCapture(const QString& prefix, int timeoutMs = 15000);
-    // Installs a program into the private server's backend folder (root-owned 0755).
+    // Installs a program into the private server's backend folder (0755, owned by
+    // root when the tests run as root).
     static bool installBackend(const QString& source, const QString& name);
 };
 
@@ -70,6 +73,14 @@ QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& data);
 
 }  // namespace ov::test
+
+// Skips a test that needs root, saying why: it makes root-owned files, or runs
+// what the program runs only when root owns it (the tests' user owns the build
+// tree and a user's private cupsd).
+#define OV_REQUIRE_ROOT(why)                                         \
+    do {                                                             \
+        if (geteuid() != 0) GTEST_SKIP() << "needs root: " << (why); \
+    } while (0)
 
 // Skips when run outside CTest's cups fixture; fails when the fixture was asked
 // for but the server is missing.

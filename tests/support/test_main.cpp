@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 
+#include "core/PrivilegedRunner.h"
 #include "core/Proxy.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Administrator commands run directly, as whoever runs the tests: a test never
+    // asks for a password (as a user, the private cupsd needs no more).
+    ov::setDefaultPrivilegedRunnerFactory([] { return new ov::DirectRunner(); });
     ProxyMod::setLoopbackOnly(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
