@@ -1,8 +1,8 @@
 #include "core/Proxy.h"
 
 #include <QAuthenticator>
-#include <QHostAddress>
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>

@@ -63,9 +63,9 @@ void SetupWizard::useReadyMadeSettings(const QString& courierTag) {
     // person (each failure has told why); a sample that did not come is asked
     // for at the test print.
     const bool applied =
-        !settings.isEmpty() && (ov::readymade::setautovars(settings, picture) ||
-                                (ov::readymade::isSafeName(picture) &&
-                                 ov::readymade::parsePreset(settings).ok));
+        !settings.isEmpty() &&
+        (ov::readymade::setautovars(settings, picture) ||
+         (ov::readymade::isSafeName(picture) && ov::readymade::parsePreset(settings).ok));
     if (!applied) {
         showExtractionEditor();
         return;

@@ -76,4 +76,3 @@ void SetupWizard::completeIcon_Paint(QPainter& /*g*/) {}
 void SetupWizard::instAnotherBtn_Action() {}
 
 void SetupWizard::backBtn81111_Action() {}
-

@@ -103,7 +103,8 @@ void SetupWizard::addPrinterBtn_Action() {
     printInstallSpin->setVisible(true);
     ProgressWheelExtension::StartAnimation(printInstallSpin);
     if (chosen && !chosen->Notes.isEmpty()) ov::ui().message(chosen->Notes);
-    const int kind = ov::wizard::wizardInstallKind(printerVars.textOr(QStringLiteral("Connection")));
+    const int kind =
+        ov::wizard::wizardInstallKind(printerVars.textOr(QStringLiteral("Connection")));
     if (!writeAndInstall(kind)) {
         installFailed();
         return;
@@ -118,10 +119,9 @@ void SetupWizard::addPrinterBtn_Action() {
     ov::win().tries = 1;
     printInstallSpin->setVisible(true);
     ProgressWheelExtension::StartAnimation(printInstallSpin);
-    printerVars.setValue(
-        QStringLiteral("Language"),
-        ov::wizard::retryLanguage(chosen->TryLanguages,
-                                  printerVars.textOr(QStringLiteral("Language"))));
+    printerVars.setValue(QStringLiteral("Language"),
+                         ov::wizard::retryLanguage(chosen->TryLanguages,
+                                                   printerVars.textOr(QStringLiteral("Language"))));
     if (!writeAndInstall(kind)) installFailed();
 }
 
@@ -221,10 +221,12 @@ void SetupWizard::didPrintBtn_Action() {
 void SetupWizard::didNotPrintBtn_Action() {
     const bool usb = same(printerVars.textOr(QStringLiteral("Connection")), QStringLiteral("USB"));
     const QString third =
-        usb ? QStringLiteral("If no label printed or you are sure you have the correct labels, "
-                             "please email us at ")
-            : QStringLiteral("There may be a network setting wrong, please check your settings "
-                             "and try installing again, or email us at ");
+        usb ? QStringLiteral(
+                  "If no label printed or you are sure you have the correct labels, "
+                  "please email us at ")
+            : QStringLiteral(
+                  "There may be a network setting wrong, please check your settings "
+                  "and try installing again, or email us at ");
     ov::ui().message(QStringLiteral("If the last label printed is blank, check that you have the "
                                     "correct type of labels in your printer.") +
                      CR + CR +

@@ -57,7 +57,8 @@ void SetupWizard::fillSizeOffers() {
     auto* rows = qobject_cast<QStandardItemModel*>(sizesPop->model());
     for (const UtilityMod::LabelSizeRef& s : UtilityMod::defaultSizes) {
         sizesPop->addRow(s ? s->Name : QString());
-        if (rows && SizeEditList::isSeparator(s)) rows->item(sizesPop->count() - 1)->setEnabled(false);
+        if (rows && SizeEditList::isSeparator(s))
+            rows->item(sizesPop->count() - 1)->setEnabled(false);
     }
     sizesPop->addRow(SizeEditList::addOtherRow());
 }
@@ -159,8 +160,8 @@ void SetupWizard::addOfferedSize() {
 }
 
 void SetupWizard::addCustomSize() {
-    const QString refused = m_sizeRows.addCustom(sizNameFld->text(), widTxt->text(),
-                                                 heiTxt->text(), measPop->currentText(), QLocale());
+    const QString refused = m_sizeRows.addCustom(sizNameFld->text(), widTxt->text(), heiTxt->text(),
+                                                 measPop->currentText(), QLocale());
     if (!refused.isEmpty()) {
         ov::ui().message(refused);
         return;

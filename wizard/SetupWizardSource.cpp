@@ -25,15 +25,17 @@ bool same(const QString& a, const QString& b) {
 QString pagesNote() {
     const QString cr = QStringLiteral("\r");
     return cr.repeated(5) +
-           QStringLiteral("Pages has issues printing page sizes as small as labels, and rotates "
-                          "them.") +
+           QStringLiteral(
+               "Pages has issues printing page sizes as small as labels, and rotates "
+               "them.") +
            cr + cr + QStringLiteral("Because of this we extract the label from a larger page.") +
            cr + cr + QStringLiteral("When printing choose Extract From Page as the page size.") +
            cr + cr +
            QStringLiteral("The Print Preview will not look correct but it will print correctly.") +
            cr + cr +
-           QStringLiteral("Also make sure you choose Portrait in the Document sidebar, then your "
-                          "labels will print correctly.");
+           QStringLiteral(
+               "Also make sure you choose Portrait in the Document sidebar, then your "
+               "labels will print correctly.");
 }
 
 // The cutting question of the colour label printers' edition.
@@ -101,10 +103,10 @@ void SetupWizard::backBtn82111_Action() {
         return;
     }
     App::retstr = QLatin1String(kCutQuestion);
-    App::retstr = ov::ui().ask(QLatin1String(kCutQuestion)) ? QStringLiteral("yes")
-                                                            : QStringLiteral("no");
-    const QString cutter = same(App::retstr, QStringLiteral("no")) ? QStringLiteral("0")
-                                                                   : QStringLiteral("1");
+    App::retstr =
+        ov::ui().ask(QLatin1String(kCutQuestion)) ? QStringLiteral("yes") : QStringLiteral("no");
+    const QString cutter =
+        same(App::retstr, QStringLiteral("no")) ? QStringLiteral("0") : QStringLiteral("1");
     printerVars.setValue(QStringLiteral("cutter"), cutter);
     printerVars.setValue(QStringLiteral("defCutter"), cutter);
     const QString model = printerVars.textOr(QStringLiteral("cupsModel"));
@@ -120,9 +122,8 @@ void SetupWizard::backBtn82111_Action() {
 }
 
 void SetupWizard::backBtn8113111_Action() {
-    PagePanel3->setCurrentIndex(same(printerVars.textOr(QStringLiteral("Type")), QStringLiteral("TT"))
-                                    ? 6
-                                    : 5);
+    PagePanel3->setCurrentIndex(
+        same(printerVars.textOr(QStringLiteral("Type")), QStringLiteral("TT")) ? 6 : 5);
 }
 
 // ---------------------------------------------------------------- print content

@@ -544,9 +544,12 @@ TEST_F(MainWindow, MenusOpenBeforeTheWindowsOwnOpen) {
           w->wizard->sizesPop, w->wizard->measPop, w->wizard->courierPop})
         EXPECT_TRUE(menu->isOpen()) << menu->objectName().toStdString();
     EXPECT_TRUE(w->MainTabs->isOpen());
-    for (PopupMenu* menu : w->form->findChildren<PopupMenu*>())
-        EXPECT_EQ(menu->changes(), 0) << menu->objectName().toStdString();
-    EXPECT_EQ(w->wizard->measPop->currentText(), "mm");
+    // Only the size and unit menus choose a row as they open, once each.
+    for (PopupMenu* menu : w->form->findChildren<PopupMenu*>()) {
+        const bool chooses = menu == w->wizard->sizesPop || menu == w->wizard->measPop;
+        EXPECT_EQ(menu->changes(), chooses ? 1 : 0) << menu->objectName().toStdString();
+    }
+    EXPECT_EQ(w->wizard->measPop->currentText(), "in");
 }
 
 TEST_F(MainWindow, ReturnInstallsOnlyWhileTheInstallPageShows) {

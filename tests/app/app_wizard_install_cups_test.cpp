@@ -66,7 +66,8 @@ QList<QByteArray> captured(const QString& prefix, int n, int timeoutMs = 60000) 
     t.start();
     QStringList hits;
     do {
-        hits = QDir(CupsServer::captureDir()).entryList({prefix + "*.bin"}, QDir::Files, QDir::Time);
+        hits =
+            QDir(CupsServer::captureDir()).entryList({prefix + "*.bin"}, QDir::Files, QDir::Time);
         if (hits.size() >= n) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     } while (t.elapsed() < timeoutMs);
@@ -189,7 +190,8 @@ TEST_F(WizardInstallCups, AUsbPrinterFromWelcomeToCompletion) {
     EXPECT_FALSE(wz()->didPrintBtn->isHidden());
     EXPECT_EQ(wz()->checkingInstallLbl1->text(), "Did the test label print?");
     const QString q = UtilityMod::cupsQueueName(name);
-    EXPECT_EQ(lpstat({"-v", q}).trimmed(), "device for " + q + ": vusb://ZX420?serial=WZ1&Opt=BXVG");
+    EXPECT_EQ(lpstat({"-v", q}).trimmed(),
+              "device for " + q + ": vusb://ZX420?serial=WZ1&Opt=BXVG");
     EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q));
     // The calibration and the test label, which went through the queue's filter.
     const QList<QByteArray> jobs = captured("vusb-" + q + "-", 2);

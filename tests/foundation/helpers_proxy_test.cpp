@@ -239,7 +239,8 @@ TEST_F(HelpersProxyNet, AnAsynchronousRequestAnswersFromTheEventLoop) {
     EXPECT_FALSE(reply.has_value());  // nothing waited for
     QElapsedTimer t;
     t.start();
-    while (!reply && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!reply && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(reply.has_value());
     EXPECT_TRUE(reply->ok()) << reply->errorString.toStdString();
     EXPECT_EQ(reply->httpStatus, 200);

@@ -10,9 +10,9 @@
 #include <QStackedWidget>
 #include <QtTest/QTest>
 
+#include "catalogue/LabelSize.h"
 #include "controls/ButtonBox.h"
 #include "controls/LocalisedControls.h"
-#include "catalogue/LabelSize.h"
 #include "controls/MakerInfo.h"
 #include "core/AppState.h"
 #include "support/FormTable.h"
@@ -400,7 +400,8 @@ TEST_F(WizardForm, OpenEventsFillTheSizeUnitAndCourierMenus) {
     EXPECT_EQ(wizard->heiTxt->placeholderText(), "Height (in)");
     // The courier list (the site is not reached from tests: the built-in rows).
     QStringList couriers;
-    for (int i = 0; i < wizard->courierPop->count(); ++i) couriers << wizard->courierPop->itemText(i);
+    for (int i = 0; i < wizard->courierPop->count(); ++i)
+        couriers << wizard->courierPop->itemText(i);
     EXPECT_EQ(couriers, (QStringList{"Other Website Or Application", "UPS Website", "eBay Shipping",
                                      "DPD Website", "Fedex Website", "USPS Website"}));
     EXPECT_EQ(wizard->courierPop->itemData(1).toString(), "upsi.html");

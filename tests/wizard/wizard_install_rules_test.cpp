@@ -66,11 +66,16 @@ TEST(WizardHelpList, TagFieldsAndModes) {
     EXPECT_EQ(tagField("upsi.html", 2), "");
     EXPECT_EQ(tagField("", 1), "");
     const QList<QPair<QString, CourierMode>> modes = {
-        {"", CourierMode::Editor},          {"upsi.html", CourierMode::Editor},
-        {"x|m", CourierMode::Editor},       {"x|M|p", CourierMode::Editor},
-        {"x|a|p|q", CourierMode::ReadyMade}, {"x|A", CourierMode::ReadyMade},
-        {"x|a\r", CourierMode::NoExtraction}, {"x|n", CourierMode::NoExtraction},
-        {"x| m", CourierMode::NoExtraction}, {"x|auto", CourierMode::NoExtraction},
+        {"", CourierMode::Editor},
+        {"upsi.html", CourierMode::Editor},
+        {"x|m", CourierMode::Editor},
+        {"x|M|p", CourierMode::Editor},
+        {"x|a|p|q", CourierMode::ReadyMade},
+        {"x|A", CourierMode::ReadyMade},
+        {"x|a\r", CourierMode::NoExtraction},
+        {"x|n", CourierMode::NoExtraction},
+        {"x| m", CourierMode::NoExtraction},
+        {"x|auto", CourierMode::NoExtraction},
     };
     for (const auto& [tag, mode] : modes) EXPECT_EQ(courierMode(tag), mode) << tag.toStdString();
     EXPECT_EQ(builtInCourierRows().size(), 5);

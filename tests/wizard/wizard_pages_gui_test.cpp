@@ -23,7 +23,8 @@ using UtilityMod::printerVars;
 namespace {
 
 const QString kPrinting = "Printing A Test Label\n\nPlease Wait";
-const QString kWaiting = "Printing A Test Label\n\nPlease Wait\n\nThen click to Yes when it prints.";
+const QString kWaiting =
+    "Printing A Test Label\n\nPlease Wait\n\nThen click to Yes when it prints.";
 const QString kQuestion = "Did the test label print?";
 
 // Closes the next modal window once it is up and hands over its text.
@@ -91,8 +92,8 @@ TEST_F(WizardPages, SourceApplicationOutcomes) {
             EXPECT_EQ(printerVars.textOr("extracScale"), "55");
         }
         if (c.row == 3) {
-            for (const char* k : {"extracRot", "extracTop", "extracLeft", "extracWidth",
-                                  "extracHeight"})
+            for (const char* k :
+                 {"extracRot", "extracTop", "extracLeft", "extracWidth", "extracHeight"})
                 EXPECT_EQ(printerVars.textOr(k), "0") << k;
             EXPECT_EQ(printerVars.textOr("extracScale"), "100");
         }
@@ -139,8 +140,8 @@ TEST_F(WizardPages, LabelTypeAndPrintContentStoreTheirRows) {
     show(20);
     wizard->backBtn20->click();
     EXPECT_EQ(page(), 19);
-    for (const auto& [type, back] : QList<QPair<QString, int>>{{"tt", 6}, {"TT", 6}, {"", 5},
-                                                               {"DT", 5}}) {
+    for (const auto& [type, back] :
+         QList<QPair<QString, int>>{{"tt", 6}, {"TT", 6}, {"", 5}, {"DT", 5}}) {
         printerVars.setValue("Type", type);
         show(19);
         wizard->backBtn8113111->click();
@@ -161,8 +162,8 @@ TEST_F(WizardColourPages, CuttingMediaTypeAndSizesForTheLabelType) {
         QString media;  // "" : no window
     };
     const QList<Case> cases = {
-        {"281", false, 1, "1 ''"}, {"28", true, 0, "0 ''"},  {"280", true, 3, "3 ''"},
-        {"282", false, 2, "2 ''"}, {"2800", true, 1, ""}, {"4", false, 0, ""},
+        {"281", false, 1, "1 ''"}, {"28", true, 0, "0 ''"}, {"280", true, 3, "3 ''"},
+        {"282", false, 2, "2 ''"}, {"2800", true, 1, ""},   {"4", false, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cupsModel.toStdString());
@@ -433,9 +434,8 @@ TEST_F(WizardInstallPage, NotesAndTheLanguageRetry) {
     for (const Case& c : cases) {
         SCOPED_TRACE((c.tries.join('/') + " " + c.notes).toStdString());
         choose(modelWith(c.notes, c.tries));
-        printerVars.setValue("Language", c.tries.value(0).compare("zpl", Qt::CaseInsensitive)
-                                             ? "E"
-                                             : "Z");
+        printerVars.setValue("Language",
+                             c.tries.value(0).compare("zpl", Qt::CaseInsensitive) ? "E" : "Z");
         runner.runner.calls.clear();
         ui.ui.messages.clear();
         ui.ui.questions.clear();
@@ -495,9 +495,9 @@ TEST_F(WizardInstalling, ScreenshotsOfThePagesInUse) {
     screenshot(18, "18_source_application");
     screenshot(19, "19_label_type");
     screenshot(20, "20_print_content");
-    for (const char* name : {"09_sizes", "09_custom_size", "10_courier", "13_second_name",
-                             "14_install", "15_waiting", "15_asking", "18_source_application",
-                             "19_label_type", "20_print_content"})
+    for (const char* name :
+         {"09_sizes", "09_custom_size", "10_courier", "13_second_name", "14_install", "15_waiting",
+          "15_asking", "18_source_application", "19_label_type", "20_print_content"})
         EXPECT_TRUE(QFile::exists(ov::test::buildDir() + "/screenshots/wizard_" + name + ".png"))
             << name;
 }

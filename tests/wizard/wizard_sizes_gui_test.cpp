@@ -331,8 +331,8 @@ TEST_F(WizardSizes, CellBackgrounds) {
     paint(1, 0);
     EXPECT_EQ(img.pixelColor(20, 10), QColor(128, 128, 128));
     paint(3, 3);
-    EXPECT_LT(img.pixelColor(0, 10).red(), 128);   // the dark line
-    EXPECT_GT(img.pixelColor(1, 10).red(), 128);   // the light one
+    EXPECT_LT(img.pixelColor(0, 10).red(), 128);  // the dark line
+    EXPECT_GT(img.pixelColor(1, 10).red(), 128);  // the light one
     EXPECT_EQ(img.pixelColor(5, 10), QColor(128, 128, 128));
     paint(2, 3);
     EXPECT_LT(img.pixelColor(0, 10).red(), 250);
