@@ -1,5 +1,7 @@
 #include "app/OstrevaneApp.h"
 
+#include <sys/stat.h>
+
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QWidget>
@@ -11,6 +13,7 @@
 
 #include "app/FileTypes.h"
 #include "app/MenuBar1.h"
+#include "app/ProgramStyle.h"
 #include "app/Window1.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
@@ -32,6 +35,10 @@ QString demangled(const char* name) {
 }  // namespace
 
 OstrevaneApp::OstrevaneApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // Run as root, whatever this program makes must never be writable by others,
+    // whatever umask it was started with.
+    ::umask(022);
+    setStyle(new ProgramStyle);
     FileTypes::_Initialize();
     setApplicationName(QStringLiteral("ostrevane-utility"));
     setApplicationDisplayName(QStringLiteral("Ostrevane Thermal Printer Utility"));

@@ -126,6 +126,12 @@ public:
     }
     void reloadQueueMenu() override { m_w->reloadQueueMenu(); }
     void checkDebugPermissions() override { m_w->checkDebugPermissions(); }
+    void addBackendDeviceRow(const QString& uri) override {
+        QTableWidget* list = m_w->ListBox2;
+        const int row = list->rowCount();
+        list->insertRow(row);
+        list->setItem(row, 0, new QTableWidgetItem(uri));
+    }
 
 private:
     Window1* m_w;
@@ -672,10 +678,9 @@ void Window1::ShowOverlay(QWidget* panel) {
     OverlayCanvas->move(0, 0);
     OverlayCanvas->resize(form->width(), form->height());
     OverlayCanvas->setVisible(true);
-    // The canvas lies over the panels; the strip and the version label stay above it.
+    // In front of everything, the advanced-configuration strip included: every
+    // press outside the panel stops on the canvas, and nothing covers the panel.
     OverlayCanvas->raise();
-    Rectangle6->raise();
-    demoTxt1->raise();
     if (panel) {
         const QSize s = panel->size();
         panel->setParent(OverlayCanvas);

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QPushButton>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "app/Window1.h"
 #include "controls/LocalisedControls.h"
@@ -12,12 +12,25 @@
 #include "dialogs/InstallErrorsWindow.h"
 #include "dialogs/YesNoWindow.h"
 
-namespace {
-QWidget* parentWindow() {
+QWidget* WindowUiHost::dialogParent() {
+    // A window kept back while the start runs comes first: boxes open over it.
+    revealWindow();
     if (Window1::exists() && Window1::instance()->isVisible()) return Window1::instance();
     return QApplication::activeWindow();
 }
-}  // namespace
+
+void WindowUiHost::showWindowAfter(QWidget* window, int ms) {
+    mKeptBack = window;
+    mKeptBackMs = ms;
+    mKeptBackClock.start();
+}
+
+void WindowUiHost::revealWindow() {
+    if (QWidget* w = mKeptBack.data()) {
+        mKeptBack.clear();
+        w->show();
+    }
+}
 
 void WindowUiHost::progressText(const QString& text) {
     if (text.isEmpty() || !Window1::exists()) return;
@@ -37,7 +50,7 @@ void WindowUiHost::progressValue(int value, int maximum) {
 }
 
 void WindowUiHost::message(const QString& text) {
-    QMessageBox box(parentWindow());
+    QMessageBox box(dialogParent());
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
@@ -45,17 +58,17 @@ void WindowUiHost::message(const QString& text) {
 }
 
 bool WindowUiHost::ask(const QString& question) {
-    return askYesNo(parentWindow(), question);
+    return askYesNo(dialogParent(), question);
 }
 
 bool WindowUiHost::ask(const QString& question, const QString& yesCaption,
                        const QString& noCaption) {
-    return askYesNo(parentWindow(), question, yesCaption, noCaption);
+    return askYesNo(dialogParent(), question, yesCaption, noCaption);
 }
 
 int WindowUiHost::caution(const QString& title, const QString& explanation,
                           const QStringList& buttons) {
-    QMessageBox box(parentWindow());
+    QMessageBox box(dialogParent());
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
     box.setText(title);
@@ -63,8 +76,8 @@ int WindowUiHost::caution(const QString& title, const QString& explanation,
     const QStringList captions = buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons;
     QList<QAbstractButton*> made;
     for (int i = 0; i < captions.size(); ++i) {
-        QPushButton* b = box.addButton(captions.at(i), i == 0 ? QMessageBox::AcceptRole
-                                                              : QMessageBox::RejectRole);
+        QPushButton* b = box.addButton(captions.at(i),
+                                       i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         made << b;
         if (i == 0) box.setDefaultButton(b);
     }
@@ -74,11 +87,12 @@ int WindowUiHost::caution(const QString& title, const QString& explanation,
 
 QString WindowUiHost::chooseFile(const QString& prompt, const QString& folder,
                                  const QString& filter, bool save) {
-    return save ? QFileDialog::getSaveFileName(parentWindow(), prompt, folder, filter)
-                : QFileDialog::getOpenFileName(parentWindow(), prompt, folder, filter);
+    return save ? QFileDialog::getSaveFileName(dialogParent(), prompt, folder, filter)
+                : QFileDialog::getOpenFileName(dialogParent(), prompt, folder, filter);
 }
 
 void WindowUiHost::showErrors(const QStringList& errors) {
+    revealWindow();
     Dialogs::showInstallErrors(errors);
 }
 
@@ -95,6 +109,11 @@ void WindowUiHost::quit(int code) {
 }
 
 void WindowUiHost::pump(int ms) {
-    // Keeps painting while a step runs, without taking the person's input.
+    // Keeps painting while a step runs, without taking the person's input. Short
+    // steps that follow each other faster than a screen refreshes (the start-up's
+    // eighty-odd progress steps) are painted once a frame, not one by one.
+    if (mKeptBack && mKeptBackClock.elapsed() >= mKeptBackMs) revealWindow();
+    if (ms <= kFrameMs && mLastPump.isValid() && mLastPump.elapsed() < kFrameMs) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, ms);
+    mLastPump.start();
 }

@@ -1,6 +1,10 @@
 #pragma once
 // The UI host of the running program: message boxes, yes/no questions, the
 // errors list and the start-up progress screen of the main window.
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 
 #include "core/UiHost.h"
@@ -11,8 +15,7 @@ public:
     void progressValue(int value, int maximum = -1) override;
     void message(const QString& text) override;
     bool ask(const QString& question) override;
-    bool ask(const QString& question, const QString& yesCaption,
-             const QString& noCaption) override;
+    bool ask(const QString& question, const QString& yesCaption, const QString& noCaption) override;
     int caution(const QString& title, const QString& explanation,
                 const QStringList& buttons = {}) override;
     QString chooseFile(const QString& prompt, const QString& folder, const QString& filter,
@@ -29,7 +32,22 @@ public:
     // Replaces where the modifier keys come from (tests hold keys with it).
     std::function<Qt::KeyboardModifiers()> modifierSource;
 
+    // Keeps window back while the start-up runs: it is shown by revealWindow (at
+    // the end of the start), or as soon as the start has taken ms milliseconds or
+    // a box is to open over it. A quick start so paints the window once, on its
+    // first page, not its progress screen as well.
+    void showWindowAfter(QWidget* window, int ms);
+    void revealWindow();
+
 private:
+    QWidget* dialogParent();
+
+    QPointer<QWidget> mKeptBack;
+    int mKeptBackMs = 0;
+    QElapsedTimer mKeptBackClock;
+    // A frame of a 60 Hz screen, in milliseconds.
+    static constexpr int kFrameMs = 16;
     bool mQuit = false;
     int mCode = 0;
+    QElapsedTimer mLastPump;
 };

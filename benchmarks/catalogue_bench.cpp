@@ -1,5 +1,5 @@
 // Reading the models of one make from a catalogue of 2,000 rows (20 makes of 100
-// models, 30 columns each). Goal: well under 20 ms per read.
+// models, 30 columns each). Goal: under 20 ms per read.
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include "Goals.h"
 #include "catalogue/Catalogue.h"
 
 namespace {
@@ -56,17 +57,22 @@ void BM_ModelsOfOneMake(benchmark::State& state) {
         state.SkipWithError("could not build the catalogue");
         return;
     }
+    std::vector<double> ms;
     for (auto _ : state) {
+        const auto start = ovbench::Clock::now();
         const UtilityMod::CatalogueResult r =
             UtilityMod::GetPrinterModelsFrom(file, QStringLiteral("Zevoviv"));
+        ms.push_back(ovbench::msSince(start));
+        state.SetIterationTime(ms.back() / 1000.0);
         if (!r.ok() || UtilityMod::printerModels.size() != 100) {
             state.SkipWithError("catalogue read failed");
             return;
         }
         benchmark::DoNotOptimize(UtilityMod::printerModels.data());
     }
+    ovbench::reportAgainstLimit(state, ms, 20.0, "< 20 ms for 2,000 rows");
 }
-BENCHMARK(BM_ModelsOfOneMake)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelsOfOneMake)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -1,20 +1,17 @@
 // The start-up check of an up-to-date driver tree: the 19 parts of the deployment
 // run against a temporary installed tree that an earlier run brought up to date,
-// with a progress display that does not wait. Goal: under 20 ms per run.
+// each start a minute after the one before, with the real administrator runner
+// (root here) and a progress display that does not wait. Goal: under 20 ms, and
+// no administrator command at all.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include "DeployedTree.h"
-#include "core/AppState.h"
+#include "Goals.h"
 #include "core/Driver.h"
-#include "core/InstallPaths.h"
 #include "core/LaunchAgent.h"
 #include "core/PrivilegedRunner.h"
-#include "core/UiHost.h"
 
 namespace {
 
@@ -24,46 +21,47 @@ public:
         : DeployedTree([] { UtilityMod::rasterName = QStringLiteral("rastertoostrevaneMoP"); }) {}
 };
 
-void runParts(benchmark::State& state) {
+void BM_DeploymentCheckUpToDate(benchmark::State& state) {
+    if (!ovbench::runsAsRoot(state, "the deployment runs as root")) return;
     Tree tree;
     if (!tree.ok) {
         state.SkipWithError(
             qPrintable("first deployment failed: " + DriverMod::fileErrors.join(" | ")));
         return;
     }
+    // Every administrator command is counted (and still really runs).
+    ov::FakeRunner counted;
+    counted.passThrough = true;
+    ov::setPrivilegedRunner(&counted);
+    std::vector<double> ms;
     for (auto _ : state) {
+        tree.nextMinute();
         tree.m_ui.progressValue(0);
+        const auto start = ovbench::Clock::now();
         DriverMod::installDriverParts();
-        if (!DriverMod::fileErrors.isEmpty()) state.SkipWithError("deployment failed");
+        ms.push_back(ovbench::msSince(start));
+        state.SetIterationTime(ms.back() / 1000.0);
+        if (!DriverMod::fileErrors.isEmpty()) {
+            state.SkipWithError("deployment failed");
+            break;
+        }
     }
-    state.counters["progress"] = tree.m_ui.progress();
-}
-
-// With the real administrator runner (root here): what a start costs, the helper's
-// restart included.
-void BM_StartupCheckUpToDate(benchmark::State& state) {
-    runParts(state);
-}
-BENCHMARK(BM_StartupCheckUpToDate)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The checks alone: privileged commands answered at once (and counted).
-void BM_StartupCheckUpToDateNoCommands(benchmark::State& state) {
-    ov::FakeRunner fake;
-    fake.passThrough = false;
-    Tree tree;  // deployed with the real runner first
-    ov::setPrivilegedRunner(&fake);
-    for (auto _ : state) {
-        tree.m_ui.progressValue(0);
-        DriverMod::installDriverParts();
-    }
-    state.counters["commands_per_run"] = double(fake.calls.size()) / double(state.iterations());
     ov::setPrivilegedRunner(nullptr);
+    const double perRun =
+        state.iterations() ? double(counted.calls.size()) / state.iterations() : 0;
+    state.counters["admin_commands"] = perRun;
+    if (!counted.calls.isEmpty())
+        state.SkipWithError(
+            qPrintable("administrator commands ran: " + counted.renderedCalls().join(" | ")));
+    ovbench::reportAgainstLimit(state, ms, 20.0, "< 20 ms, 0 administrator commands",
+                                counted.calls.isEmpty());
 }
-BENCHMARK(BM_StartupCheckUpToDateNoCommands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeploymentCheckUpToDate)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // Of that, the helper's restart alone (stopped by its pid, started again): two
-// processes to wait for, so it follows the machine's load.
+// processes to wait for, so it follows the machine's load. No goal of its own.
 void BM_HelperRestart(benchmark::State& state) {
+    if (!ovbench::runsAsRoot(state, "the deployment runs as root")) return;
     Tree tree;
     for (auto _ : state) {
         DriverMod::stopHelper();
@@ -74,10 +72,4 @@ BENCHMARK(BM_HelperRestart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}
+OV_BENCHMARK_MAIN(QCoreApplication)

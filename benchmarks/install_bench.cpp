@@ -1,6 +1,10 @@
-// One queue install: the program's own work (administrator commands faked), and,
-// beside it, a complete install against a private cupsd next to a bare lpadmin
-// of the same queue (root only; skipped otherwise).
+// One queue install as a person waits for it: the queue's PPD with 60 label
+// sizes written as MakePPD writes it, the one lpadmin command (which also makes
+// the queue accept jobs and enables it) and the refresh of the installed queues,
+// against a private cupsd; beside it, interleaved, a bare "lpadmin -p Q -E -v URI
+// -P PPD" of the same queue and PPD on the same server. With no other queue and
+// with 20 installed. Goal: at most 1.5 times the bare lpadmin. Root only (the
+// private cupsd of the tests).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,51 +14,100 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "BenchQueues.h"
+#include "Goals.h"
 #include "core/AppState.h"
 #include "core/CommandRunner.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 #include "core/UiHost.h"
+#include "discovery/InstalledPrinters.h"
 #include "ppd/PrinterVars.h"
+#include "ppd/QueueName.h"
 #include "queues/Installer.h"
 
 namespace {
 
-const char* kPpd =
-    "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: "
-    "English\n"
-    "*LanguageEncoding: ISOLatin1\n*PCFileName: \"ovbench.PPD\"\n*Manufacturer: "
-    "\"Test\"\n*Product: \"(Test)\"\n"
-    "*ModelName: \"Test\"\n*ShortNickName: \"Test\"\n*NickName: \"Test\"\n*PSVersion: \"(3010.000) "
-    "0\"\n"
-    "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n"
-    "*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
-    "*OpenUI *PageSize/Label Size: PickOne\n*OrderDependency: 10 AnySetup "
-    "*PageSize\n*DefaultPageSize: w288h432\n"
-    "*PageSize w288h432/4x6: \"<</PageSize[288 432]>>setpagedevice\"\n*CloseUI: *PageSize\n"
-    "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n*DefaultPageRegion: "
-    "w288h432\n"
-    "*PageRegion w288h432/4x6: \"<</PageSize[288 432]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
-    "*DefaultImageableArea: w288h432\n*ImageableArea w288h432: \"0 0 288 432\"\n"
-    "*DefaultPaperDimension: w288h432\n*PaperDimension w288h432: \"288 432\"\n";
-
-QTemporaryDir* g_tree = nullptr;
-QString g_ppd;
 QString g_envFile;
 QString g_script;
 bool g_server = false;
 
-void settings(const QString& name) {
-    UtilityMod::SetPrintSetDefaults();
-    UtilityMod::printerVars.setValue("Name", name);
-    UtilityMod::printerVars.setValue("Address", "ZX420");
-    UtilityMod::printerVars.setValue("Backend", "vusb://ZX420?serial=B1");
-    UtilityMod::printerVars.setValue("Location", "Bench");
-    UtilityMod::printerVars.setValue("PPDLoc", g_ppd);
+const QString kName = QStringLiteral("ovbench Full");
+const QString kUri = QStringLiteral("vusb://ZX420?serial=B1&Opt=BXVG");
+
+ov::RunOptions cupsOptions() {
+    ov::RunOptions o;
+    o.extraEnv << QStringLiteral("LC_ALL=C");
+    return o;
 }
 
-// Everything but the CUPS tools: name, URI, command, judgement, refresh of the
-// installed queues.
+// Installs `count` other queues (their PPDs in the folder, their queues on the
+// server) as an earlier run of the program would have left them.
+bool installOthers(int count) {
+    const QString dir = ov::paths().ppdDir();
+    for (const QString& f : QDir(dir).entryList({QStringLiteral("LabelQueue*")}, QDir::Files))
+        QFile::remove(dir + QLatin1Char('/') + f);
+    if (!ovbench::writeQueuePpds(dir, count)) return false;
+    for (int i = 1; i <= count; ++i) {
+        const QString q = QStringLiteral("LabelQueue%1").arg(i);
+        if (!ov::runCommand({QStringLiteral("/usr/sbin/lpadmin"), QStringLiteral("-p"), q,
+                             QStringLiteral("-E"), QStringLiteral("-v"), kUri, QStringLiteral("-P"),
+                             dir + QLatin1Char('/') + q + QStringLiteral(".PPD")},
+                            cupsOptions())
+                 .ok())
+            return false;
+    }
+    return true;
+}
+
+void BM_InstallBesideBareLpadmin(benchmark::State& state) {
+    if (!g_server) {
+        state.SkipWithError("needs root and cupsd (private server not started)");
+        return;
+    }
+    ov::RecordingUi ui;
+    ov::setUi(&ui);
+    const int others = int(state.range(0));
+    if (!installOthers(others)) {
+        state.SkipWithError("the other queues could not be installed");
+        ov::setUi(nullptr);
+        return;
+    }
+    QString why;
+    const QString queue = QStringLiteral("ovbenchFull");
+    const QString ppd = ov::paths().ppdDir() + QLatin1Char('/') + queue + QStringLiteral(".PPD");
+    auto install = [&] {
+        ovbench::queueSettings(kName, 60);
+        const auto start = ovbench::Clock::now();
+        if (!UtilityMod::MakePPD(&why)) return -1.0;
+        UtilityMod::Installprinter(1, false);
+        const double ms = ovbench::msSince(start);
+        return ui.messages.isEmpty() ? ms : -1.0;
+    };
+    auto bare = [&] {
+        const auto start = ovbench::Clock::now();
+        const ov::CommandResult r = ov::runCommand(
+            {QStringLiteral("/usr/sbin/lpadmin"), QStringLiteral("-p"), queue, QStringLiteral("-E"),
+             QStringLiteral("-v"), kUri, QStringLiteral("-P"), ppd},
+            cupsOptions());
+        const double ms = ovbench::msSince(start);
+        return r.ok() ? ms : -1.0;
+    };
+    ovbench::interleaved(state, install, bare, 1.5, "<= 1.5 x bare lpadmin -E",
+                         "an install or the bare lpadmin failed");
+    if (UtilityMod::InstalledPrinters.Count() != others + 1)
+        state.SkipWithError("the refreshed queue list does not hold every queue");
+    ov::setUi(nullptr);
+}
+BENCHMARK(BM_InstallBesideBareLpadmin)
+    ->Arg(0)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
+
+// The program's own part of an install (administrator commands answered at once):
+// name, URI, command, judgement, refresh of the installed queues. No goal.
 void BM_InstallOwnWork(benchmark::State& state) {
     ov::FakeRunner fake;
     ov::RecordingUi ui;
@@ -71,49 +124,18 @@ void BM_InstallOwnWork(benchmark::State& state) {
     };
     for (auto _ : state) {
         state.PauseTiming();
-        settings("ovbench Own");
+        ovbench::queueSettings(QStringLiteral("ovbench Own"), 60);
+        UtilityMod::printerVars.setValue(QStringLiteral("PPDLoc"), QStringLiteral("/p/x.PPD"));
         fake.calls.clear();
         state.ResumeTiming();
         UtilityMod::Installprinter(1, false);
         benchmark::DoNotOptimize(fake.calls.size());
     }
-    if (fake.calls.size() != 3) state.SkipWithError("unexpected command count");
+    if (fake.calls.size() != 1) state.SkipWithError("unexpected command count");
     ov::setPrivilegedRunner(nullptr);
     ov::setUi(nullptr);
 }
 BENCHMARK(BM_InstallOwnWork)->Unit(benchmark::kMicrosecond);
-
-void BM_InstallPrivateServer(benchmark::State& state) {
-    if (!g_server) {
-        state.SkipWithError("needs root and cupsd (private server not started)");
-        return;
-    }
-    ov::RecordingUi ui;
-    ov::setUi(&ui);
-    for (auto _ : state) {
-        state.PauseTiming();
-        settings("ovbench Full");
-        state.ResumeTiming();
-        UtilityMod::Installprinter(1, false);
-    }
-    if (!ui.messages.isEmpty()) state.SkipWithError(qPrintable(ui.messages.first()));
-    ov::setUi(nullptr);
-}
-BENCHMARK(BM_InstallPrivateServer)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void BM_BareLpadmin(benchmark::State& state) {
-    if (!g_server) {
-        state.SkipWithError("needs root and cupsd (private server not started)");
-        return;
-    }
-    for (auto _ : state) {
-        const ov::CommandResult r = ov::runCommand(
-            {"/usr/sbin/lpadmin", "-p", "ovbenchFull", "-v", "vusb://ZX420?serial=B1&Opt=BXVG",
-             "-L", "Bench", "-P", g_ppd, "-D", "ovbench Full", "-o", "printer-is-shared=false"});
-        if (!r.ok()) state.SkipWithError("lpadmin failed");
-    }
-}
-BENCHMARK(BM_BareLpadmin)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 bool startServer() {
     if (geteuid() != 0 || !QFileInfo::exists("/usr/sbin/cupsd") || !QFileInfo::exists(g_script))
@@ -139,15 +161,9 @@ int main(int argc, char** argv) {
     App::initSystemFacts();
     App::osver = 1100;
     QTemporaryDir tree;
-    g_tree = &tree;
     ov::paths().setRoot(tree.path() + "/root");
     ov::paths().setHome(tree.path() + "/home");
     QDir().mkpath(ov::paths().ppdDir());
-    g_ppd = tree.path() + "/ovbench.PPD";
-    {
-        QFile f(g_ppd);
-        if (!f.open(QIODevice::WriteOnly) || f.write(kPpd) < 0) return 1;
-    }
     g_envFile = tree.path() + "/cups.env";
     g_script =
         QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/cups-test-server.sh";

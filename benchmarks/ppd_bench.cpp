@@ -1,38 +1,89 @@
-// Building the PPD text of a queue with 60 label sizes, and reading it back
-// (file and administrator steps excluded).
+// The PPD of a queue with 60 label sizes: written as MakePPD writes it (built,
+// then written into the PPD folder) and read back from that file as the
+// maintenance page reads it. Goal: under 2 ms each, the file included. The
+// building and reading of the text alone are listed beside them, without goals.
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
-#include <QSize>
 
-#include "catalogue/LabelSize.h"
-#include "core/AppState.h"
-#include "ppd/QueueOptionsReader.h"
-#include "ppd/Edition.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "BenchQueues.h"
+#include "Goals.h"
+#include "core/InstallPaths.h"
+#include "core/UiHost.h"
 #include "ppd/PpdWriter.h"
-#include "ppd/PrinterVars.h"
+#include "ppd/QueueName.h"
+#include "ppd/QueueOptionsReader.h"
 #include "ppd/Template.h"
 
 namespace {
 
-void sixtySizeQueue() {
-    App::resetForTests();
-    UtilityMod::SetDriverTypeFor(QStringLiteral("Zevoviv"));
-    UtilityMod::SetPrintSetDefaults();
-    UtilityMod::setDefaultPageSetup(QSize(612, 792));
-    UtilityMod::printerVars.setValue(QStringLiteral("Name"), QStringLiteral("Shop Labels"));
-    UtilityMod::printerVars.setValue(QStringLiteral("Make"), QStringLiteral("Zevoviv"));
-    UtilityMod::printerVars.setValue(QStringLiteral("Model"), QStringLiteral("ZX420"));
-    UtilityMod::sizes.clear();
-    for (int i = 0; i < 60; ++i) {
-        const double w = 1.0 + (i % 6) * 0.5, h = 1.0 + (i / 6) * 0.5;
-        UtilityMod::sizes.append(UtilityMod::makeLabelSize(
-            QStringLiteral("Label %1 x %2 in").arg(w).arg(h), w, h, 0, false));
+constexpr const char* kQueue = "Shop Labels";
+
+// A PPD folder of its own for the run.
+class Folder {
+public:
+    Folder() {
+        ov::paths().setRoot(m_dir.path());
+        QDir().mkpath(ov::paths().ppdDir());
+        ov::setUi(&m_ui);
     }
-    UtilityMod::defaultSizeIndex = 37;
+    ~Folder() {
+        ov::setUi(nullptr);
+        ov::paths().setRoot(QStringLiteral("/"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    ov::RecordingUi m_ui;
+};
+
+void BM_WritePpd60Sizes(benchmark::State& state) {
+    Folder folder;
+    ovbench::queueSettings(QString::fromLatin1(kQueue), 60);
+    std::vector<double> ms;
+    QString why;
+    for (auto _ : state) {
+        const auto start = ovbench::Clock::now();
+        const bool ok = UtilityMod::MakePPD(&why);
+        ms.push_back(ovbench::msSince(start));
+        state.SetIterationTime(ms.back() / 1000.0);
+        if (!ok) {
+            state.SkipWithError(qPrintable(why));
+            break;
+        }
+    }
+    ovbench::reportAgainstLimit(state, ms, 2.0, "< 2 ms, file written");
 }
+BENCHMARK(BM_WritePpd60Sizes)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+void BM_ReadPpd60Sizes(benchmark::State& state) {
+    Folder folder;
+    ovbench::queueSettings(QString::fromLatin1(kQueue), 60);
+    QString why;
+    if (!UtilityMod::MakePPD(&why)) {
+        state.SkipWithError(qPrintable(why));
+        return;
+    }
+    const QString queue = UtilityMod::installedQueueName(UtilityMod::printerVars);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto start = ovbench::Clock::now();
+        const int result = UtilityMod::getprinteroptions(queue, QString(), false);
+        ms.push_back(ovbench::msSince(start));
+        state.SetIterationTime(ms.back() / 1000.0);
+        if (result != 0 || UtilityMod::sizes.size() != 60) {
+            state.SkipWithError("the PPD was not read back whole");
+            break;
+        }
+    }
+    ovbench::reportAgainstLimit(state, ms, 2.0, "< 2 ms, file read");
+}
+BENCHMARK(BM_ReadPpd60Sizes)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 void BM_BuildPpdText60Sizes(benchmark::State& state) {
-    sixtySizeQueue();
+    ovbench::queueSettings(QString::fromLatin1(kQueue), 60);
     const QString templ = _x_zpl::zpl();
     if (templ.isEmpty()) {
         state.SkipWithError("zpl.ppd not found");
@@ -47,7 +98,7 @@ void BM_BuildPpdText60Sizes(benchmark::State& state) {
 BENCHMARK(BM_BuildPpdText60Sizes)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadPpdText60Sizes(benchmark::State& state) {
-    sixtySizeQueue();
+    ovbench::queueSettings(QString::fromLatin1(kQueue), 60);
     const UtilityMod::PpdText t = UtilityMod::BuildPPDText(_x_zpl::zpl());
     if (!t.ok) {
         state.SkipWithError("could not build the PPD");
@@ -62,10 +113,4 @@ BENCHMARK(BM_ReadPpdText60Sizes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+OV_BENCHMARK_MAIN(QCoreApplication)

@@ -1,9 +1,10 @@
-// The main window's open handler over an up-to-date installed tree with 20
-// installed queues and the first-run notice not due: from the open event to the
-// welcome page on screen, with the whole form (wizard pages, maintenance page,
-// strip) built. Goal: under 300 ms. Beside it, the window's constructor alone
-// (every control of the form made and bound) and, as its anchor, a bare window
-// with as many plain widgets.
+// The main window's start over an up-to-date installed tree, the first-run
+// notice not due, each start a minute after the one before: from the open event
+// to the welcome page shown and painted. With 20 queues whose PPDs the writer
+// made: under 300 ms and no administrator command. With 1,000 queues at most 30
+// times the start with 40; the installed-queue listing alone likewise.
+// Beside them, the window's constructor alone (every control of the form made
+// and bound) and, as its anchor, a bare window with as many plain widgets.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,82 +15,170 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStackedWidget>
-#include <QTemporaryDir>
+#include <QWindow>
 
+#include <cstdio>
+
+#include "BenchQueues.h"
 #include "DeployedTree.h"
+#include "Goals.h"
 #include "app/Window1.h"
+#include "app/WindowUiHost.h"
 #include "core/AppState.h"
-#include "core/Driver.h"
-#include "core/InstallPaths.h"
-#include "core/LaunchAgent.h"
-#include "core/Preferences.h"
+#include "core/PrivilegedRunner.h"
 #include "core/Proxy.h"
-#include "core/UiHost.h"
 #include "discovery/InstalledPrinters.h"
 #include "ppd/Edition.h"
 
 namespace {
 
-class Tree : public DeployedTree {
+// Notes that the object it watches was painted.
+class PaintSeen : public QObject {
 public:
-    Tree()
-        : DeployedTree([] {
-              App::initSystemFacts();
-              UtilityMod::SetDriverType();
-          }) {
-        // Twenty queues of this driver, and preferences that hide the notice.
-        const QString ppd = ov::paths().ppdDir();
-        for (int i = 1; i <= 20; ++i) {
-            QFile q(ppd + QStringLiteral("/Queue%1.PPD").arg(i));
-            q.open(QIODevice::WriteOnly);
-            q.write(QStringLiteral("*PPD-Adobe: \"4.3\"\n*PCFileName: \"Queue%1.PPD\"\n"
-                                   "*QuasiSet0: \"Name=Label Queue %1;DPI=203;Language=Z\"\n")
-                        .arg(i)
-                        .toUtf8());
-        }
-        App::varpref = QStringLiteral("true|");
-        UtilityMod::SavePreferences();
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) seen = true;
+        return QObject::eventFilter(o, e);
     }
 };
 
-void BM_MainWindowOpenToWelcomePage(benchmark::State& state) {
-    if (::geteuid() != 0) {
-        state.SkipWithError("the deployment runs as root");
-        return;
+// A deployed tree with sets of queues kept beside the PPD folder; one set at a
+// time is moved into place.
+class Queues {
+public:
+    Queues()
+        : tree([] {
+              App::initSystemFacts();
+              UtilityMod::SetDriverType();
+          }) {
+        ok = tree.ok && QDir().rename(ppd(), store(0));
     }
-    Tree tree;
-    if (!tree.ok) {
-        state.SkipWithError("first deployment failed");
-        return;
+    bool add(int count) {
+        return QDir().mkpath(store(count)) && ovbench::writeQueuePpds(store(count), count);
     }
-    const quint16 port = quint16(40000 + (::getpid() % 20000));
-    int notices = 0;
-    qint64 nanos = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        App::varpref.clear();
-        App::quiter = false;
-        Window1* w = Window1::instance();
-        w->satOptions.localPort = port;
-        w->showFirstRunNotice = [&] { ++notices; };
-        state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        w->Event_Open();
-        benchmark::DoNotOptimize(w->mainPanel->currentIndex());
-        nanos += t.nsecsElapsed();
-        state.PauseTiming();
-        if (w->mainPanel->currentIndex() != 1 || UtilityMod::InstalledPrinters.Count() != 20)
-            state.SkipWithError("the start-up did not reach the welcome page with 20 queues");
-        Window1::destroyInstance();
-        state.ResumeTiming();
+    void use(int count) {
+        if (count == m_used) return;
+        QDir().rename(ppd(), store(m_used));
+        QDir().rename(store(count), ppd());
+        m_used = count;
     }
-    state.counters["notices"] = notices;
-    // Mean time of one open against the 300 ms goal (below 1 meets it).
-    if (state.iterations() > 0)
-        state.counters["goal_ratio"] = double(nanos) / double(state.iterations()) / 300e6;
+    QString ppd() const { return ov::paths().ppdDir(); }
+    QString store(int count) const { return tree.path(QStringLiteral("queues-%1").arg(count)); }
+
+    DeployedTree tree;
+    bool ok = false;
+
+private:
+    int m_used = 0;
+};
+
+// One start of the main window, as the program runs it: the window shown, then
+// its open event, until the welcome page has been painted. Milliseconds, or -1
+// when the start did not reach the welcome page with `queues` queues.
+double timedStart(Queues& q, int queues) {
+    q.tree.nextMinute();
+    App::quiter = false;
+    Window1* w = Window1::instance();
+    w->satOptions.localPort = quint16(40000 + (::getpid() % 20000));
+    w->showFirstRunNotice = [] { std::fputs("first-run notice shown\n", stderr); };
+    w->show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && wait.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    PaintSeen painted;
+    w->PagePanel3->widget(0)->installEventFilter(&painted);
+
+    const auto start = ovbench::Clock::now();
+    w->Event_Open();
+    while (!painted.seen && ovbench::msSince(start) < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double ms = ovbench::msSince(start);
+
+    const bool reached = painted.seen && w->mainPanel->currentIndex() == 1 &&
+                         UtilityMod::InstalledPrinters.Count() == queues;
+    Window1::destroyInstance();
+    return reached ? ms : -1;
 }
-BENCHMARK(BM_MainWindowOpenToWelcomePage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_StartToWelcomePage(benchmark::State& state) {
+    if (!ovbench::runsAsRoot(state, "the deployment runs as root")) return;
+    Queues q;
+    if (!q.ok || !q.add(20)) {
+        state.SkipWithError("the installed tree could not be made");
+        return;
+    }
+    q.use(20);
+    WindowUiHost host;
+    ov::setUi(&host);
+    ov::FakeRunner counted;  // every administrator command counted, and run
+    counted.passThrough = true;
+    ov::setPrivilegedRunner(&counted);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const double one = timedStart(q, 20);
+        if (one < 0) {
+            state.SkipWithError("the start did not reach the welcome page with 20 queues");
+            break;
+        }
+        ms.push_back(one);
+        state.SetIterationTime(one / 1000.0);
+    }
+    ov::setPrivilegedRunner(nullptr);
+    ov::setUi(&q.tree.m_ui);
+    state.counters["admin_commands"] =
+        state.iterations() ? double(counted.calls.size()) / state.iterations() : 0;
+    ovbench::reportAgainstLimit(state, ms, 300.0, "< 300 ms, 0 administrator commands",
+                                counted.calls.isEmpty());
+}
+BENCHMARK(BM_StartToWelcomePage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// The same work over 1,000 queues and over 40, in turn; with the program's own
+// UI host when the work shows the window.
+template <class Work>
+void thousandBeside40(benchmark::State& state, Work work, const char* failure, bool window) {
+    if (!ovbench::runsAsRoot(state, "the deployment runs as root")) return;
+    Queues q;
+    if (!q.ok || !q.add(40) || !q.add(1000)) {
+        state.SkipWithError("the installed tree could not be made");
+        return;
+    }
+    WindowUiHost host;
+    if (window) ov::setUi(&host);
+    auto with = [&](int count) {
+        q.use(count);
+        return work(q, count);
+    };
+    ovbench::interleaved(
+        state, [&] { return with(1000); }, [&] { return with(40); }, 30.0,
+        "1,000 queues <= 30 x 40 queues", failure);
+    ov::setUi(&q.tree.m_ui);
+}
+
+void BM_StartWith1000QueuesBeside40(benchmark::State& state) {
+    thousandBeside40(state, timedStart, "a start did not reach the welcome page with its queues",
+                     true);
+}
+BENCHMARK(BM_StartWith1000QueuesBeside40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(6);
+
+void BM_Listing1000QueuesBeside40(benchmark::State& state) {
+    auto listing = [](Queues&, int count) {
+        const auto start = ovbench::Clock::now();
+        UtilityMod::GetInstalledPrinters();
+        const double ms = ovbench::msSince(start);
+        return UtilityMod::InstalledPrinters.Count() == count ? ms : -1;
+    };
+    thousandBeside40(state, listing, "the listing missed queues", false);
+}
+BENCHMARK(BM_Listing1000QueuesBeside40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 // How many widgets the built window holds (the anchor makes as many).
 int g_formWidgets = 0;

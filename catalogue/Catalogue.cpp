@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -93,6 +94,14 @@ QString connectionName() {
     return QStringLiteral("ov_catalogue_%1").arg(counter.fetch_add(1));
 }
 
+// SQLite opens any file and fails only at the first query: a catalogue that is
+// no SQLite database at all is told by its header.
+bool isSqliteFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
 CatalogueResult readFailed(const QString& why) {
     CatalogueResult r;
     r.status = CatalogueResult::Status::ReadFailed;
@@ -177,13 +186,17 @@ QString genericModelName(const QString& make, const QString& model) {
 CatalogueResult GetPrinterModelsFrom(const QString& file, const QString& make) {
     printerModels.clear();
     const QFileInfo info(file);
-    if (file.isEmpty() || !info.isFile()) {
+    auto notOpened = [](const QString& why) {
         ov::ui().message(QStringLiteral("Could Not Open Database"));
         CatalogueResult r;
         r.status = CatalogueResult::Status::NotOpened;
-        r.error = QStringLiteral("no catalogue file at %1").arg(file);
+        r.error = why;
         return r;
-    }
+    };
+    if (file.isEmpty() || !info.isFile())
+        return notOpened(QStringLiteral("no catalogue file at %1").arg(file));
+    if (!isSqliteFile(info.absoluteFilePath()))
+        return notOpened(QStringLiteral("%1 is not an SQLite database").arg(file));
 
     const QString name = connectionName();
     CatalogueResult result;
@@ -192,9 +205,7 @@ CatalogueResult GetPrinterModelsFrom(const QString& file, const QString& make) {
         db.setDatabaseName(info.absoluteFilePath());
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
-            ov::ui().message(QStringLiteral("Could Not Open Database"));
-            result.status = CatalogueResult::Status::NotOpened;
-            result.error = db.lastError().text();
+            result = notOpened(db.lastError().text());
         } else {
             result = readModels(db, make);
         }

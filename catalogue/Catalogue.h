@@ -29,9 +29,10 @@ QString catalogueFile();
 // Replaces printerModels by the models of the make App::driverType: the catalogue
 // rows in ascending model order, then the make's generic "Other " models, then the
 // catalogue's "Other POS Printer" model. The file is opened read-only and never
-// created. When it cannot be opened the message "Could Not Open Database" is shown
-// and the list stays empty. When the table or a column it reads is missing, the
-// read ends with ReadFailed, nothing is shown, and no generic model is added.
+// created. When it is missing, cannot be opened or is no SQLite database, the
+// message "Could Not Open Database" is shown and the list stays empty. When the table or a column
+// it reads is missing, the read ends with ReadFailed, nothing is shown, and no generic model is
+// added.
 CatalogueResult GetPrinterModels();
 // The same on a given file and make (tests, benchmarks).
 CatalogueResult GetPrinterModelsFrom(const QString& file, const QString& make);

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -36,6 +37,22 @@ QPixmap themeIcon(std::initializer_list<const char*> names, int size) {
         const QString fallback = QIcon::fallbackThemeName();
         if (fallback.isEmpty() || fallback == QLatin1String("hicolor"))
             QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        // Some platform plug-ins (offscreen, minimal) search only Qt's resources:
+        // add the desktop's icon folders.
+        QStringList paths = QIcon::themeSearchPaths();
+        const QStringList found =
+            QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                      QStandardPaths::LocateDirectory);
+        bool added = false;
+        for (const QString& dir : found) {
+            if (paths.contains(dir)) continue;
+            paths << dir;
+            added = true;
+        }
+        if (added) QIcon::setThemeSearchPaths(paths);
+        // Without a desktop theme Qt looks nowhere, not even in the fallback:
+        // start from the freedesktop default theme, which falls back to Adwaita.
+        if (QIcon::themeName().isEmpty()) QIcon::setThemeName(QStringLiteral("hicolor"));
         return true;
     }();
     (void)fallbackSet;
@@ -46,6 +63,35 @@ QPixmap themeIcon(std::initializer_list<const char*> names, int size) {
         if (!pix.isNull()) return pix;
     }
     return {};
+}
+
+// The format of a picture from its first bytes (PNG, JPEG, GIF or BMP); empty
+// when it is none of them.
+QByteArray formatOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+    const QByteArray head = f.read(8);
+    if (head.startsWith("\x89PNG\r\n\x1a\n")) return QByteArrayLiteral("png");
+    if (head.startsWith("\xff\xd8\xff")) return QByteArrayLiteral("jpeg");
+    if (head.startsWith("GIF8")) return QByteArrayLiteral("gif");
+    if (head.startsWith("BM")) return QByteArrayLiteral("bmp");
+    return QByteArray();
+}
+
+// Reads a picture whatever its name ("printerbox" carries no extension). A
+// format known from the first bytes is read by its own handler alone: finding
+// the handler from the contents would load every image plugin Qt has, which
+// costs a start a good part of its time.
+QImage readPicture(const QString& path) {
+    const QByteArray format = formatOf(path);
+    if (format.isEmpty()) {
+        QImageReader any(path);
+        any.setDecideFormatFromContent(true);
+        return any.read();
+    }
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 const QPixmap* load(const QString& fileName, std::initializer_list<const char*> themeNames = {},
@@ -66,9 +112,7 @@ const QPixmap* load(const QString& fileName, std::initializer_list<const char*> 
     const QString path = pathOf(fileName);
     if (!QFile::exists(path)) return nullptr;
     c.loads[fileName] += 1;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);  // "printerbox" carries no extension
-    const QImage img = reader.read();
+    const QImage img = readPicture(path);
     if (img.isNull()) return nullptr;
     auto pic = std::make_shared<QPixmap>(QPixmap::fromImage(img));
     c.pics.insert(fileName, pic);

@@ -19,6 +19,10 @@ namespace ov::adminproto {
 
 inline constexpr std::uint32_t kVersion = 1;
 inline constexpr std::uint32_t kMaxBlob = 256u * 1024u * 1024u;
+// The most of a command's standard output (and of its standard error) that is
+// kept, by the helper as by the program's own runner: the rest is read and
+// dropped, so an answer always fits a blob.
+inline constexpr std::uint32_t kMaxOutput = 16u * 1024u * 1024u;
 inline constexpr std::uint32_t kMaxItems = 4096;
 
 struct Request {

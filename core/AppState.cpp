@@ -7,13 +7,14 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <memory>
 
 #include "core/InstallPaths.h"
-#include "core/PrivilegedRunner.h"
+#include "core/SecureShell.h"
 
 namespace App {
 
@@ -52,9 +53,11 @@ QString supportLoc() {
     const QString dir = ov::paths().supportDir();
     if (dir.isEmpty()) return QString();
     if (!QFileInfo(dir).isDir()) {
-        ov::PrivilegedRunner& r = ov::privilegedRunner();
-        r.run({QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), dir});
-        r.run({QStringLiteral("/bin/chmod"), QStringLiteral("-R"), QStringLiteral("755"), dir});
+        // The folder above is there on any usual system (made here when it is not).
+        const QString parent = QFileInfo(dir).absolutePath();
+        if (!QFileInfo(parent).isDir()) MainMod::ShellMakePath(parent);
+        MainMod::ShellMakeFolder(dir);
+        MainMod::ShellSetMode(dir, QStringLiteral("755"));
     }
     return dir;
 }

@@ -1,10 +1,14 @@
 #include "core/CommandRunner.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include "core/AdminProtocol.h"
 #include "core/UiHost.h"
 
 namespace ov {
@@ -38,6 +42,8 @@ CommandResult runCommand(const QStringList& argv, const RunOptions& opt) {
     CommandResult r;
     if (argv.isEmpty() || argv.first().isEmpty()) return r;
     QProcess p;
+    // A process group of its own, so that a time-out stops everything it started.
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.setProcessEnvironment(toolEnvironment(opt.extraEnv));
     if (!opt.workingDir.isEmpty()) p.setWorkingDirectory(opt.workingDir);
     if (opt.input.isEmpty()) p.setStandardInputFile(QProcess::nullDevice());
@@ -54,20 +60,28 @@ CommandResult runCommand(const QStringList& argv, const RunOptions& opt) {
     }
     QElapsedTimer clock;
     clock.start();
+    // Standard output and error, each kept up to the cap the root helper keeps too.
+    auto take = [&p, &r] {
+        for (QByteArray* dest : {&r.out, &r.err}) {
+            const QByteArray got =
+                dest == &r.out ? p.readAllStandardOutput() : p.readAllStandardError();
+            const qsizetype room = qsizetype(adminproto::kMaxOutput) - dest->size();
+            if (room > 0) dest->append(got.left(room));
+        }
+    };
     while (p.state() != QProcess::NotRunning) {
         if (p.waitForFinished(10)) break;
-        r.out += p.readAllStandardOutput();
-        r.err += p.readAllStandardError();
+        take();
         if (opt.keepUiResponsive) ui().pump(5);
         if (opt.timeoutMs > 0 && clock.elapsed() > opt.timeoutMs) {
+            if (p.processId() > 0) ::kill(-pid_t(p.processId()), SIGKILL);
             p.kill();
             p.waitForFinished(2000);
             r.timedOut = true;
             break;
         }
     }
-    r.out += p.readAllStandardOutput();
-    r.err += p.readAllStandardError();
+    take();
     if (!r.timedOut && p.exitStatus() == QProcess::NormalExit) r.exitCode = p.exitCode();
     return r;
 }

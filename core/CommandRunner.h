@@ -37,7 +37,9 @@ struct RunOptions {
 // Shell-quoted text of an argv, as a person would type it (for logs and tests).
 QString renderCommand(const QStringList& argv);
 
-// Runs argv as the current user and waits for it.
+// Runs argv as the current user and waits for it. The program runs in a process
+// group of its own; a time-out kills the whole group. Of standard output and of
+// standard error the first 16 MB are kept (adminproto::kMaxOutput).
 CommandResult runCommand(const QStringList& argv, const RunOptions& opt = {});
 
 // The environment every tool gets: ours plus LC_ALL=C.

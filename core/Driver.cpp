@@ -13,6 +13,7 @@
 #include "core/InstallPaths.h"
 #include "core/LaunchAgent.h"
 #include "core/Preferences.h"
+#include "core/SafeFiles.h"
 #include "core/SecureShell.h"
 #include "core/UiHost.h"
 
@@ -320,7 +321,7 @@ void makeFolders() {
     folder(p.helpersDir(), "Could not create Ostrevane/Helpers Folder");
     // The user's own autostart folder is the user's: made with the user's rights.
     const QString own = p.userAutostartDir();
-    if (MainMod::NotNilAndDoesntExist(own) && !QDir().mkpath(own))
+    if (MainMod::NotNilAndDoesntExist(own) && !ov::makeFolders(own, 0755))
         fileErrors << QStringLiteral("Could not create LaunchAgents Folder");
     progress(false);
 }

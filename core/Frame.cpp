@@ -101,4 +101,8 @@ bool RecordingFrame::openUrl(const QUrl& url) {
     return true;
 }
 
+void RecordingFrame::addBackendDeviceRow(const QString& uri) {
+    calls << QStringLiteral("device ") + uri;
+}
+
 }  // namespace ov

@@ -75,6 +75,11 @@ public:
         return false;
     }
 
+    // Appends a row to the window's hidden list of the printers the network
+    // backend answered for (ListBox2), the device URI in its first cell. Nothing
+    // reads these rows back.
+    virtual void addBackendDeviceRow(const QString& uri) { Q_UNUSED(uri); }
+
 protected:
     int m_width = 736;
     int m_height = 454;
@@ -91,8 +96,8 @@ Frame& frame();
 void setFrame(Frame* f);
 
 // A frame for tests: records each call as a line ("height 563", "tab 1",
-// "overlay", "hideOverlay", "fill", "status 2", "url https://...", "panel 2",
-// "strip hidden", "reload", "debug permissions").
+// "overlay", "hideOverlay", "fill", "status 2", "url https://...",
+// "device ddri://...", "panel 2", "strip hidden", "reload", "debug permissions").
 class RecordingFrame : public Frame {
 public:
     QStringList calls;
@@ -115,6 +120,7 @@ public:
     void reloadQueueMenu() override;
     void checkDebugPermissions() override;
     bool openUrl(const QUrl& url) override;
+    void addBackendDeviceRow(const QString& uri) override;
     QString progressText() const { return m_progressText; }
 };
 

@@ -94,6 +94,9 @@ QString InstallPaths::systemAutostartDir() const {
 QString InstallPaths::userAutostartDir() const {
     return clean(home() + QStringLiteral("/.config/autostart"));
 }
+QString InstallPaths::userSystemdDir() const {
+    return clean(home() + QStringLiteral("/.config/systemd/user"));
+}
 QString InstallPaths::userConfigDir() const {
     return clean(home() + QStringLiteral("/.config/ostrevane"));
 }

@@ -38,6 +38,7 @@ public:
     QString debugDir() const;            // /var/opt/ostrevane/Debug
     QString systemAutostartDir() const;  // /etc/xdg/autostart
     QString userAutostartDir() const;    // ~/.config/autostart
+    QString userSystemdDir() const;      // ~/.config/systemd/user
     QString userConfigDir() const;       // ~/.config/ostrevane
     QString userDataDir() const;         // ~/.local/share/ostrevane
     QString preferencesFile() const;     // ~/.config/ostrevane/main.prx

@@ -13,17 +13,19 @@
 #include <cstring>
 #include <vector>
 
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include "core/AppState.h"
+#include "core/CommandRunner.h"
 #include "core/Driver.h"
 #include "core/Helpers.h"
 #include "core/InstallPaths.h"
+#include "core/SafeFiles.h"
 #include "core/SecureShell.h"
 #include "core/UiHost.h"
 
@@ -58,6 +60,22 @@ QString execValue(const QString& program) {
     // Backslashes are escaped once more by the string rules of the format.
     q.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// A value of a systemd unit file: quoted, with '\\' and '"' escaped, '%' doubled
+// (specifiers) and, in a command line, '$' doubled (variables).
+QString unitValue(const QString& value, bool commandLine) {
+    QString v;
+    for (const QChar c : value) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('"'))
+            v += QLatin1Char('\\');
+        else if (c == QLatin1Char('%'))
+            v += QLatin1Char('%');
+        else if (commandLine && c == QLatin1Char('$'))
+            v += QLatin1Char('$');
+        v += c;
+    }
+    return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
 // The helper this program started last (its own child until reaped).
@@ -109,19 +127,103 @@ QString helperPidFile() {
     return ov::paths().userDataDir() + QStringLiteral("/OLibHelper.pid");
 }
 
-QByteArray launchAgentText(const QTime& at) {
+QByteArray launchAgentText() {
     const QString program = helperProgram();
     QStringList lines;
     lines << QStringLiteral("[Desktop Entry]") << QStringLiteral("Type=Application")
           << QStringLiteral("Name=OLibHelper") << QStringLiteral("Exec=") + execValue(program)
           << QStringLiteral("Terminal=false") << QStringLiteral("NoDisplay=true")
           << QStringLiteral("X-GNOME-Autostart-enabled=true")
-          << QStringLiteral("X-Ostrevane-Label=") + QLatin1String(kAgentLabel)
-          << QStringLiteral("X-Ostrevane-StartHour=") + QString::number(at.hour())
-          << QStringLiteral("X-Ostrevane-StartMinute=") + QString::number(at.minute());
+          << QStringLiteral("X-Ostrevane-Label=") + QLatin1String(kAgentLabel);
     QByteArray text;
     for (const QString& l : lines) text += l.toUtf8() + '\n';
     return text;
+}
+
+QString dailyStartTimerFile() {
+    return ov::paths().userSystemdDir() + QLatin1Char('/') + QLatin1String(kAgentLabel) +
+           QStringLiteral(".timer");
+}
+
+QString dailyStartServiceFile() {
+    return ov::paths().userSystemdDir() + QLatin1Char('/') + QLatin1String(kAgentLabel) +
+           QStringLiteral(".service");
+}
+
+QByteArray dailyStartServiceText() {
+    QStringList lines;
+    lines << QStringLiteral("[Unit]")
+          << QStringLiteral("Description=OLibHelper, started daily by its timer") << QString()
+          << QStringLiteral("[Service]") << QStringLiteral("Type=simple")
+          << QStringLiteral("ExecStart=") + unitValue(helperProgram(), true)
+          << QStringLiteral("Environment=") +
+                 unitValue(QStringLiteral("OSTREVANE_HELPER_PIDFILE=") + helperPidFile(), false);
+    QByteArray text;
+    for (const QString& l : lines) text += l.toUtf8() + '\n';
+    return text;
+}
+
+QByteArray dailyStartTimerText(const QTime& at) {
+    QStringList lines;
+    lines << QStringLiteral("[Unit]")
+          << QStringLiteral(
+                 "Description=Daily start of OLibHelper at the time of the last start "
+                 "of the utility")
+          << QString() << QStringLiteral("[Timer]")
+          << QStringLiteral("OnCalendar=") + dailyStartCalendar(at)
+          << QStringLiteral("Unit=") + QLatin1String(kAgentLabel) + QStringLiteral(".service")
+          << QString() << QStringLiteral("[Install]") << QStringLiteral("WantedBy=timers.target");
+    QByteArray text;
+    for (const QString& l : lines) text += l.toUtf8() + '\n';
+    return text;
+}
+
+QString dailyStartCalendar(const QTime& at) {
+    return QStringLiteral("*-*-* %1:%2:00")
+        .arg(at.hour(), 2, 10, QLatin1Char('0'))
+        .arg(at.minute(), 2, 10, QLatin1Char('0'));
+}
+
+bool writeDailyStart(const QTime& at, const std::function<bool()>& userManagerRuns) {
+    const QString dir = ov::paths().userSystemdDir();
+    if (!ov::makeFolders(dir, 0755)) return false;
+    bool changed = false;
+    auto put = [&](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && f.size() == text.size() && f.readAll() == text &&
+            !QFileInfo(path).isSymLink())
+            return true;  // as it should be: nothing is written
+        changed = true;
+        return ov::replaceFile(dir, QFileInfo(path).fileName(), text, 0644);
+    };
+    if (!put(dailyStartServiceFile(), dailyStartServiceText()) ||
+        !put(dailyStartTimerFile(), dailyStartTimerText(at)))
+        return false;
+    // Enabled as "systemctl --user enable" does it, so that the next login starts
+    // the timer even when no user manager runs now.
+    const QString wants = dir + QStringLiteral("/timers.target.wants");
+    const QString timerName = QFileInfo(dailyStartTimerFile()).fileName();
+    const QString link = wants + QLatin1Char('/') + timerName;
+    if (!QFileInfo(link).isSymLink()) {
+        changed = true;
+        if (!ov::makeFolders(wants, 0755)) return false;
+        QFile::remove(link);
+        if (!QFile::link(QStringLiteral("../") + timerName, link)) return false;
+    }
+    if (changed && (userManagerRuns ? userManagerRuns() : userSystemdRuns())) {
+        ov::RunOptions opt;
+        opt.timeoutMs = 10000;
+        const QString systemctl = QStringLiteral("systemctl");
+        ov::runCommand({systemctl, QStringLiteral("--user"), QStringLiteral("daemon-reload")}, opt);
+        ov::runCommand({systemctl, QStringLiteral("--user"), QStringLiteral("restart"), timerName},
+                       opt);
+    }
+    return true;
+}
+
+bool userSystemdRuns() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/systemd/private"));
 }
 
 qint64 runningHelperPid() {
@@ -184,7 +286,7 @@ bool startHelper() {
     const QString program = helperProgram();
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable()) return false;
-    QDir().mkpath(QFileInfo(helperPidFile()).absolutePath());
+    ov::makeFolders(QFileInfo(helperPidFile()).absolutePath(), 0700);
 
     // Its own session, so that it outlives this program and its terminal.
     const QByteArray path = QFile::encodeName(program);
@@ -219,17 +321,16 @@ bool startHelper() {
 
     // The helper records itself as it starts; recorded here as well, so that a stop
     // that follows at once finds it.
-    QSaveFile f(helperPidFile());
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(QByteArray::number(qint64(pid)) + '\n');
-        f.commit();
-    }
+    const QFileInfo pidFile(helperPidFile());
+    ov::replaceFile(pidFile.absolutePath(), pidFile.fileName(),
+                    QByteArray::number(qint64(pid)) + '\n', 0644);
     return true;
 }
 
 void checkLaunchAgent() {
-    // 1. The entry's text, with the time of this start.
-    const QByteArray text = launchAgentText(agentClock ? agentClock() : QTime::currentTime());
+    // 1. The entry's text (it holds no time: the daily start is the user's timer).
+    const QTime now = agentClock ? agentClock() : QTime::currentTime();
+    const QByteArray text = launchAgentText();
     const QString installed = launchAgentFile();
 
     // 2-3. Stop the helper when its entry is installed.
@@ -267,9 +368,7 @@ void checkLaunchAgent() {
         const QString folder = QFileInfo(installed).absolutePath();
         bool copied = true;
         if (!QFileInfo(folder).isDir()) {
-            copied = MainMod::isSafeTarget(folder) &&
-                     MainMod::doSecureShell(
-                         {QStringLiteral("/bin/mkdir"), QStringLiteral("-p"), folder});
+            copied = MainMod::ShellMakePath(folder);
         }
         if (!copied || !MainMod::ShellWriteFile(installed, text, QStringLiteral("644"))) {
             fileErrors << QStringLiteral("Could not copy updated launcher");
@@ -292,6 +391,11 @@ void checkLaunchAgent() {
     // 14. The entry is in place (nothing to load); 15. start the helper.
     progress();
     startHelper();
+    // The daily start at this time of day: the user's own timer, with the user's
+    // own rights (a failure there costs only the daily start).
+    if (!writeDailyStart(now))
+        qWarning().noquote() << "the daily start of the helper could not be written in"
+                             << ov::paths().userSystemdDir();
     progress();
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // The helper application's autostart entry: the last driver part ("LaunchD").
 // At every start the helper (OLibHelper) is stopped by the pid it recorded, the
-// system-wide autostart entry that starts it at login is written afresh
-// (atomically, root-owned, mode 0644), and the helper is started again.
+// system-wide autostart entry that starts it at login is put right when its
+// content differs (atomically, root-owned, mode 0644; it holds no time, so an
+// up-to-date start runs no administrator command), and the helper is started
+// again. Its daily start at the hour and minute of the last start is a systemd
+// timer and service of the user's own (~/.config/systemd/user), written with the
+// user's rights.
 #include <QByteArray>
 #include <QString>
 #include <QTime>
@@ -20,12 +24,27 @@ QString helperProgram();
 // Where the running helper records its pid (the user's own data folder).
 QString helperPidFile();
 
-// The entry's text for a start at the given local time: UTF-8, one line feed
-// after every line. Hour and minute of the start are recorded without leading
-// zeros.
-QByteArray launchAgentText(const QTime& at);
-// The clock the entry's time comes from (tests set a fixed one; empty: now).
+// The entry's text: UTF-8, one line feed after every line.
+QByteArray launchAgentText();
+// The clock the daily start's time comes from (tests set a fixed one; empty: now).
 extern std::function<QTime()> agentClock;
+
+// The user's timer and service of the daily start:
+// ~/.config/systemd/user/com.ostrevane-works.helper.{timer,service}.
+QString dailyStartTimerFile();
+QString dailyStartServiceFile();
+// Their texts; the timer's OnCalendar is dailyStartCalendar(at): "*-*-* HH:MM:00".
+QByteArray dailyStartTimerText(const QTime& at);
+QByteArray dailyStartServiceText();
+QString dailyStartCalendar(const QTime& at);
+// Writes both files where their content differs (with the user's rights, mode
+// 0644) and enables the timer as "systemctl --user enable" would (a link in
+// timers.target.wants), so the next login starts it. When something changed and
+// a user manager runs (userManagerRuns; empty: userSystemdRuns()), it is reloaded
+// and the timer restarted. False when a file could not be written.
+bool writeDailyStart(const QTime& at, const std::function<bool()>& userManagerRuns = {});
+// Whether the user's systemd manager runs ($XDG_RUNTIME_DIR/systemd/private).
+bool userSystemdRuns();
 
 // Stops the helper whose pid is recorded, when that pid is still the helper run
 // by this user. True when no helper runs afterwards.

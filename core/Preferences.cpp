@@ -9,6 +9,7 @@
 #include "core/AppState.h"
 #include "core/InstallPaths.h"
 #include "core/Proxy.h"
+#include "core/SafeFiles.h"
 
 namespace UtilityMod {
 
@@ -73,10 +74,18 @@ bool SavePreferences() {
     const QString path = ov::paths().preferencesFile();
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder)) return false;
         // The folder is the user's own; nobody else needs to look into it.
-        QFile::setPermissions(
-            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (!ov::makeFolders(folder, 0700)) return false;
+    }
+
+    // A file that already holds these settings is left as it is (every start saves
+    // them, mostly unchanged).
+    {
+        QFile old(path);
+        if (old.open(QIODevice::ReadOnly) && old.size() == scrambled.size() &&
+            old.readAll() == scrambled &&
+            (old.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0)
+            return true;
     }
 
     // Written to a temporary file next to it and renamed over the old one, so a

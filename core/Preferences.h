@@ -13,7 +13,8 @@ namespace UtilityMod {
 void LoadPreferences();
 
 // Writes the five current values to the file, replacing it whole (atomically,
-// mode 0600). Does nothing (and returns true) while App::quiter is set. Returns
+// mode 0600); a file that already holds them (mode 0600) is left untouched. Does
+// nothing (and returns true) while App::quiter is set. Returns
 // false when the file could not be written, or when the address, port, user name
 // or password holds a "|" (which would shift the fields when read back): then the
 // file stays as it was.

@@ -49,6 +49,14 @@ struct Reply {
     // How often the proxy asked for credentials during the request.
     int proxyAuthRequests = 0;
     bool ok() const { return finished && error == QNetworkReply::NoError; }
+    // An HTTP answer arrived whatever its status: no connection, proxy or TLS
+    // error (a proxy that refuses the tunnel is a proxy error, not an answer).
+    bool answered() const {
+        if (!finished) return false;
+        if (error == QNetworkReply::NoError) return true;
+        const int code = int(error);
+        return httpStatus > 0 && code >= int(QNetworkReply::ContentAccessDenied);
+    }
 };
 
 // HTTPS client built with a proxy and its credentials. With an empty address or

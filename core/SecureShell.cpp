@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
@@ -23,6 +25,22 @@ bool lstatPath(const QString& path, struct stat& st) {
 bool under(const QString& path, const QString& base) {
     if (base == QLatin1String("/")) return true;
     return path == base || path.startsWith(base + QLatin1Char('/'));
+}
+
+// The item and, for a folder, everything in it (links not followed) has the owner.
+bool ownedEverywhere(const QString& path, const QString& ownerAndGroup) {
+    if (ownerOf(path).compare(ownerAndGroup, Qt::CaseInsensitive) != 0) return false;
+    struct stat top {};
+    if (!lstatPath(path, top) || !S_ISDIR(top.st_mode)) return true;
+    // Inside, the numbers are compared: the names were read once, for the top.
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        struct stat st {};
+        if (!lstatPath(it.next(), st) || st.st_uid != top.st_uid || st.st_gid != top.st_gid)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -73,10 +91,22 @@ bool isSafeTarget(const QString& path, QString* why) {
 QString ownerOf(const QString& path) {
     struct stat st {};
     if (!lstatPath(path, st)) return QString();
-    QString user = QString::number(st.st_uid), grp = QString::number(st.st_gid);
-    if (const passwd* pw = getpwuid(st.st_uid)) user = QString::fromLocal8Bit(pw->pw_name);
-    if (const struct group* gr = getgrgid(st.st_gid)) grp = QString::fromLocal8Bit(gr->gr_name);
-    return user + QLatin1Char(':') + grp;
+    // Each lookup reads the user and group files again: names once found are kept.
+    static QHash<uid_t, QString> users;
+    static QHash<gid_t, QString> groups;
+    auto user = users.constFind(st.st_uid);
+    if (user == users.cend()) {
+        const passwd* pw = getpwuid(st.st_uid);
+        user = users.insert(st.st_uid,
+                            pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(st.st_uid));
+    }
+    auto grp = groups.constFind(st.st_gid);
+    if (grp == groups.cend()) {
+        const struct group* gr = getgrgid(st.st_gid);
+        grp = groups.insert(st.st_gid,
+                            gr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(st.st_gid));
+    }
+    return *user + QLatin1Char(':') + *grp;
 }
 
 QString modeText(const QString& path) {
@@ -100,7 +130,19 @@ bool ShellCopy(const QString& source, const QString& destFolder) {
 
 bool ShellMakeFolder(const QString& path) {
     if (!isSafeTarget(path)) return false;
-    return doSecureShell({QStringLiteral("/bin/mkdir"), path});
+    return doSecureShell(
+        {QStringLiteral("/bin/mkdir"), QStringLiteral("-m"), QStringLiteral("755"), path});
+}
+
+bool ShellMakePath(const QString& path) {
+    if (!isSafeTarget(path)) return false;
+    QString at;
+    for (const QString& part : QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        at += QLatin1Char('/') + part;
+        if (QFileInfo(at).isDir()) continue;
+        if (!ShellMakeFolder(at)) return false;
+    }
+    return true;
 }
 
 bool ShellRemove(const QString& path) {
@@ -112,7 +154,7 @@ bool ShellRemove(const QString& path) {
 
 bool ShellSetOwner(const QString& path, const QString& ownerAndGroup) {
     if (!isSafeTarget(path)) return false;
-    if (ownerOf(path).compare(ownerAndGroup, Qt::CaseInsensitive) == 0) return true;
+    if (ownedEverywhere(path, ownerAndGroup)) return true;
     // -h: a link met inside the tree gets the owner itself; its target is left alone.
     return doSecureShell({QStringLiteral("/bin/chown"), QStringLiteral("-R"), QStringLiteral("-h"),
                           ownerAndGroup, path});

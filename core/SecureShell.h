@@ -28,12 +28,14 @@ ov::CommandResult doSecureShellResult(const QStringList& argv, const ov::RunOpti
 // Copies source (a file or a folder with everything in it) into destFolder,
 // keeping its mode and modification time, overwriting what is there.
 bool ShellCopy(const QString& source, const QString& destFolder);
-// Makes one folder (its parent must exist).
+// Makes one folder (its parent must exist), mode 0755 whatever the umask.
 bool ShellMakeFolder(const QString& path);
+// Makes a folder and every missing folder above it, each mode 0755.
+bool ShellMakePath(const QString& path);
 // Removes a file or a folder with everything in it (a link is removed, not followed).
 bool ShellRemove(const QString& path);
 // Gives path (recursively) the owner and group "user:group"; runs nothing when
-// the item already has them.
+// the item and everything in it already have them.
 bool ShellSetOwner(const QString& path, const QString& ownerAndGroup);
 // Sets the mode (octal text such as "755", or a symbolic mode) recursively.
 bool ShellSetMode(const QString& path, const QString& mode);

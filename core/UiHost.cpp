@@ -82,7 +82,9 @@ bool RecordingUi::ask(const QString& question) {
     questions << question;
     return answers.isEmpty() ? false : answers.takeFirst();
 }
-bool RecordingUi::ask(const QString& question, const QString&, const QString&) {
+bool RecordingUi::ask(const QString& question, const QString& yesCaption,
+                      const QString& noCaption) {
+    questionCaptions << yesCaption + QLatin1Char('|') + noCaption;
     return RecordingUi::ask(question);
 }
 int RecordingUi::caution(const QString& title, const QString& explanation, const QStringList&) {

@@ -32,8 +32,8 @@ public:
     // A file chooser: the prompt, the folder it opens in and a filter such as
     // "Settings (*.PPrf *.pprf)"; save asks for a new file's name. Returns the
     // chosen path, empty when cancelled.
-    virtual QString chooseFile(const QString& prompt, const QString& folder,
-                               const QString& filter, bool save = false);
+    virtual QString chooseFile(const QString& prompt, const QString& folder, const QString& filter,
+                               bool save = false);
     // The list of deployment failures, shown modally.
     virtual void showErrors(const QStringList& errors);
     // The keyboard modifiers held right now.
@@ -61,6 +61,8 @@ public:
     QStringList progressTexts;
     QStringList errorsShown;
     QList<bool> answers;  // consumed in order; "no" when empty
+    // The captions of questions asked with their own, as "yes|no".
+    QStringList questionCaptions;
     // Caution boxes shown, as "title\nexplanation"; the answers are button
     // indexes consumed in order (0, the default button, when empty).
     QStringList cautions;
@@ -76,8 +78,7 @@ public:
     void progressValue(int value, int maximum = -1) override;
     void message(const QString& text) override;
     bool ask(const QString& question) override;
-    bool ask(const QString& question, const QString& yesCaption,
-             const QString& noCaption) override;
+    bool ask(const QString& question, const QString& yesCaption, const QString& noCaption) override;
     int caution(const QString& title, const QString& explanation,
                 const QStringList& buttons = {}) override;
     QString chooseFile(const QString& prompt, const QString& folder, const QString& filter,

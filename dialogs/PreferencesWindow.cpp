@@ -178,10 +178,10 @@ bool Preferences::Proxy_Connect() {
     {
         ProxyMod::ProxyHTTPSocket socket(address, port, user, password);
         const ProxyMod::Reply reply = socket.Get(connectionTestUrl(), testTimeout());
-        // Only the page itself counts: an error page of the proxy or the server
-        // (or a refusal of the credentials) is a failed test.
-        passed = reply.ok() && reply.httpStatus >= 200 && reply.httpStatus < 300 &&
-                 !reply.body.trimmed().isEmpty();
+        // Any answer of the server with a body passes, whatever its status; a
+        // proxy that cannot connect (its own error page included) or refuses the
+        // credentials gives a network error, and fails.
+        passed = reply.answered() && !reply.body.trimmed().isEmpty();
     }
     if (passed) {
         ov::ui().message(QStringLiteral("Success\n\nConnection Successful"));

@@ -4,6 +4,7 @@
 #include <QDebug>
 
 #include "core/AppState.h"
+#include "core/Frame.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 #include "core/UiHost.h"
@@ -16,14 +17,16 @@ QStringList networkBackendArgv() {
     return {paths().cupsBackendDir() + QLatin1Char('/') + App::ddriver};
 }
 
-QStringList bonjourProbeRows(const QString& output) {
+QStringList bonjourProbeRows(const QString& output, QStringList* uris) {
     QStringList rows;
+    if (uris) uris->clear();
     if (output.isEmpty()) return rows;
     const QString scheme = App::ddriver + QLatin1Char(':');
     for (const QString& line : text::outputLines(output)) {
         if (!text::contains(line, scheme)) continue;
         rows << text::plainText(text::field(line, QStringLiteral("\""), 3).trimmed()) +
                     QStringLiteral(" - Using Bonjour");
+        if (uris) *uris << text::plainText(text::field(line, QStringLiteral(" "), 1));
     }
     return rows;
 }
@@ -44,7 +47,11 @@ bool getbackendsbonjour(QComboBox* menu) {
         output = privilegedRunner().run(argv).outText();
     else
         qWarning().noquote() << "network backend not run:" << why;
-    for (const QString& row : bonjourProbeRows(output)) menu->addItem(row);
+    QStringList uris;
+    for (const QString& row : bonjourProbeRows(output, &uris)) menu->addItem(row);
+    // The main window's hidden list takes each printer's device URI; it is never
+    // emptied here.
+    for (const QString& uri : uris) frame().addBackendDeviceRow(uri);
     if (menu->count() == 0) return false;
     menu->setCurrentIndex(0);
     return true;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 #include <QDir>
@@ -10,11 +11,13 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
+#include "core/SafeFiles.h"
 #include "core/UiHost.h"
 #include "discovery/DiscoveryText.h"
 #include "ppd/SettingsLines.h"
@@ -33,58 +36,34 @@ namespace ov {
 
 namespace {
 
-enum class ReadResult { Ok, Skip, Error };
-
-// Reads a regular file without following a link; anything else is skipped.
-ReadResult readRegularFile(const QString& path, QByteArray* out) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return ReadResult::Skip;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPpdBytes) {
-        ::close(fd);
-        return ReadResult::Skip;
-    }
-    QByteArray data;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            ::close(fd);
-            return ReadResult::Error;
-        }
-        data.append(buf, n);
-        if (data.size() > kMaxPpdBytes) {
-            ::close(fd);
-            return ReadResult::Skip;
-        }
-    }
-    ::close(fd);
-    *out = data;
-    return ReadResult::Ok;
-}
-
-// The entries of a settings line: keyword and quotes removed, split at ";".
-QStringList settingsEntries(const QString& line, const QString& keyword) {
+// The entries of a settings line, keyword and quotes removed, cut at ";" and each
+// at its first "=" (an entry without "=" is a key with an empty value); appended
+// to raw with the line's number beside each.
+void addSettingsEntries(const QString& line, const QString& keyword, int number,
+                        QList<QPair<QString, QString>>* raw, QList<int>* numbers) {
     QString s = line;
     s.remove(keyword, Qt::CaseInsensitive);
     s.remove(QLatin1Char('"'));
-    return s.trimmed().split(QLatin1Char(';'));
-}
-
-// "Name" and "DPI" entries (any case; "DPIOpts" counts as DPI): the last one wins.
-// Values are stored in the settings lines' escaped form when they need it.
-void readNameAndDpi(const QStringList& entries, QString* name, QString* dpi) {
-    for (const QString& e : entries) {
-        if (e.left(4).compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
-            *name = UtilityMod::decodeSettingText(text::field(e, QStringLiteral("="), 1).trimmed());
-        else if (e.left(3).compare(QLatin1String("DPI"), Qt::CaseInsensitive) == 0)
-            *dpi = UtilityMod::decodeSettingText(text::field(e, QStringLiteral("="), 1).trimmed());
+    for (const QString& piece : s.trimmed().split(QLatin1Char(';'))) {
+        if (piece.isEmpty()) continue;
+        const qsizetype eq = piece.indexOf(QLatin1Char('='));
+        raw->append({eq < 0 ? piece : piece.left(eq), eq < 0 ? QString() : piece.mid(eq + 1)});
+        numbers->append(number);
     }
 }
 
-// The folder's entries, counted again at every step.
+// "Name" and "DPI" entries (keys beginning so, any case; "DPIOpts" counts as DPI):
+// the last one wins. The entries are decoded, long values joined.
+void readNameAndDpi(const QList<QPair<QString, QString>>& entries, QString* name, QString* dpi) {
+    for (const auto& [key, value] : entries) {
+        if (key.left(4).compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+            *name = value.trimmed();
+        else if (key.left(3).compare(QLatin1String("DPI"), Qt::CaseInsensitive) == 0)
+            *dpi = value.trimmed();
+    }
+}
+
+// The folder's entries, in name order.
 QStringList folderEntries(const QString& dir) {
     return QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -106,7 +85,26 @@ bool plainPpdFileName(const QString& name) {
 PpdQueueInfo readPpdQueueInfo(const QString& text) {
     PpdQueueInfo info;
     if (!text::contains(text, QStringLiteral("*QuasiSet0:"))) return info;
-    const QStringList lines = text.split(QChar(13));
+    // Only lines naming the file or holding settings matter: they are found by
+    // searching the text (most of a PPD is page sizes), then taken in their order.
+    QList<qsizetype> starts;
+    for (const QString& needle : {QStringLiteral("PCFileName:"), QStringLiteral("QuasiSet")}) {
+        for (qsizetype at = text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;) {
+            const qsizetype start = text.lastIndexOf(QChar(13), at) + 1;
+            starts << start;
+            qsizetype end = text.indexOf(QChar(13), at);
+            if (end < 0) break;
+            at = text.indexOf(needle, end, Qt::CaseInsensitive);
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    QStringList lines;
+    for (const qsizetype start : std::as_const(starts)) {
+        const qsizetype end = text.indexOf(QChar(13), start);
+        lines << text.mid(start, end < 0 ? -1 : end - start);
+    }
+
     int fileLine = -1, s0 = -1, s1 = -1, s2 = -1;
     for (int i = 0; i < lines.size(); ++i) {
         const QString& l = lines.at(i);
@@ -136,29 +134,33 @@ PpdQueueInfo readPpdQueueInfo(const QString& text) {
         info.fileName = text::field(lines.at(fileLine), QStringLiteral(":"), 1).trimmed();
         info.fileName.remove(QLatin1Char('"'));
     }
-    QStringList entries = settingsEntries(lines.at(s0), QStringLiteral("*QuasiSet0:"));
-    UtilityMod::AppendArray(entries, settingsEntries(s1 >= 0 ? lines.at(s1) : QString(),
-                                                     QStringLiteral("*QuasiSet1:")));
-    UtilityMod::AppendArray(entries, settingsEntries(s2 >= 0 ? lines.at(s2) : QString(),
-                                                     QStringLiteral("*QuasiSet2:")));
-    readNameAndDpi(entries, &info.name, &info.resolution);
+    // Every settings line in order, so that a long value cut into pieces (which may
+    // run on into the next line) is read whole.
+    QList<QPair<QString, QString>> raw;
+    QList<int> numbers;
+    addSettingsEntries(lines.at(s0), QStringLiteral("*QuasiSet0:"), 0, &raw, &numbers);
+    if (s1 >= 0) addSettingsEntries(lines.at(s1), QStringLiteral("*QuasiSet1:"), 1, &raw, &numbers);
+    if (s2 >= 0) addSettingsEntries(lines.at(s2), QStringLiteral("*QuasiSet2:"), 2, &raw, &numbers);
+    for (auto it = laterLines.cbegin(); it != laterLines.cend(); ++it)
+        addSettingsEntries(lines.at(it.value()), QStringLiteral("*QuasiSet%1:").arg(it.key()),
+                           it.key(), &raw, &numbers);
+    QList<int> firstPiece;
+    const QList<QPair<QString, QString>> entries =
+        UtilityMod::decodeSettingEntries(raw, &firstPiece);
+    // The first three lines count; an entry belongs to the line its first piece is on.
+    QList<QPair<QString, QString>> first, rest;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        (numbers.at(firstPiece.at(i)) <= 2 ? first : rest).append(entries.at(i));
+    readNameAndDpi(first, &info.name, &info.resolution);
     // Lines 3 and up only stand in for what the first three lines lack, so a
     // queue whose long settings pushed "Name" or "DPI" there is still listed.
     if (info.name.isEmpty() || info.resolution.isEmpty()) {
-        QStringList rest;
-        for (auto it = laterLines.cbegin(); it != laterLines.cend(); ++it)
-            UtilityMod::AppendArray(rest,
-                                    settingsEntries(lines.at(it.value()),
-                                                    QStringLiteral("*QuasiSet%1:").arg(it.key())));
         QString name, dpi;
         readNameAndDpi(rest, &name, &dpi);
         // There the queue's own "DPI" entry comes before a "DPIOpts" list after it.
-        for (const QString& e : rest) {
-            if (text::field(e, QStringLiteral("="), 0)
-                    .trimmed()
-                    .compare(QLatin1String("DPI"), Qt::CaseInsensitive) == 0)
-                dpi =
-                    UtilityMod::decodeSettingText(text::field(e, QStringLiteral("="), 1).trimmed());
+        for (const auto& [key, value] : rest) {
+            if (key.trimmed().compare(QLatin1String("DPI"), Qt::CaseInsensitive) == 0)
+                dpi = value.trimmed();
         }
         if (info.name.isEmpty()) info.name = name;
         if (info.resolution.isEmpty()) info.resolution = dpi;
@@ -205,18 +207,19 @@ void GetInstalledPrinters() {
     const QString dir = ov::paths().ppdDir();
     if (!QFileInfo(dir).isDir()) return;
 
-    for (int i = 0;; ++i) {
-        const QStringList entries = ov::folderEntries(dir);
-        if (i >= entries.size()) break;
+    // The folder is listed once and each entry read once; a copy the listing
+    // writes is read after the entries that were there, where it gives the same
+    // display name and takes the record of the file it was copied from.
+    QStringList entries = ov::folderEntries(dir);
+    QSet<QString> listed(entries.cbegin(), entries.cend());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
         const QString entry = entries.at(i);
         if (entry.contains(QLatin1String(".ppd.O"), Qt::CaseInsensitive)) continue;
         const QString path = dir + QLatin1Char('/') + entry;
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
 
+        // Regular files only, no link followed (readRegularFile refuses the rest).
         QByteArray bytes;
-        const ov::ReadResult rr = ov::readRegularFile(path, &bytes);
+        const ov::ReadResult rr = ov::readRegularFile(path, ov::kMaxPpdBytes, &bytes);
         if (rr == ov::ReadResult::Skip) continue;
         if (rr == ov::ReadResult::Error) {
             ov::ui().message(QString::fromLatin1(ov::kNoAdminPasswordMessage));
@@ -251,6 +254,10 @@ void GetInstalledPrinters() {
         if (!ov::writeNewPpdCopy(dir, info.fileName, bytes)) {
             ov::ui().message(QString::fromLatin1(ov::kNoAdminPasswordMessage));
             return;
+        }
+        if (!listed.contains(info.fileName)) {
+            listed.insert(info.fileName);
+            entries.append(info.fileName);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "discovery/NoCaseDict.h"
+#include "ppd/QueueOptionsReader.h"
 
 namespace UtilityMod {
 
@@ -21,7 +22,10 @@ using InstalledPrintersDict = ov::NoCaseDict<InstalledPrinter>;
 extern InstalledPrintersDict InstalledPrinters;
 
 // Rebuilds InstalledPrinters from the PPD folder (ov::paths().ppdDir()) and makes
-// sure each listed PPD is also present under its own "*PCFileName:" name.
+// sure each listed PPD is also present under its own "*PCFileName:" name. The
+// folder is listed once and every file read once, so the cost grows in step with
+// the number of queues; a copy written by the listing is read after the files
+// that were there.
 void GetInstalledPrinters();
 
 // Appends every element of source to target.
@@ -35,8 +39,9 @@ namespace ov {
 inline constexpr const char* kNoAdminPasswordMessage =
     "You have not put in an administrator password";
 
-// Files larger than this are not PPDs of this program and are not read.
-inline constexpr qint64 kMaxPpdBytes = 8 * 1024 * 1024;
+// Files larger than this are not PPDs of this program and are not read (the
+// limit of the queue-options reader).
+inline constexpr qint64 kMaxPpdBytes = UtilityMod::kMaxQueueFileBytes;
 
 // True when a "*PCFileName:" value may name a file in the PPD folder: a plain file
 // name (no folder part, no "." or "..", no control character) ending in ".PPD".

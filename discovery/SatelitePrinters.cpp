@@ -1,5 +1,7 @@
 #include "discovery/SatelitePrinters.h"
 
+#include <QNetworkProxy>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -89,6 +91,9 @@ int SateliteExchange::errorCode(int qtSocketError) {
 bool SateliteExchange::bindSocket() {
     if (!m_socket) return false;
     m_errorReported = false;
+    // Datagrams on the local network never go through a proxy; asking the
+    // system's proxy settings first (libproxy) would cost every start its time.
+    m_socket->setProxy(QNetworkProxy::NoProxy);
     if (!m_socket->bind(QHostAddress(QHostAddress::AnyIPv4), m_opt.localPort,
                         QAbstractSocket::DontShareAddress)) {
         // The error signal may already have reported it.

@@ -1,11 +1,12 @@
 #include "ppd/PpdWriter.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -15,6 +16,7 @@
 #include "core/AppState.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
+#include "core/SafeFiles.h"
 #include "core/UiHost.h"
 #include "ppd/Edition.h"
 #include "ppd/LabelSizeName.h"
@@ -579,7 +581,9 @@ PpdText BuildPPDText(const QString& templateText) {
         result.error = b.error;
         return result;
     }
-    result.fileName = ppdFileName(name);
+    // Named after the queue the install creates (UPS and sales-force rules included).
+    const QString queue = installedQueueName(printerVars);
+    if (!queue.isEmpty()) result.fileName = queue + QStringLiteral(".PPD");
     if (result.fileName.isEmpty()) {
         result.error = QStringLiteral("The queue name \"%1\" leaves no usable name for CUPS.")
                            .arg(Build::printable(name));
@@ -896,18 +900,17 @@ bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray&
         *why = QStringLiteral("The PPD folder %1 does not exist.").arg(dir);
         return false;
     }
+    // CUPS queue names ignore letter case: a PPD left under another spelling of the
+    // same name would be a second, stale PPD of the one queue.
+    const QStringList others = [&] {
+        QStringList o = ov::entriesNamedIgnoringCase(dir, fileName);
+        o.removeAll(fileName);
+        return o;
+    }();
     if (!asAdministrator) {
-        QSaveFile f(target);
-        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
-            *why = QStringLiteral("Could not write %1: %2").arg(target, f.errorString());
-            return false;
-        }
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                         QFileDevice::ReadOther);
-        if (!f.commit()) {
-            *why = QStringLiteral("Could not write %1: %2").arg(target, f.errorString());
-            return false;
-        }
+        if (!ov::replaceFile(dir, fileName, data, 0644, why)) return false;
+        for (const QString& other : others)
+            ::unlink(QFile::encodeName(dir + QLatin1Char('/') + other).constData());
         return true;
     }
     QTemporaryFile tmp(QDir::tempPath() + QStringLiteral("/ostrevane-ppd-XXXXXX"));
@@ -936,6 +939,9 @@ bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray&
                    .arg(target, move.errText().trimmed());
         return false;
     }
+    for (const QString& other : others)
+        root.run({QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"),
+                  dir + QLatin1Char('/') + other});
     return true;
 }
 

@@ -33,17 +33,20 @@ struct PpdText {
 PpdText BuildPPDText(const QString& templateText = QString());
 
 // Builds the PPD and writes it atomically into the PPD folder
-// (ov::paths().ppdDir()) under ppdFileName(Name); records its path in PPDLoc.
+// (ov::paths().ppdDir()) under installedQueueName() + ".PPD"; records its path in
+// PPDLoc.
 // On failure nothing is written, PPDLoc keeps its value, and the reason is put
 // into *error when given, otherwise shown to the person through ov::ui().
 bool MakePPD(QString* error = nullptr);
 
 // Writes data as dir/fileName so that readers see the old file or the new one,
-// never a part: directly (a temporary file renamed over it), or, asAdministrator,
+// never a part: directly (a new temporary file in dir, opened without following
+// a link, renamed over the name, mode 0644), or, asAdministrator,
 // from a private temporary copy that the administrator runner installs
 // ("/usr/bin/install -m 0644 -o root -g root <copy> <dir>/.<fileName>.new", then
-// "/bin/mv -f -T" onto the file). MakePPD goes through the administrator when the
-// folder is not ours to write.
+// "/bin/mv -f -T" onto the file). Any other file of dir whose name differs from
+// fileName only in letter case is removed (CUPS queue names ignore case). MakePPD
+// goes through the administrator when the folder is not ours to write.
 bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray& data,
                   bool asAdministrator, QString* why);
 

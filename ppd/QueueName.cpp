@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 
 namespace UtilityMod {
 
@@ -11,11 +12,15 @@ namespace {
 const char16_t kRemoved[] = u" -&.()'?*[]/\\=+<>:;,|!";
 
 bool refusedByCups(char32_t c) {
-    return c < 0x20 || c == 0x7f || c == '"' || c == '#' || c == ' ' || c == '/' || c == '\\' ||
-           c == '?' || c == '\'';
+    return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f) || c == 0x2028 || c == 0x2029 ||
+           c == '"' || c == '#' || c == ' ' || c == '/' || c == '\\' || c == '?' || c == '\'';
 }
 
 constexpr int kMaxQueueBytes = 127;
+
+bool eq(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace
 
@@ -47,6 +52,42 @@ bool isValidCupsQueueName(const QString& name) {
 QString ppdFileName(const QString& typedName) {
     const QString q = cupsQueueName(typedName);
     return q.isEmpty() ? QString() : q + QStringLiteral(".PPD");
+}
+
+int installKindFor(const QString& connection) {
+    static const QList<QPair<const char*, int>> kinds = {
+        {"USB", 1},
+        {"TCP-IP LPR/LPD", 2},
+        {"Network Connected Printer", 2},
+        {"Rudev Print Server", 2},
+        {"TCP-IP IPP", 3},
+        {"TCP-IP RAW (Jet Direct)", 4},
+        {"Bonjour", 5},
+        {"SMB", 7},
+        {"Rudev ZSB Series", 8},
+    };
+    for (const auto& k : kinds)
+        if (eq(connection, k.first)) return k.second;
+    return 1;
+}
+
+QString installedQueueName(const PrinterVarsDict& vars, int installKind) {
+    auto on = [&vars](const char* key) {
+        const auto v = vars.Value(QLatin1String(key));
+        return v && v->toInteger() == 1;
+    };
+    // The local port's command has no fixed queue; every other form with the
+    // sales-force flag names the queue "RUDEV" (kind 1 keeps its name).
+    const bool port = eq(vars.textOr(QStringLiteral("Backend")), "port");
+    if (!port && on("SalesForce") &&
+        (installKind == 2 || installKind == 3 || installKind == 4 || installKind == 5))
+        return QStringLiteral("RUDEV");
+    if (on("UPS")) return QStringLiteral("UPSThermalPrinter");
+    return cupsQueueName(vars.textOr(QStringLiteral("Name")));
+}
+
+QString installedQueueName(const PrinterVarsDict& vars) {
+    return installedQueueName(vars, installKindFor(vars.textOr(QStringLiteral("Connection"))));
 }
 
 }  // namespace UtilityMod

@@ -10,6 +10,7 @@
 #include "catalogue/LabelSize.h"
 #include "catalogue/PrinterModel.h"
 #include "core/InstallPaths.h"
+#include "core/SafeFiles.h"
 #include "core/UiHost.h"
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
@@ -19,16 +20,23 @@ namespace UtilityMod {
 
 namespace {
 
-// The number a text starts with ("12.5mm" gives 12.5); 0 when there is none.
-double leadingNumber(const QString& text) {
-    return SettingValue(text.trimmed()).toDouble();
+// Numbers beyond this (in magnitude) are refused like text that is no number:
+// every size made from them, and every whole number cut from them, stays exact
+// and within 64 bits.
+constexpr double kLargestNumber = 9007199254740992.0;  // 2^53
+
+double checked(double v) {
+    return std::isfinite(v) && std::fabs(v) <= kLargestNumber ? v : 0.0;
 }
 
-// The whole number a text starts with (fraction dropped); 0 when there is none or
-// when it lies beyond what a whole number holds.
-qint64 leadingWholeNumber(const QString& text) {
-    const double v = std::trunc(leadingNumber(text));
-    return std::isfinite(v) && std::fabs(v) < 9.0e18 ? qint64(v) : 0;
+// The number a text starts with ("12.5mm" gives 12.5); 0 when there is none.
+double leadingNumber(const QString& text) {
+    return checked(SettingValue(text.trimmed()).toDouble());
+}
+
+// The whole part of the number a text starts with; 0 when there is none.
+qint64 leadingInteger(const QString& text) {
+    return qint64(std::trunc(leadingNumber(text)));
 }
 
 // A number of a settings export's size line: a full stop or a comma as the
@@ -38,7 +46,7 @@ double exportNumber(QString text) {
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = text.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return ok ? checked(v) : 0.0;
 }
 
 // Adds a size read from the text to the queue's sizes unless a size with its
@@ -96,7 +104,7 @@ void readPageSets(const QString& text) {
             const QStringList f = dims.split(QLatin1Char(','));
             const double w = leadingNumber(f.value(0)) / 100.0;
             const double h = leadingNumber(f.value(1)) / 100.0;
-            const qint64 cont = leadingWholeNumber(f.value(2));
+            const qint64 cont = leadingInteger(f.value(2));
             const int at = addReadSize(makeLabelSize(name, w, h, cont, true));
             if (f.size() > 3 && f.value(3).trimmed() == QLatin1String("def")) {
                 defaultSizeIndex = at;
@@ -136,10 +144,6 @@ void readPageSizes(const QString& text) {
 
     for (const QString& line : block.split(QLatin1Char('\n'))) {
         if (!line.contains(QLatin1String("PageSize"), Qt::CaseInsensitive)) continue;
-        // The extraction page and the size chooser are no label sizes of the queue.
-        if (line.contains(QLatin1String("osvExtrac"), Qt::CaseInsensitive) ||
-            line.contains(QLatin1String("osvcExtrac"), Qt::CaseInsensitive))
-            continue;
         const qsizetype slash = line.indexOf(QLatin1Char('/'));
         if (slash < 0) continue;
         const qsizetype colon = line.indexOf(QLatin1Char(':'), slash + 1);
@@ -149,6 +153,14 @@ void readPageSizes(const QString& text) {
         // The entry's own keyword: between the entry head and the "/".
         const qsizetype blank = line.lastIndexOf(QLatin1Char(' '), slash);
         const QString entryKeyword = line.mid(blank + 1, slash - blank - 1);
+        // The extraction page and the size chooser are no label sizes of the queue;
+        // as the default they mark the size before them (-1 when there is none).
+        if (line.contains(QLatin1String("osvExtrac"), Qt::CaseInsensitive) ||
+            line.contains(QLatin1String("osvcExtrac"), Qt::CaseInsensitive)) {
+            if (entryKeyword.compare(keyword, Qt::CaseInsensitive) == 0)
+                defaultSizeIndex = int(sizes.size()) - 1;
+            continue;
+        }
         double w = 0, h = 0;
         const qsizetype ps = line.indexOf(QLatin1String("<</PageSize["));
         const qsizetype pe = line.indexOf(QLatin1String("]/ImagingBBox"));
@@ -175,7 +187,7 @@ void readCustomSizes(const QString& text) {
     for (const QString& line : block.split(QLatin1Char('\n'))) {
         if (line.trimmed().isEmpty()) continue;
         const QStringList f = line.split(QLatin1String("!-!"));
-        const qint64 cont = f.size() > 3 ? leadingWholeNumber(f[3]) : 0;
+        const qint64 cont = f.size() > 3 ? leadingInteger(f[3]) : 0;
         const int at = addReadSize(
             makeLabelSize(f[0], exportNumber(f.value(1)), exportNumber(f.value(2)), cont, false));
         if (f.size() > 4 && f[4].trimmed() == QLatin1String("def")) defaultSizeIndex = at;
@@ -194,13 +206,13 @@ int readPrinterOptionsText(const QString& rawText, bool customSizes) {
         SetPrintSetDefaults();
         for (const auto& [key, value] : entries)
             if (!key.isEmpty()) printerVars.setValue(key, value);
-
-        const QString modelName = printerVars.textOr(QStringLiteral("Model"));
-        PrinterModelRef found;
-        for (const PrinterModelRef& m : printerModels)
-            if (m && m->Model.compare(modelName, Qt::CaseInsensitive) == 0) found = m;
-        model = found;
     }
+    // The model of the "Model" setting, also when the text brought no settings.
+    const QString modelName = printerVars.textOr(QStringLiteral("Model"));
+    PrinterModelRef found;
+    for (const PrinterModelRef& m : printerModels)
+        if (m && m->Model.compare(modelName, Qt::CaseInsensitive) == 0) found = m;
+    model = found;
 
     sizes.clear();
     defaultSizeIndex = -1;
@@ -240,15 +252,17 @@ int getprinteroptions(const QString& printerName, const QString& settingsText, b
         ov::ui().message(QString::fromLatin1(kNotCompatibleText));
         return 1;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // As the installed-queue listing reads the folder: a regular file of at most
+    // 8 MB, no link followed, never waiting on a pipe or device.
+    QByteArray bytes;
+    QString why;
+    if (ov::readRegularFile(path, kMaxQueueFileBytes, &bytes, &why) != ov::ReadResult::Ok) {
         ov::ui().message(
             QStringLiteral("The settings of this printer could not be read from %1: %2")
-                .arg(path, f.errorString()));
+                .arg(path, why));
         return 1;
     }
-    const QString text = QString::fromUtf8(f.readAll());
-    f.close();
+    const QString text = QString::fromUtf8(bytes);
     const int result = readPrinterOptionsText(text, customSizes);
     if (result == 0 && printerVars.HasKey(QStringLiteral("PPDLoc")))
         printerVars.setValue(QStringLiteral("PPDLoc"), path);

@@ -197,35 +197,41 @@ QString MakeQuasiSets() {
     return MakeQuasiSets(printerVars, spe, eol);
 }
 
-QList<QPair<QString, QString>> decodeSettingEntries(const QList<QPair<QString, QString>>& raw) {
+QList<QPair<QString, QString>> decodeSettingEntries(const QList<QPair<QString, QString>>& raw,
+                                                    QList<int>* firstPiece) {
     QList<QPair<QString, QString>> out;
+    if (firstPiece) firstPiece->clear();
+    int pendingFrom = -1;
+    int at = -1;
     QString pendingKey;
     QString pending;
     bool hasPending = false;
     auto flush = [&] {
         // Pieces whose last piece never came: keep what arrived.
-        if (hasPending) out.append({decodeSettingText(pendingKey), decodeSettingText(pending)});
+        if (hasPending) {
+            out.append({decodeSettingText(pendingKey), decodeSettingText(pending)});
+            if (firstPiece) firstPiece->append(pendingFrom);
+        }
         hasPending = false;
         pending.clear();
     };
     for (const auto& [key, value] : raw) {
+        ++at;
         if (value.startsWith(kPiece) || value.startsWith(kLastPiece)) {
             const bool last = value.startsWith(kLastPiece);
             if (hasPending && key != pendingKey) flush();
             if (!hasPending) {
                 pendingKey = key;
+                pendingFrom = at;
                 hasPending = true;
             }
             pending += value.mid(kPiece.size());
-            if (last) {
-                out.append({decodeSettingText(pendingKey), decodeSettingText(pending)});
-                hasPending = false;
-                pending.clear();
-            }
+            if (last) flush();
             continue;
         }
         flush();
         out.append({decodeSettingText(key), decodeSettingText(value)});
+        if (firstPiece) firstPiece->append(at);
     }
     flush();
     return out;
@@ -243,9 +249,12 @@ QList<QPair<QString, QString>> readSettingsLines(const QString& text) {
         if (close < 0) continue;
         const QString body = line.mid(open + 1, close - open - 1);
         for (const QString& piece : body.split(QLatin1Char(';'))) {
+            if (piece.isEmpty()) continue;
             const qsizetype eq = piece.indexOf(QLatin1Char('='));
-            if (piece.isEmpty() || eq < 0) continue;
-            raw.append({piece.left(eq), piece.mid(eq + 1)});
+            if (eq < 0)
+                raw.append({piece, QString()});
+            else
+                raw.append({piece.left(eq), piece.mid(eq + 1)});
         }
     }
     return decodeSettingEntries(raw);

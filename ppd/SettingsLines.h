@@ -42,12 +42,15 @@ QString MakeQuasiSets(const PrinterVarsDict& vars, const QString& quote, const Q
 
 // Decodes entries as cut from the settings lines (key and value still as written),
 // joining the pieces of long values. Keys and values come back as they were set.
-QList<QPair<QString, QString>> decodeSettingEntries(const QList<QPair<QString, QString>>& raw);
+// firstPiece (when given) receives, for every entry returned, the index in raw of
+// its first piece.
+QList<QPair<QString, QString>> decodeSettingEntries(const QList<QPair<QString, QString>>& raw,
+                                                    QList<int>* firstPiece = nullptr);
 
 // The entries of every "*QuasiSet" line of text (a PPD or a settings export), in
 // order, with keys and values decoded: the text between the first two quote
-// characters of each line, cut at ';', each entry cut at its first '='. Pieces
-// that are empty or hold no '=' are skipped.
+// characters of each line, cut at ';', each entry cut at its first '='. Empty
+// pieces are skipped; a piece without '=' is a key with an empty value.
 QList<QPair<QString, QString>> readSettingsLines(const QString& text);
 
 // One "*Resolution" line per item of a comma-separated list ("203,300",

@@ -92,7 +92,9 @@ void incalibrate(const QString& queue, const QString& language) {
     bool agreed = false;
     switch (calibrationPrompt(language)) {
         case 1:
-            agreed = ui().ask(calibrationQuestion());
+            // The question names its buttons: they are "OK" and "Cancel".
+            agreed =
+                ui().ask(calibrationQuestion(), QStringLiteral("OK"), QStringLiteral("Cancel"));
             break;
         case 2:
             ui().message(calibrationNotice());

@@ -9,6 +9,7 @@
 #include "core/AppState.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
+#include "core/SafeFiles.h"
 #include "core/UiHost.h"
 #include "ppd/QueueName.h"
 
@@ -25,22 +26,45 @@ QList<QStringList> deletionArgvs(const QString& queue) {
 
 namespace {
 
-// Removes <PPD folder>/<queue>.PPD: a plain file directly inside the folder,
-// never anything a link points to.
+// Removes <PPD folder>/<queue>.PPD, under any spelling of its letter case (CUPS
+// queue names ignore case): plain files directly inside the folder, never
+// anything a link points to.
 void removePpd(const QString& queue) {
     const QString folder = paths().ppdDir();
     const QFileInfo fi(folder);
     if (!fi.isDir()) return;
     const QString name = queue + QStringLiteral(".PPD");
     if (name.contains(QLatin1Char('/')) || name.contains(QChar(0))) return;
-    const QString path = QDir(folder).filePath(name);
-    struct stat st {};
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    if (!QFile::remove(path) && QFileInfo::exists(path)) {
-        privilegedRunner().run(
-            {QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"), path});
+    for (const QString& entry : entriesNamedIgnoringCase(folder, name)) {
+        const QString path = QDir(folder).filePath(entry);
+        struct stat st {};
+        if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (!QFile::remove(path) && QFileInfo::exists(path)) {
+            privilegedRunner().run(
+                {QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"), path});
+        }
     }
     ui().pump(10);
+}
+
+// lpadmin -x failed because CUPS has no such queue (any more): lpadmin says the
+// printer does not exist, or the scheduler runs and lpstat calls the name an
+// invalid destination (lpstat says that too when it reaches no scheduler).
+bool queueUnknownToCups(const QString& queue, const CommandResult& del) {
+    if (QString::fromUtf8(del.err + del.out)
+            .contains(QLatin1String("does not exist"), Qt::CaseInsensitive))
+        return true;
+    RunOptions opt;
+    opt.timeoutMs = 30000;
+    const QString lpstat = QStringLiteral("/usr/bin/lpstat");
+    if (!runCommand({lpstat, QStringLiteral("-r")}, opt)
+             .outText()
+             .contains(QLatin1String("scheduler is running")))
+        return false;
+    const CommandResult r = runCommand({lpstat, QStringLiteral("-p"), queue}, opt);
+    return r.started && !r.ok() &&
+           QString::fromUtf8(r.err + r.out)
+               .contains(QLatin1String("Invalid destination"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -76,7 +100,8 @@ void DeletePrinter(const QString& queue, bool quiet) {
     const CommandResult del = privilegedRunner().run(cmds.at(3), opt);
     ui().pump(1);
     if (App::quiter) return;
-    if (!del.ok()) {
+    // A queue CUPS no longer knows is gone all the same: its PPD goes too.
+    if (!del.ok() && !queueUnknownToCups(queue, del)) {
         ui().message(QStringLiteral("Unable to delete printer"));
         return;
     }

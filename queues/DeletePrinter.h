@@ -7,9 +7,10 @@ namespace UtilityMod {
 
 // Normal mode (quiet false): asks "Are you sure you want to delete this
 // printer?", then takes the queue out of service and deletes it; says "Printer
-// deleted" and removes its PPD only when the deletion succeeded, "Unable to
-// delete printer" otherwise. Quiet mode: no question and no success message,
-// and the PPD stays. An empty name only says "You need to select a printer".
+// deleted" and removes its PPD (under any letter case of its name) when the
+// deletion succeeded or CUPS no longer knows the queue, "Unable to delete
+// printer" otherwise. Quiet mode: no question and no success message, and the
+// PPD stays. An empty name only says "You need to select a printer".
 void DeletePrinter(const QString& queue, bool quiet);
 
 }  // namespace UtilityMod

@@ -69,6 +69,15 @@ QString oneLine(QString text) {
     return text.trimmed();
 }
 
+// The queue is made accepting and enabled by the same lpadmin call ("-E" after
+// "-p", which CUPS defines as cupsaccept plus cupsenable): no further process.
+InstallCommand activated(InstallCommand c) {
+    const QString head = kLpadmin + QStringLiteral(" -p ") + DQ + c.queueName + DQ;
+    c.argv.insert(3, QStringLiteral("-E"));
+    if (c.text.startsWith(head)) c.text.insert(head.size(), QStringLiteral(" -E"));
+    return c;
+}
+
 // The installed-queue listing of the discovery.
 void defaultInstalledQueuesRefresh() {
     UtilityMod::GetInstalledPrinters();
@@ -102,11 +111,12 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
         if (!address.isEmpty() || kind != 1) {
             if (needValue(QStringLiteral("UPS")).toInteger() == 1) {
                 printerVars.setValue(QStringLiteral("Name"), QStringLiteral("UPSThermalPrinter"));
-                queue = description = QStringLiteral("UPSThermalPrinter");
+                description = QStringLiteral("UPSThermalPrinter");
             } else {
                 description = oneLine(need(QStringLiteral("Name")).trimmed());
-                queue = UtilityMod::cupsQueueName(description);
             }
+            // The name the PPD writer gave the queue's PPD.
+            queue = UtilityMod::installedQueueName(printerVars, kind);
             if (need(QStringLiteral("Location")).trimmed().isEmpty())
                 printerVars.setValue(QStringLiteral("Location"), QStringLiteral("Location"));
 
@@ -140,7 +150,7 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
             uri = port ? QStringLiteral("socket://localhost:6631")
                        : QStringLiteral("socket://localhost:6632");
             description = oneLine(need(QStringLiteral("Name")).trimmed());
-            queue = UtilityMod::cupsQueueName(description);
+            queue = UtilityMod::installedQueueName(printerVars, kind);
         }
 
         InstallCommand c;
@@ -156,7 +166,7 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
             c.text = kLpadmin + QStringLiteral(" -p ") + DQ + queue + DQ + QStringLiteral(" -D '") +
                      display + QStringLiteral("' -L '") + location + QStringLiteral("' -P ") +
                      ppdPath + QStringLiteral(" -v 'socket://localhost:6631'");
-            return c;
+            return activated(c);
         }
 
         if (kind == 1 || kind == 5 || kind == 8) {
@@ -181,7 +191,7 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
                 c.argv << QStringLiteral("-o") << QStringLiteral("printer-is-shared=false");
                 c.text += QStringLiteral(" -o printer-is-shared=false");
             }
-            return c;
+            return activated(c);
         }
 
         if (kind == 2 || kind == 3 || kind == 4 || kind == 7) {
@@ -239,7 +249,7 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
                          QStringLiteral("' -P ") + ppdPath + QStringLiteral(" -v '") + uriText +
                          QStringLiteral("'");
             }
-            return c;
+            return activated(c);
         }
         // No caller passes another kind: there is no command for it.
         return std::nullopt;
@@ -373,6 +383,8 @@ void installStatus(int step) {
     }
     switch (step) {
         case 1:
+            ui().progressText(QStringLiteral("Installation Complete"));
+            break;
         case 2:
             ui().progressText(QStringLiteral("Printing A Test Label") + CR + CR +
                               QStringLiteral("Please Wait"));
@@ -403,23 +415,6 @@ void refreshInstalledQueues() {
 
 namespace UtilityMod {
 
-int installKindFor(const QString& connection) {
-    static const QList<QPair<QString, int>> kinds = {
-        {QStringLiteral("USB"), 1},
-        {QStringLiteral("TCP-IP LPR/LPD"), 2},
-        {QStringLiteral("Network Connected Printer"), 2},
-        {QStringLiteral("Rudev Print Server"), 2},
-        {QStringLiteral("TCP-IP IPP"), 3},
-        {QStringLiteral("TCP-IP RAW (Jet Direct)"), 4},
-        {QStringLiteral("Bonjour"), 5},
-        {QStringLiteral("SMB"), 7},
-        {QStringLiteral("Rudev ZSB Series"), 8},
-    };
-    for (const auto& k : kinds)
-        if (connection.compare(k.first, Qt::CaseInsensitive) == 0) return k.second;
-    return 1;
-}
-
 bool Installprinter(int installKind, bool wizard) {
     using namespace ov;
     const std::optional<InstallCommand> cmd = buildInstallCommand(installKind);
@@ -449,10 +444,8 @@ bool Installprinter(int installKind, bool wizard) {
         // A refused install stops here; an accepted one with an unknown remark
         // goes on only when the queue really exists.
         if (!result.ok() || !queueExists(queue)) return false;
-    } else {
-        privilegedRunner().run({QStringLiteral("/usr/sbin/cupsaccept"), queue}, opt);
-        privilegedRunner().run({QStringLiteral("/usr/sbin/cupsenable"), queue}, opt);
     }
+    // Accepted: the "-E" of the command has made the queue accept jobs and enabled it.
 
     refreshInstalledQueues();
 

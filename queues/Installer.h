@@ -1,8 +1,8 @@
 #pragma once
 // Creating (or re-creating) the CUPS queue of the printer described by
 // UtilityMod::printerVars: queue name, device URI, the one lpadmin command of
-// the install kind, the judgement of its answer, activation, calibration offer
-// and the first test print.
+// the install kind (its "-E" makes the queue accept jobs and enables it), the
+// judgement of its answer, calibration offer and the first test print.
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/CommandRunner.h"
+#include "ppd/QueueName.h"
 
 namespace UtilityMod {
 
@@ -21,9 +22,6 @@ namespace UtilityMod {
 // (no name, a missing setting, lpadmin refused, the administrator prompt
 // dismissed), after its message.
 bool Installprinter(int installKind, bool wizard);
-
-// The install kind for a Connection setting.
-int installKindFor(const QString& connection);
 
 }  // namespace UtilityMod
 

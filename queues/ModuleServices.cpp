@@ -5,6 +5,7 @@
 
 #include "core/AppState.h"
 #include "core/CommandRunner.h"
+#include "core/SafeFiles.h"
 
 namespace UtilityMod {
 
@@ -16,7 +17,7 @@ void pdfToPng(const QString& pdfPath) {
     const QString dir = pdfTmp();
     // Stale pages of an earlier document must not survive into this one.
     QDir(dir).removeRecursively();
-    if (!QDir().mkpath(dir)) return;
+    if (!ov::makeFolders(dir, 0700)) return;
     if (!QFileInfo(pdfPath).isFile()) return;
     ov::RunOptions opt;
     opt.timeoutMs = 120000;

@@ -1,11 +1,74 @@
 #!/bin/bash
-# Runs every benchmark program of a release build once; fails if one fails.
-set -euo pipefail
+# Runs every benchmark program of a release build once, then prints the table of
+# the benchmarks with a goal (benchmark, goal, measured, ratio, met) and writes it
+# to <build>/benchmark-table.md. Exits non-zero when a program fails or a
+# benchmark errors or is skipped (it measured nothing); a goal missed on a busy
+# machine is shown in the table but does not fail the run.
+#   scripts/benchmarks.sh [BUILD_DIR]      (default build/release)
+set -uo pipefail
 dir=${1:-build/release}
+out="$dir/benchmark-results"
+mkdir -p "$out"
+rm -f "$out"/*.json
 shopt -s nullglob
 status=0
-for b in "$dir"/bin/*_bench; do
-  echo "== $(basename "$b")"
-  QT_QPA_PLATFORM=offscreen "$b" --benchmark_min_time=0.05 || status=1
+programs=("$dir"/bin/*_bench)
+if [ ${#programs[@]} -eq 0 ]; then
+  echo "benchmarks.sh: no benchmark programs in $dir/bin (build with -DOV_BENCHMARKS=ON)" >&2
+  exit 1
+fi
+for b in "${programs[@]}"; do
+  name=$(basename "$b")
+  echo "== $name"
+  if ! QT_QPA_PLATFORM=offscreen "$b" --benchmark_min_time=0.05 \
+      --benchmark_out="$out/$name.json" --benchmark_out_format=json; then
+    echo "benchmarks.sh: $name failed" >&2
+    status=1
+  fi
 done
+
+python3 - "$out" "$dir/benchmark-table.md" <<'PY' || status=1
+import glob, json, os, sys
+
+out_dir, table_file = sys.argv[1], sys.argv[2]
+rows, problems = [], []
+for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):
+    program = os.path.basename(path)[:-5]
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError) as e:
+        problems.append(f"{program}: no readable results ({e})")
+        continue
+    runs = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
+    if not runs:
+        problems.append(f"{program}: measured nothing")
+    for b in runs:
+        name = b.get("name", "?")
+        if b.get("error_occurred"):
+            problems.append(f"{name}: {b.get('error_message', 'error')}")
+            continue
+        if "goal" not in b:
+            continue
+        measured = f"{b['measured_ms']:.3f} ms"
+        if "anchor_ms" in b:
+            measured += f" vs {b['anchor_ms']:.3f} ms"
+        if "admin_commands" in b:
+            measured += f", {b['admin_commands']:g} admin commands"
+        goal = b.get("label", "")
+        ratio = f"{b['ratio']:.2f} (goal {b['goal']:g})"
+        rows.append((name, goal, measured, ratio, "yes" if b.get("met") == 1 else "NO"))
+
+lines = ["| benchmark | goal | measured | ratio | met |", "|---|---|---|---|---|"]
+lines += [f"| {' | '.join(r)} |" for r in rows]
+table = "\n".join(lines) + "\n"
+with open(table_file, "w") as f:
+    f.write(table)
+print()
+print(table, end="")
+print(f"(also in {table_file})")
+for p in problems:
+    print(f"benchmarks.sh: {p}", file=sys.stderr)
+sys.exit(1 if problems else 0)
+PY
 exit $status

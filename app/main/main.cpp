@@ -1,30 +1,96 @@
+#include <QStackedWidget>
 #include <QTimer>
+
+#include <cstdio>
 
 #include "app/FileTypes.h"
 #include "app/OstrevaneApp.h"
 #include "app/Window1.h"
 #include "app/WindowUiHost.h"
 #include "core/AppState.h"
+#include "core/InstallPaths.h"
 #include "core/UiHost.h"
+#include "dialogs/FirstRunNotice.h"
+
+namespace {
+
+// Below this a start feels instant: no progress needs showing.
+constexpr int kBlinkMs = 100;
+
+// Once the page it watches has been painted: says so on standard output (the
+// moment the start-up benchmark waits for) and ends the program.
+class QuitWhenPainted : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !mSeen) {
+            mSeen = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("painted\n", stdout);
+                std::fflush(stdout);
+                qApp->exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    bool mSeen = false;
+};
+
+// For trials and the start-up benchmark: OSTREVANE_ROOT moves the installed tree
+// into a folder of its own, OSTREVANE_SATELLITE_PORT the shared-printer socket to
+// another local port, and OSTREVANE_QUIT_WHEN_READY ends the program as soon as
+// the welcome page is painted.
+void applyTrialRoot() {
+    const QString root = qEnvironmentVariable("OSTREVANE_ROOT");
+    if (!root.isEmpty()) ov::paths().setRoot(root);
+}
+
+void applyTrialSettings(Window1* w) {
+    bool ok = false;
+    const uint port = qEnvironmentVariable("OSTREVANE_SATELLITE_PORT").toUInt(&ok);
+    if (ok && port > 0 && port <= 65535) w->satOptions.localPort = quint16(port);
+    if (!qEnvironmentVariableIsEmpty("OSTREVANE_QUIT_WHEN_READY")) {
+        QObject::connect(w, &Window1::startupFinished, w, [w] {
+            QWidget* page = w->PagePanel3->widget(0);
+            page->installEventFilter(new QuitWhenPainted(page));
+            page->update();
+        });
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The document types are declared before anything else of the program.
     FileTypes::_Initialize();
     OstrevaneApp app(argc, argv);
+    applyTrialRoot();
     WindowUiHost host;
     ov::setUi(&host);
     app.Event_Open();
 
     Window1* w = Window1::instance();
-    w->show();
-    // The window's open handler runs once the window is on screen; documents
-    // named on the command line are handed over after it.
+    applyTrialSettings(w);
+    // The window appears when its open handler has run, with its first page, or
+    // on its progress screen once the start takes longer than a blink (a first
+    // deployment, a password prompt) or a box opens over it. Documents named on
+    // the command line are handed over after the open handler.
+    host.showWindowAfter(w, kBlinkMs);
+    w->showFirstRunNotice = [w, &host] {
+        host.revealWindow();
+        passwordinfo::showModal();
+    };
     QTimer::singleShot(0, w, [w, &app, &host] {
         w->Event_Open();
         if (host.quitRequested()) {
             QCoreApplication::exit(host.exitCode());
             return;
         }
+        host.revealWindow();
         for (const QString& doc : app.documentArguments()) app.Event_OpenDocument(doc);
     });
     const int code = app.exec();

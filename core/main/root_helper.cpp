@@ -3,7 +3,8 @@
 // The program starts it once per run through pkexec (one password prompt per
 // run) and keeps it until it ends. Each request is one argv (never a shell text),
 // run with a time limit; the answer carries whether it started, its exit status,
-// its standard output and its standard error. The helper ends when its standard
+// its standard output and its standard error (each cut to the size the program
+// accepts). The helper ends when its standard
 // input closes, that is when the program that started it is gone.
 //
 // Protocol: core/AdminProtocol.h. Needs no Qt.
@@ -16,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -174,7 +176,12 @@ Response runOne(const Request& q) {
                         if (k == 0 || errno != EAGAIN) closeFd(fd);
                         break;
                     }
-                    dest.append(buf, static_cast<std::size_t>(k));
+                    // Kept up to what the program takes in an answer; the rest is
+                    // read and dropped, so the command never blocks on a full pipe.
+                    const std::size_t room = dest.size() < ov::adminproto::kMaxOutput
+                                                 ? ov::adminproto::kMaxOutput - dest.size()
+                                                 : 0;
+                    dest.append(buf, std::min(room, static_cast<std::size_t>(k)));
                     if (static_cast<std::size_t>(k) < kChunk) break;
                 }
             }

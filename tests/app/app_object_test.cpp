@@ -181,6 +181,7 @@ TEST_F(AppObject, SupportFolderMadeOnlyWhenMissing) {
     ov::test::ScopedFakeRunner fake;
     fake.runner.passThrough = true;  // the commands really make the folder
     const QString dir = ov::paths().supportDir();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(dir).absolutePath()));  // as on any Debian system
     ASSERT_FALSE(QFileInfo::exists(dir));
     EXPECT_EQ(OstrevaneApp::supportLoc(), dir);
     ASSERT_EQ(fake.runner.calls.size(), 2);

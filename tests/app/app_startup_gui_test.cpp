@@ -234,3 +234,24 @@ TEST_F(Startup, CancelledPasswordStopsAfterTheFolders) {
     EXPECT_EQ(w->satExchange, nullptr);
     EXPECT_FALSE(QFileInfo::exists(ov::paths().cupsBackendDir() + "/vusb"));
 }
+
+TEST_F(Startup, StartInAnotherMinuteAsksForNoPassword) {
+    App::varpref = "true|";
+    DriverMod::agentClock = [] { return QTime(9, 5); };
+    makeWindow()->Event_Open();
+    ASSERT_TRUE(rec().errorsShown.isEmpty()) << rec().errorsShown.join(" | ").toStdString();
+    Window1::destroyInstance();
+
+    // The next start, a minute later, over the tree the first one brought up to date.
+    DriverMod::agentClock = [] { return QTime(9, 6); };
+    ov::test::ScopedFakeRunner count;
+    count.runner.passThrough = true;
+    Window1* w = makeWindow();
+    w->Event_Open();
+    DriverMod::agentClock = nullptr;
+    EXPECT_EQ(w->mainPanel->currentIndex(), 1);
+    EXPECT_TRUE(count.runner.calls.isEmpty())
+        << count.runner.renderedCalls().join(" | ").toStdString();
+    EXPECT_TRUE(ov::test::readFile(DriverMod::dailyStartTimerFile())
+                    .contains("\nOnCalendar=*-*-* 09:06:00\n"));
+}

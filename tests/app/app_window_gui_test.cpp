@@ -26,6 +26,7 @@
 #include "controls/Pictures.h"
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
+#include "core/Frame.h"
 #include "discovery/InstalledPrinters.h"
 #include "maintenance/MaintenancePage.h"
 #include "ppd/PrinterVars.h"
@@ -391,6 +392,56 @@ TEST_F(MainWindow, OverlayCentresThePanelAndSwallowsClicks) {
     EXPECT_EQ(w->OverlayCanvas->geometry(), QRect(0, 0, 736, 715));
     w->HideOverlay();
     w->hide();
+}
+
+TEST_F(MainWindow, OverlayCoversTheStripAndTheStripNeverThePanel) {
+    toMainScreen();
+    UtilityMod::InstalledPrinters.setValue("Shop", queue("Shop", "Shop"));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    clickTab(1, Qt::AltModifier);  // the 715-point view with the strip
+    ASSERT_EQ(w->windowHeight(), 715);
+    ASSERT_TRUE(w->Rectangle6->isVisible());
+    w->pauseSaveBtn->setVisible(true);
+    w->pauseSaveBtn->setEnabled(true);
+    QSignalSpy stripPressed(w->pauseSaveBtn, &QPushButton::clicked);
+
+    auto* panel = new QWidget;
+    panel->resize(548, 506);
+    auto* bottom = new QPushButton("Bottom", panel);
+    bottom->setGeometry(10, 470, 100, 24);  // where the strip lies in the window
+    QSignalSpy panelPressed(bottom, &QPushButton::clicked);
+    w->ShowOverlay(panel);
+    ASSERT_EQ(panel->pos(), QPoint(94, 104));
+    // Over the whole strip, the layer (or its panel) is in front.
+    for (int y = w->Rectangle6->y() + 2; y < w->Rectangle6->geometry().bottom(); y += 9) {
+        for (int x = 2; x < 736; x += 13) {
+            QWidget* top = w->form->childAt(x, y);
+            ASSERT_TRUE(top == w->OverlayCanvas || (top && w->OverlayCanvas->isAncestorOf(top)))
+                << x << "," << y << " " << (top ? top->objectName().toStdString() : "none");
+        }
+    }
+    auto click = [this](QWidget* c) {
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          c->mapTo(w, QPoint(c->width() / 2, c->height() / 2)));
+    };
+    click(bottom);
+    EXPECT_EQ(panelPressed.count(), 1);
+    click(w->pauseSaveBtn);
+    EXPECT_EQ(stripPressed.count(), 0);
+    w->HideOverlay();
+    click(w->pauseSaveBtn);
+    EXPECT_EQ(stripPressed.count(), 1);
+    w->hide();
+}
+
+TEST_F(MainWindow, NetworkBackendRowsGoToTheHiddenList) {
+    ASSERT_EQ(w->ListBox2->rowCount(), 0);
+    ov::frame().addBackendDeviceRow("ddri://10.0.0.7/");
+    ov::frame().addBackendDeviceRow("ddri://10.0.0.8/");
+    ASSERT_EQ(w->ListBox2->rowCount(), 2);
+    EXPECT_EQ(w->ListBox2->item(0, 0)->text(), "ddri://10.0.0.7/");
+    EXPECT_EQ(w->ListBox2->item(1, 0)->text(), "ddri://10.0.0.8/");
 }
 
 TEST_F(MainWindow, HelpMenuOpensItsAddresses) {

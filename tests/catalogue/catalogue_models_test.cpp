@@ -187,6 +187,19 @@ TEST_F(Catalogue, MissingFileShowsTheMessageAndCreatesNothing) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+TEST_F(Catalogue, FileThatIsNoDatabaseShowsTheMessage) {
+    for (const QByteArray& bytes :
+         {QByteArray("make,model\nZevoviv,ZX420\n"), QByteArray(), QByteArray(4096, '\0')}) {
+        ui.ui.messages.clear();
+        ASSERT_TRUE(ov::test::writeFile(file, bytes));
+        const CatalogueResult r = GetPrinterModelsFrom(file, QStringLiteral("Zevoviv"));
+        EXPECT_EQ(r.status, CatalogueResult::Status::NotOpened);
+        EXPECT_EQ(ui.ui.messages, QStringList{QStringLiteral("Could Not Open Database")});
+        EXPECT_TRUE(printerModels.isEmpty());
+        EXPECT_EQ(ov::test::readFile(file), bytes);  // never changed
+    }
+}
+
 TEST_F(Catalogue, BrokenCataloguesAreErrorsNotCrashes) {
     // No table printers.
     ASSERT_EQ(makeCatalogue(file, {}, {}), QString());

@@ -199,22 +199,32 @@ TEST_F(PreferencesWindowGui, ConnectionTestUsesTheTypedFields) {
     EXPECT_EQ(server->requests, 2);
 }
 
-TEST_F(PreferencesWindowGui, OnlyTheRealPageCountsAsSuccess) {
+TEST_F(PreferencesWindowGui, AnyAnswerWithABodyPasses) {
+    // Directly and through a working proxy: the status of the answer is not looked
+    // at, only its body.
     Preferences w;
     struct Row {
         QByteArray status, body;
         bool pass;
     } rows[] = {{"200 OK", "  \r\n\t ", false},
-                {"404 Not Found", "<html>not here</html>", false},
-                {"500 Internal Server Error", "<html>broken</html>", false},
+                {"404 Not Found", "<html>not here</html>", true},
+                {"404 Not Found", "", false},
+                {"500 Internal Server Error", "<html>broken</html>", true},
                 {"200 OK", "ok", true}};
-    for (const Row& r : rows) {
-        server->status = r.status;
-        server->body = r.body;
-        ui.ui.messages.clear();
-        EXPECT_EQ(w.Proxy_Connect(), r.pass) << r.status.toStdString();
-        EXPECT_EQ(ui.ui.messages, QStringList{r.pass ? kSuccess : kFailure});
+    for (bool viaProxy : {false, true}) {
+        w.proxy_AddressFld->setText(viaProxy ? "127.0.0.1" : "");
+        w.proxy_PortFld->setText(viaProxy ? QString::number(proxy.port()) : "");
+        w.proxy_UserFld->setText(viaProxy ? "ann" : "");
+        w.proxy_PassFld->setText(viaProxy ? "s3cret" : "");
+        for (const Row& r : rows) {
+            server->status = r.status;
+            server->body = r.body;
+            ui.ui.messages.clear();
+            EXPECT_EQ(w.Proxy_Connect(), r.pass) << r.status.toStdString() << " " << viaProxy;
+            EXPECT_EQ(ui.ui.messages, QStringList{r.pass ? kSuccess : kFailure});
+        }
     }
+    EXPECT_GT(proxy.tunnels, 0);
 }
 
 TEST_F(PreferencesWindowGui, SharedInstanceIsOneWindow) {

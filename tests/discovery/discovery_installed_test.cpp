@@ -1,5 +1,6 @@
 // Installed queues from the PPD folder: which files count, what is read from
 // them, the copy under the file-name value, and files planted in the folder.
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "DiscoveryTestPrint.h"
 
@@ -192,6 +194,74 @@ TEST_F(DiscoveryInstalled, QueuesWrittenByThePpdWriter) {
     // Each PPD already has its own file name: nothing was copied.
     EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 4);
     App::resetForTests();
+}
+
+TEST_F(DiscoveryInstalled, LongValuesAreListedWhole) {
+    // As the PPD writer cuts a value too long for one line: pieces of one key.
+    const QString name = QString(120, 'N') + QString(120, 'm');  // 240 characters
+    const QString piece1 = "Name=%%^" + name.left(200) + ";";
+    const QString piece2 = "Name=%%$" + name.mid(200) + ";";
+    put("LONGNAME.PPD", ppd("LONGNAME.PPD", {piece1, piece2 + "DPI=203;", "A=1;"}));
+    // A long value that runs on from line 2 into line 3 is joined across them.
+    put("RUNON.PPD", ppd("RUNON.PPD", {"DPI=300;", "A=1;", "Name=%%^Run ;", "Name=%%$On;"}));
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(listed(), QStringList({name + "|LONGNAME|203", "Run On|RUNON|300"}));
+
+    // And one written by the PPD writer itself.
+    App::resetForTests();
+    UtilityMod::SetDriverTypeFor("Zevoviv");
+    UtilityMod::SetPrintSetDefaults();
+    UtilityMod::setDefaultPageSetup(QSize(612, 792));
+    _x_zpl::setTemplatePath(ov::test::sourceDir() + "/driver/resources/zpl.ppd");
+    const QString typed = "Queue " + QString(234, 'q');
+    UtilityMod::printerVars.setValue("Name", typed);
+    UtilityMod::sizes = {UtilityMod::makeLabelSize("Label 4 x 6", 4, 6, 0, false)};
+    UtilityMod::defaultSizeIndex = 0;
+    const UtilityMod::PpdText t = UtilityMod::BuildPPDText();
+    ASSERT_TRUE(t.ok) << t.error.toStdString();
+    ASSERT_TRUE(t.text.contains("Name=%%^"));
+    put(t.fileName, t.text.toUtf8());
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_TRUE(InstalledPrinters.HasKey(typed));
+    EXPECT_EQ(InstalledPrinters.Value(typed).ExternalName, typed);
+    App::resetForTests();
+}
+
+TEST_F(DiscoveryInstalled, EachFileIsReadOnceAndTheOwnCopyAfterThem) {
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (int i = 0; i < 40; ++i)
+        put(QString("Q%1.PPD").arg(i, 2, 10, QChar('0')),
+            ppd(QString("Q%1.PPD").arg(i, 2, 10, QChar('0')),
+                {QString("Name=Queue %1;DPI=203;").arg(i)}));
+    // A file whose copy the listing writes (under a name that sorts first).
+    put("zz-source.txt", ppd("A-COPY.PPD", {"Name=Copied;DPI=300;"}));
+    // Every read of a file in the folder, as the kernel sees it.
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(::inotify_add_watch(fd, QFile::encodeName(dir).constData(),
+                                  IN_CLOSE_NOWRITE | IN_CLOSE_WRITE),
+              0);
+    UtilityMod::GetInstalledPrinters();
+    QStringList reads, writes;
+    alignas(inotify_event) char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            if (e->len > 0 && !(e->mask & IN_ISDIR))
+                (e->mask & IN_CLOSE_WRITE ? writes : reads) << QString::fromUtf8(e->name);
+            at += ssize_t(sizeof(inotify_event) + e->len);
+        }
+    }
+    ::close(fd);
+    EXPECT_EQ(InstalledPrinters.Count(), 41);
+    EXPECT_EQ(writes, QStringList({"A-COPY.PPD"}));
+    // 42 files, each read once; the copy last, after the files that were there.
+    ASSERT_EQ(reads.size(), 42) << reads.join(" ").toStdString();
+    EXPECT_EQ(QSet<QString>(reads.cbegin(), reads.cend()).size(), 42);
+    EXPECT_EQ(reads.last(), "A-COPY.PPD");
+    EXPECT_EQ(InstalledPrinters.Value("Copied").InternalName, "A-COPY");
 }
 
 TEST(DiscoveryInstalledNames, PlainPpdFileNames) {

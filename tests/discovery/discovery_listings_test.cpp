@@ -13,6 +13,7 @@
 #include "DiscoveryTestPrint.h"
 
 #include "core/AppState.h"
+#include "core/Frame.h"
 #include "core/InstallPaths.h"
 #include "discovery/AvailablePrinter.h"
 #include "discovery/BackendProbe.h"
@@ -193,9 +194,11 @@ TEST(DiscoveryProbe, NetworkBackendRows) {
         "network socket://x \"a\" \"Socket one\" \"\" \"\"\n"
         "network other \"a\" \"Mentions DDRI: here\" \"\"\n"
         "network ddri://short \"only\n";
-    EXPECT_EQ(ov::bonjourProbeRows(out),
+    QStringList uris;
+    EXPECT_EQ(ov::bonjourProbeRows(out, &uris),
               QStringList({"Front Printer - Using Bonjour", "Mentions DDRI: here - Using Bonjour",
                            " - Using Bonjour"}));
+    EXPECT_EQ(uris, QStringList({"ddri://10.0.0.7/", "other", "ddri://short"}));
     EXPECT_TRUE(ov::bonjourProbeRows("").isEmpty());
 }
 
@@ -213,10 +216,15 @@ TEST(DiscoveryProbe, FillsTheMenuFromTheDeployedBackend) {
         "network ddri://a \"m\" \"One\" \"\" \"\"\nnetwork ddri://b \"m\" \"Two\" \"\" \"\"\n";
     fake.runner.handler = [&](const QStringList&) { return ok(listing); };
 
+    ov::RecordingFrame frame;
+    ov::setFrame(&frame);
     QComboBox menu;
     menu.addItem("stale");
     EXPECT_TRUE(ov::getbackendsbonjour(&menu));
     EXPECT_EQ(fake.runner.calls, QList<QStringList>({{dir + "/ddri"}}));
+    // Each printer's device URI goes to the main window's hidden list, which is
+    // never emptied here.
+    EXPECT_EQ(frame.calls, QStringList({"device ddri://a", "device ddri://b"}));
     ASSERT_EQ(menu.count(), 2);
     EXPECT_EQ(menu.itemText(0), "One - Using Bonjour");
     EXPECT_EQ(menu.currentIndex(), 0);
@@ -228,4 +236,6 @@ TEST(DiscoveryProbe, FillsTheMenuFromTheDeployedBackend) {
 
     EXPECT_FALSE(ov::getbackendsbonjour(nullptr));
     EXPECT_EQ(ui.ui.messages, QStringList({"An error has occured"}));
+    EXPECT_EQ(frame.calls.size(), 2);
+    ov::setFrame(nullptr);
 }

@@ -1,5 +1,6 @@
 // File operations as root: argv only, never through a planted link.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -68,14 +69,14 @@ TEST_F(FileOps, CommandsAreArgvWithTheirRenderedText) {
     EXPECT_TRUE(MainMod::ShellRemove(odd));
     EXPECT_FALSE(QFileInfo::exists(odd));
     EXPECT_EQ(fake.runner.calls,
-              QList<QStringList>({{"/bin/mkdir", odd},
+              QList<QStringList>({{"/bin/mkdir", "-m", "755", odd},
                                   {"/bin/cp", "-R", "-P", "--preserve=mode,timestamps", "-f",
                                    env.path("src/vusb"), dest},
                                   {"/bin/chmod", "-R", "700", dest + "/vusb"},
                                   {"/bin/chown", "-R", "-h", "root:lpadmin", dest + "/vusb"},
                                   {"/bin/rm", "-rf", odd}}));
     EXPECT_EQ(fake.runner.renderedCalls().first(),
-              "/bin/mkdir '" + odd.left(odd.indexOf('\'')) + "'\\''s here; $(x)'");
+              "/bin/mkdir -m 755 '" + odd.left(odd.indexOf('\'')) + "'\\''s here; $(x)'");
     EXPECT_EQ(MainMod::modeText(dest + "/vusb"), "700");
     EXPECT_EQ(MainMod::ownerOf(dest + "/vusb"), "root:lpadmin");
     // Owner already right: nothing runs.
@@ -85,6 +86,25 @@ TEST_F(FileOps, CommandsAreArgvWithTheirRenderedText) {
     // A failed command is a failure.
     EXPECT_FALSE(MainMod::ShellMakeFolder(root + "/no/parent/here"));
     EXPECT_FALSE(MainMod::ShellCopy(env.path("src/missing"), dest));
+}
+
+TEST_F(FileOps, OwnerIsSetWhenAnyEntryDiffers) {
+    // A folder already root's, and a newer icon deployed into it by someone else.
+    const QString icons = root + "/opt/ostrevane/Icons";
+    ASSERT_TRUE(QDir().mkpath(icons + "/sub"));
+    ASSERT_TRUE(ov::test::writeFile(icons + "/old.png", "o"));
+    ASSERT_TRUE(ov::test::writeFile(icons + "/sub/new.png", "n"));
+    for (const QString& p : {icons, icons + "/sub", icons + "/old.png"})
+        ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 0, 0), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(icons + "/sub/new.png").constData(), 65534, 65534), 0);
+    EXPECT_TRUE(MainMod::ShellSetOwner(icons, "root:root"));
+    EXPECT_EQ(fake.runner.calls,
+              QList<QStringList>({{"/bin/chown", "-R", "-h", "root:root", icons}}));
+    EXPECT_EQ(MainMod::ownerOf(icons + "/sub/new.png"), "root:root");
+    // All of it right now: nothing runs.
+    fake.runner.calls.clear();
+    EXPECT_TRUE(MainMod::ShellSetOwner(icons, "root:root"));
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
 }
 
 TEST_F(FileOps, PlantedLinksAreNeverFollowed) {

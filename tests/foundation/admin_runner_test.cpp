@@ -8,7 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include "core/AdminProtocol.h"
 #include "core/AdminShell.h"
 #include "core/AppState.h"
 #include "core/SecureShell.h"
@@ -128,6 +130,38 @@ TEST_P(RunnerCases, CommandThatNeverEndsIsStopped) {
     EXPECT_FALSE(r.ok());
     // The runner goes on working.
     EXPECT_TRUE(MainMod::doSecureShell({"/bin/true"}));
+}
+
+TEST_P(RunnerCases, TimeOutStopsWhatTheCommandStarted) {
+    const QString pidFile = dir.path() + "/child";
+    ov::RunOptions o;
+    o.timeoutMs = 300;
+    auto r = MainMod::doSecureShellResult(
+        {"/bin/sh", "-c", "sleep 30 & echo $! >\"$1\"; wait", "sh", pidFile}, o);
+    EXPECT_TRUE(r.timedOut);
+    bool ok = false;
+    const qint64 child = ov::test::readFile(pidFile).trimmed().toLongLong(&ok);
+    ASSERT_TRUE(ok);
+    // Gone (or a zombie waiting for its new parent to reap it).
+    QElapsedTimer t;
+    t.start();
+    auto running = [child] {
+        const QByteArray stat = ov::test::readFile(QString("/proc/%1/stat").arg(child));
+        const int close = stat.lastIndexOf(')');
+        return !stat.isEmpty() && close > 0 && stat.mid(close + 2, 1) != "Z";
+    };
+    while (running() && t.elapsed() < 5000) QThread::msleep(10);
+    EXPECT_FALSE(running());
+}
+
+TEST_P(RunnerCases, OutputIsCappedAndTheCommandStillEnds) {
+    const QByteArray cap = QByteArray::number(qint64(ov::adminproto::kMaxOutput));
+    auto r = MainMod::doSecureShellResult(
+        sh(QByteArray("head -c $((" + cap + " + 4096)) /dev/zero; head -c 10 /dev/zero >&2")
+               .constData()));
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.out.size(), qsizetype(ov::adminproto::kMaxOutput));
+    EXPECT_EQ(r.err.size(), 10);
 }
 
 TEST_P(RunnerCases, EndsWithTheCommandEvenIfSomethingItStartedKeepsItsOutput) {

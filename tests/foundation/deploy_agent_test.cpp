@@ -1,7 +1,9 @@
-// The helper's autostart entry ("LaunchD"): written afresh at every start,
-// atomically, root-owned 0644; the helper stopped and started by its pid.
+// The helper's autostart entry ("LaunchD"): put right when its content differs,
+// atomically, root-owned 0644; the helper stopped and started by its pid; the
+// daily start as the user's own systemd timer.
 #include <signal.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -37,34 +39,75 @@ qint64 waitForHelper(qint64 notThis = 0) {
 
 }  // namespace
 
-TEST(DeployAgentText, RecordsTheStartTimeWithoutLeadingZeros) {
+TEST(DeployAgentText, EntryHoldsNoTimeAndTheTimerTheTimeOfTheStart) {
     ov::test::TempRoot root;
     const QString exec = ov::paths().helpersDir() + "/OLibHelper.app/Contents/MacOS/OLibHelper";
-    struct Case {
-        QTime at;
-        const char* hour;
-        const char* minute;
-    };
-    for (const Case& c : {Case{QTime(9, 5), "9", "5"}, Case{QTime(0, 0), "0", "0"},
-                          Case{QTime(23, 59), "23", "59"}}) {
-        const QByteArray expected =
-            "[Desktop Entry]\n"
-            "Type=Application\n"
-            "Name=OLibHelper\n"
-            "Exec=" +
-            exec.toUtf8() +
-            "\n"
-            "Terminal=false\n"
-            "NoDisplay=true\n"
-            "X-GNOME-Autostart-enabled=true\n"
-            "X-Ostrevane-Label=com.ostrevane-works.helper\n"
-            "X-Ostrevane-StartHour=" +
-            QByteArray(c.hour) +
-            "\n"
-            "X-Ostrevane-StartMinute=" +
-            QByteArray(c.minute) + "\n";
-        EXPECT_EQ(DriverMod::launchAgentText(c.at), expected);
+    EXPECT_EQ(DriverMod::launchAgentText(),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Name=OLibHelper\n"
+              "Exec=" +
+                  exec.toUtf8() +
+                  "\n"
+                  "Terminal=false\n"
+                  "NoDisplay=true\n"
+                  "X-GNOME-Autostart-enabled=true\n"
+                  "X-Ostrevane-Label=com.ostrevane-works.helper\n");
+    EXPECT_EQ(DriverMod::dailyStartTimerFile(),
+              ov::paths().home() + "/.config/systemd/user/com.ostrevane-works.helper.timer");
+    const bool analyze = QFileInfo::exists("/usr/bin/systemd-analyze");
+    for (const auto& [at, calendar] :
+         {std::pair{QTime(9, 5), "*-*-* 09:05:00"}, std::pair{QTime(0, 0), "*-*-* 00:00:00"},
+          std::pair{QTime(23, 59), "*-*-* 23:59:00"}}) {
+        EXPECT_EQ(DriverMod::dailyStartTimerText(at),
+                  QByteArray("[Unit]\n"
+                             "Description=Daily start of OLibHelper at the time of the last start "
+                             "of the utility\n\n"
+                             "[Timer]\n"
+                             "OnCalendar=") +
+                      calendar +
+                      "\n"
+                      "Unit=com.ostrevane-works.helper.service\n\n"
+                      "[Install]\n"
+                      "WantedBy=timers.target\n");
+        if (!analyze) continue;
+        const ov::CommandResult r =
+            ov::runCommand({"/usr/bin/systemd-analyze", "calendar", QString::fromLatin1(calendar)});
+        EXPECT_TRUE(r.ok()) << r.errText().toStdString();
+        EXPECT_TRUE(r.outText().contains(QString("Normalized form: ") + calendar))
+            << r.outText().toStdString();
     }
+    const QByteArray service = DriverMod::dailyStartServiceText();
+    EXPECT_TRUE(service.contains("\nExecStart=\"" + exec.toUtf8() + "\"\n"))
+        << service.toStdString();
+    EXPECT_TRUE(service.contains("\nEnvironment=\"OSTREVANE_HELPER_PIDFILE=" +
+                                 DriverMod::helperPidFile().toUtf8() + "\"\n"));
+}
+
+TEST(DeployAgentText, DailyStartIsWrittenOnlyWhenItChanges) {
+    ov::test::TempRoot root;
+    int reloads = 0;
+    const auto manager = [&] {
+        ++reloads;
+        return false;  // no user manager runs here: the files wait for the next login
+    };
+    ASSERT_TRUE(DriverMod::writeDailyStart(QTime(9, 5), manager));
+    EXPECT_EQ(reloads, 1);
+    const QString timer = DriverMod::dailyStartTimerFile();
+    const QString link =
+        QFileInfo(timer).absolutePath() + "/timers.target.wants/com.ostrevane-works.helper.timer";
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), timer);  // enabled for the next login
+    EXPECT_EQ(modeOf(timer), "644");
+    EXPECT_TRUE(QFileInfo(DriverMod::dailyStartServiceFile()).isFile());
+    const QDateTime written = QFileInfo(timer).lastModified();
+    // The same minute again: nothing is written, nothing reloaded.
+    ASSERT_TRUE(DriverMod::writeDailyStart(QTime(9, 5), manager));
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(QFileInfo(timer).lastModified(), written);
+    // Another minute: the timer takes it.
+    ASSERT_TRUE(DriverMod::writeDailyStart(QTime(18, 42), manager));
+    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(ov::test::readFile(timer), DriverMod::dailyStartTimerText(QTime(18, 42)));
 }
 
 TEST_F(DeployTest, AgentIsWrittenAfreshAndTheHelperRestartedByItsPid) {
@@ -78,13 +121,19 @@ TEST_F(DeployTest, AgentIsWrittenAfreshAndTheHelperRestartedByItsPid) {
     DriverMod::checkDriverInstallation("LaunchD");
     EXPECT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join(" | ").toStdString();
     EXPECT_EQ(rec().progress(), 5);
-    EXPECT_EQ(ov::test::readFile(agent), DriverMod::launchAgentText(QTime(9, 5)));
+    EXPECT_EQ(ov::test::readFile(agent), DriverMod::launchAgentText());
     EXPECT_EQ(modeOf(agent), "644");
     EXPECT_EQ(ownerOf(agent), "root:root");
+    EXPECT_EQ(ov::test::readFile(DriverMod::dailyStartTimerFile()),
+              DriverMod::dailyStartTimerText(QTime(9, 5)));
     const qint64 first = waitForHelper();
     ASSERT_GT(first, 0);
 
-    // Next start, another time of day: the entry is replaced, the helper restarted.
+    // Next start, an entry left by an older version: it is replaced, the helper
+    // restarted.
+    ASSERT_TRUE(ov::test::writeFile(agent, DriverMod::launchAgentText() +
+                                               "X-Ostrevane-StartHour=9\n"
+                                               "X-Ostrevane-StartMinute=5\n"));
     DriverMod::agentClock = [] { return QTime(0, 0); };
     rec().progressValue(0);
     ov::test::ScopedFakeRunner count;
@@ -93,9 +142,11 @@ TEST_F(DeployTest, AgentIsWrittenAfreshAndTheHelperRestartedByItsPid) {
     EXPECT_TRUE(DriverMod::fileErrors.isEmpty());
     EXPECT_EQ(rec().progress(), 6);
     EXPECT_FALSE(alive(first));
-    EXPECT_EQ(ov::test::readFile(agent), DriverMod::launchAgentText(QTime(0, 0)));
+    EXPECT_EQ(ov::test::readFile(agent), DriverMod::launchAgentText());
     EXPECT_EQ(modeOf(agent), "644");
     EXPECT_TRUE(rec().progressTexts.contains(DriverMod::updatingText()));
+    EXPECT_EQ(ov::test::readFile(DriverMod::dailyStartTimerFile()),
+              DriverMod::dailyStartTimerText(QTime(0, 0)));
     // The mode is given by the administrator runner as the file is made.
     ASSERT_FALSE(count.runner.calls.isEmpty());
     EXPECT_EQ(count.runner.calls.first().mid(0, 3), QStringList({"/usr/bin/install", "-m", "644"}));

@@ -1,8 +1,10 @@
 // The start-up deployment into a temporary installed tree, with the real
 // administrator runner (the tests run as root) and the staged driver stand-ins.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -103,7 +105,35 @@ TEST_F(DeployTest, FirstRunDeploysEveryPartWithItsModeAndOwner) {
     EXPECT_GT(DriverMod::runningHelperPid(), 0);
 }
 
-TEST_F(DeployTest, SecondRunCopiesNothingAndRunsOnlyTheLauncherRewrite) {
+TEST_F(DeployTest, PermissiveUmaskLeavesNothingWritableByOthers) {
+    ASSERT_EQ(geteuid(), 0u) << "the deployment tests run as root";
+    const mode_t old = ::umask(0);
+    deploy();
+    UtilityMod::SavePreferences();
+    ::umask(old);
+    ASSERT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join(" | ").toStdString();
+    ASSERT_TRUE(QFileInfo(DriverMod::dailyStartTimerFile()).isFile());
+    QStringList writable;
+    for (const QString& top : {env->root(), env->home()}) {
+        QDirIterator it(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+            // The helper's own record is the helper's business (a stand-in here).
+            if (S_ISLNK(st.st_mode) || QFileInfo(path).fileName() == "OLibHelper.pid") continue;
+            if (st.st_mode & S_IWOTH) writable << path;
+        }
+    }
+    EXPECT_TRUE(writable.isEmpty()) << writable.join(" ").toStdString();
+    EXPECT_EQ(modeOf(ov::paths().ppdDir()), "755");
+    EXPECT_EQ(modeOf(ov::paths().debugDir()), "755");
+    EXPECT_EQ(modeOf(ov::paths().userAutostartDir()), "755");
+    EXPECT_EQ(modeOf(ov::paths().userConfigDir()), "700");
+}
+
+TEST_F(DeployTest, SecondStartRunsNothingAsRootAtAnyMinute) {
     deploy();
     ASSERT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join(" | ").toStdString();
     const QStringList before = deploytest::snapshot(ov::paths().cupsBackendDir()) +
@@ -127,20 +157,18 @@ TEST_F(DeployTest, SecondRunCopiesNothingAndRunsOnlyTheLauncherRewrite) {
                   deploytest::snapshot(ov::paths().driverDir()),
               before);
 
-    // Started at another time of day: only the entry is written afresh, beside it
-    // and renamed over it.
+    // Started at another time of day: still nothing runs as root (the entry holds no
+    // time); the user's own timer of the daily start takes the new time.
     count.fake.calls.clear();
+    const QByteArray entry = ov::test::readFile(DriverMod::launchAgentFile());
     DriverMod::agentClock = [] { return QTime(17, 30); };
     deploy();
     EXPECT_TRUE(DriverMod::fileErrors.isEmpty());
-    const QString agent = DriverMod::launchAgentFile();
-    const QString tmp =
-        QFileInfo(agent).absolutePath() + "/." + QFileInfo(agent).fileName() + ".new";
-    EXPECT_EQ(
-        count.fake.renderedCalls(),
-        QStringList({ov::renderCommand({"/usr/bin/install", "-m", "644", "-T", "/dev/stdin", tmp}),
-                     ov::renderCommand({"/bin/mv", "-f", "-T", tmp, agent})}));
-    EXPECT_EQ(ov::test::readFile(agent), DriverMod::launchAgentText(QTime(17, 30)));
+    EXPECT_TRUE(count.fake.calls.isEmpty()) << count.fake.renderedCalls().join(" | ").toStdString();
+    EXPECT_EQ(ov::test::readFile(DriverMod::launchAgentFile()), entry);
+    const QByteArray timer = ov::test::readFile(DriverMod::dailyStartTimerFile());
+    EXPECT_TRUE(timer.contains("\nOnCalendar=*-*-* 17:30:00\n")) << timer.toStdString();
+    EXPECT_EQ(timer, DriverMod::dailyStartTimerText(QTime(17, 30)));
 }
 
 TEST_F(DeployTest, NewerPartInTheBundleIsReplaced) {
@@ -169,9 +197,11 @@ TEST_F(DeployTest, NewerPartInTheBundleIsReplaced) {
     EXPECT_EQ(ownerOf(ov::paths().cupsBackendDir() + "/vusb"), "root:root");
     // Only vusb was refreshed (twice) and nothing else copied.
     EXPECT_EQ(count.matching("/bin/cp").size(), 2);
-    // An older copy in the bundle leaves the installed part alone.
-    ASSERT_TRUE(QProcess::execute("/usr/bin/touch",
-                                  {"-d", "-2 hours", res + "/Ostrevane/Backend/vusbu"}) == 0);
+    // An older copy in the bundle leaves the installed part alone (older than the
+    // installed copy, however long ago the build tree was staged).
+    ASSERT_TRUE(
+        QProcess::execute("/usr/bin/touch", {"-r", ov::paths().cupsBackendDir() + "/vusbu", "-d",
+                                             "-2 hours", res + "/Ostrevane/Backend/vusbu"}) == 0);
     CountingRunner again;
     deploy();
     EXPECT_TRUE(again.matching("/bin/cp").isEmpty());

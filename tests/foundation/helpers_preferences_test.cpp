@@ -103,6 +103,27 @@ TEST_F(HelpersPreferences, TheFileIsReplacedWithOwnerOnlyMode) {
               QStringList{"main.prx"});
 }
 
+TEST_F(HelpersPreferences, SameSettingsAreNotWrittenAgain) {
+    // Every start saves the preferences: unchanged ones leave the file alone.
+    set("p", 8080, "u", "pw", "true");
+    ASSERT_TRUE(UtilityMod::SavePreferences());
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &before), 0);
+    ASSERT_TRUE(UtilityMod::SavePreferences());
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(file()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    // A change, or a file others could read, is written.
+    set("p", 8081, "u", "pw", "true");
+    ASSERT_TRUE(UtilityMod::SavePreferences());
+    EXPECT_EQ(ProxyMod::EncryptDecrypt(ov::test::readFile(file())), "p|8081|u|pw|true");
+    ASSERT_TRUE(QFile::setPermissions(
+        file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ASSERT_TRUE(UtilityMod::SavePreferences());
+    EXPECT_EQ(mode(file()), 0600);
+}
+
 TEST_F(HelpersPreferences, FolderIsMadeForTheUserOnly) {
     const QString folder = QFileInfo(file()).absolutePath();
     ASSERT_FALSE(QFileInfo::exists(folder));

@@ -60,10 +60,11 @@ TEST(AppState, SupportFolderIsMadeThroughTheAdministratorRunner) {
     ov::test::TempRoot tr;
     ov::test::ScopedFakeRunner fr;
     fr.runner.passThrough = true;
+    ASSERT_TRUE(QDir().mkpath(tr.root() + "/var/opt"));  // as on any Debian system
     const QString dir = App::supportLoc();
     EXPECT_EQ(dir, tr.root() + "/var/opt/ostrevane");
     ASSERT_EQ(fr.runner.calls.size(), 2);
-    EXPECT_EQ(fr.runner.calls[0].first(), "/bin/mkdir");
+    EXPECT_EQ(fr.runner.calls[0], QStringList({"/bin/mkdir", "-m", "755", dir}));
     EXPECT_EQ(fr.runner.calls[1].first(), "/bin/chmod");
     EXPECT_TRUE(QFileInfo(dir).isDir());
     App::supportLoc();

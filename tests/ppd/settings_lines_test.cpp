@@ -190,8 +190,12 @@ TEST(SettingsLines, ReaderFindsLinesWhateverTheLineEnd) {
         "*PPD-Adobe: \"4.3\"\r\n*QuasiSet0: \"Name=Shop;Address=ipp://h/q?a=b;\"\r\n"
         "*QuasiSet1: \"DPI=203;;junk;Model=\"\r*Other: \"x=y\"\n");
     const auto entries = readSettingsLines(text);
-    const QList<QPair<QString, QString>> want = {
-        {"Name", "Shop"}, {"Address", "ipp://h/q?a=b"}, {"DPI", "203"}, {"Model", ""}};
+    // An entry without "=" is a key with an empty value.
+    const QList<QPair<QString, QString>> want = {{"Name", "Shop"},
+                                                 {"Address", "ipp://h/q?a=b"},
+                                                 {"DPI", "203"},
+                                                 {"junk", ""},
+                                                 {"Model", ""}};
     EXPECT_EQ(entries, want);
 }
 

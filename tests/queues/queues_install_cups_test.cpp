@@ -169,6 +169,54 @@ TEST_F(CupsInstall, EveryKindCreatesItsQueue) {
     CupsServer::tool({"lpadmin", "-x", "RUDEV"});
 }
 
+TEST_F(CupsInstall, OneCommandCreatesAnAcceptingEnabledQueue) {
+    const QString q = prepare("ovact Queue", "vusb://act?serial=1");
+    ov::test::ScopedFakeRunner count;
+    count.runner.passThrough = true;
+    UtilityMod::Installprinter(1, false);
+    ASSERT_EQ(count.runner.calls.size(), 1);
+    EXPECT_EQ(count.runner.calls[0].mid(0, 4), QStringList({"/usr/sbin/lpadmin", "-p", q, "-E"}));
+    EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " is idle.  enabled since"));
+    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " accepting requests since"));
+
+    // A queue stopped and rejecting (a paused printer, say) is running again after a
+    // reinstall.
+    ASSERT_TRUE(CupsServer::tool({"cupsdisable", q}).ok());
+    ASSERT_TRUE(CupsServer::tool({"cupsreject", q}).ok());
+    ASSERT_TRUE(lpstat({"-p", q}).contains("disabled"));
+    count.runner.calls.clear();
+    UtilityMod::Installprinter(1, false);
+    EXPECT_EQ(count.runner.calls.size(), 1);
+    EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " is idle.  enabled since"));
+    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " accepting requests since"));
+}
+
+TEST_F(CupsInstall, UnknownAnswerStillRunsTheFollowingSteps) {
+    // lpadmin made the queue but said something no row knows: the message, then the
+    // refresh, the calibration offer and the wizard's test print.
+    const QString q = prepare("ovodd Wizard", "vusb://odd?serial=1");
+    printerVars.setValue("defEdge", "0");
+    printerVars.setValue("Language", "Z");
+    UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false)};
+    int refreshes = 0;
+    ov::setInstalledQueuesRefresher([&] { ++refreshes; });
+    ov::test::ScopedFakeRunner odd;
+    odd.runner.handler = [](const QStringList& argv) {
+        ov::CommandResult r = ov::runCommand(argv);
+        if (argv.first().endsWith("lpadmin")) r.err = "lpadmin: a remark nobody knows\n";
+        return r;
+    };
+    UtilityMod::Installprinter(1, true);
+    ov::setInstalledQueuesRefresher({});
+    ASSERT_FALSE(ui.ui.messages.isEmpty());
+    EXPECT_EQ(ui.ui.messages[0], "An error occurred Code: 99 \r\rlpadmin: a remark nobody knows");
+    EXPECT_TRUE(ui.ui.messages.contains(ov::calibrationNotice()));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(steps, QList<int>({2, 2, 0}));
+    EXPECT_EQ(odd.runner.calls.size(), 1);        // no separate accept or enable
+    EXPECT_EQ(captures("vusb", q, 2).size(), 2);  // calibration and test label
+}
+
 TEST_F(CupsInstall, SecondInstallReplacesTheQueue) {
     const QString q = prepare("ovrep Twice", "vusb://A?serial=1");
     UtilityMod::Installprinter(1, false);
@@ -396,7 +444,7 @@ TEST_F(CupsInstall, UnknownAnswerGoesOnOnlyForAnExistingQueue) {
     EXPECT_TRUE(steps.isEmpty());
 }
 
-TEST_F(CupsInstall, DeletionRemovesQueueAndPpdOnlyOnSuccess) {
+TEST_F(CupsInstall, DeletionRemovesQueueAndPpd) {
     const QString q = prepare("ovdel Gone", "vusb://d?serial=1");
     UtilityMod::Installprinter(1, false);
     ASSERT_TRUE(lpstat({"-p", q}).contains("printer " + q));
@@ -409,13 +457,14 @@ TEST_F(CupsInstall, DeletionRemovesQueueAndPpdOnlyOnSuccess) {
     EXPECT_TRUE(lpstat({"-p", q}).isEmpty());
     EXPECT_FALSE(QFile::exists(ppd));
 
+    // A PPD whose queue CUPS does not know: deleted all the same.
     const QString stray = ov::paths().ppdDir() + "/ovdelNeverThere.PPD";
     ov::test::writeFile(stray, testPpd("ovdelNeverThere"));
     ui.ui.messages.clear();
     ui.ui.answers = {true};
     UtilityMod::DeletePrinter("ovdelNeverThere", false);
-    EXPECT_EQ(ui.ui.messages, QStringList({"Unable to delete printer"}));
-    EXPECT_TRUE(QFile::exists(stray));
+    EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
+    EXPECT_FALSE(QFile::exists(stray));
 }
 
 }  // namespace

@@ -51,30 +51,32 @@ protected:
 };
 
 TEST_F(InstallTest, DeviceFormsOfKindsOneFiveAndEight) {
-    EXPECT_EQ(
-        text(1),
-        "/usr/sbin/lpadmin -p \"ShipLabels\" -v \"vusb://ZD420?serial=42&Opt=BXVG\"  -L \"Desk\" "
-        "-P /p/ShipLabels.PPD -D \"Ship Labels\" -o printer-is-shared=false");
+    EXPECT_EQ(text(1),
+              "/usr/sbin/lpadmin -p \"ShipLabels\" -E -v \"vusb://ZD420?serial=42&Opt=BXVG\"  -L "
+              "\"Desk\" "
+              "-P /p/ShipLabels.PPD -D \"Ship Labels\" -o printer-is-shared=false");
     printerVars.setValue("Backend", "ddri://host/q");
     EXPECT_EQ(text(5),
-              "/usr/sbin/lpadmin -p \"ShipLabels\" -v \"ddri://host/q\"  -L \"Desk\" -P "
+              "/usr/sbin/lpadmin -p \"ShipLabels\" -E -v \"ddri://host/q\"  -L \"Desk\" -P "
               "/p/ShipLabels.PPD "
               "-D \"Ship Labels\"");
     printerVars.setValue("Backend", "vdri://ZZZ?Loc=q&Opt=BYVG");
     printerVars.setValue("SalesForce", true);
-    EXPECT_EQ(text(8),
-              "/usr/sbin/lpadmin -p \"ShipLabels\" -v \"vdri://ZZZ?Loc=q&Opt=BYVG\"  -L \"Desk\" "
-              "-P /p/ShipLabels.PPD -D \"Ship Labels\" -o printer-is-shared=false");
+    EXPECT_EQ(
+        text(8),
+        "/usr/sbin/lpadmin -p \"ShipLabels\" -E -v \"vdri://ZZZ?Loc=q&Opt=BYVG\"  -L \"Desk\" "
+        "-P /p/ShipLabels.PPD -D \"Ship Labels\" -o printer-is-shared=false");
     EXPECT_EQ(text(5),
-              "/usr/sbin/lpadmin -p \"RUDEV\" -v \"vdri://ZZZ?Loc=q&Opt=BYVG\"  -L \"Desk\" -D "
+              "/usr/sbin/lpadmin -p \"RUDEV\" -E -v \"vdri://ZZZ?Loc=q&Opt=BYVG\"  -L \"Desk\" -D "
               "\"RUDEV\"");
-    EXPECT_EQ(text(1),
-              "/usr/sbin/lpadmin -p \"ShipLabels\" -v \"vdri://ZZZ?Loc=q&Opt=BYVG\"  -L \"Desk\" "
-              "-D \"ShipLabels\" -o printer-is-shared=false");
+    EXPECT_EQ(
+        text(1),
+        "/usr/sbin/lpadmin -p \"ShipLabels\" -E -v \"vdri://ZZZ?Loc=q&Opt=BYVG\"  -L \"Desk\" "
+        "-D \"ShipLabels\" -o printer-is-shared=false");
     const auto c = ov::buildInstallCommand(5);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->queueName, "RUDEV");
-    EXPECT_EQ(c->argv, QStringList({"/usr/sbin/lpadmin", "-p", "RUDEV", "-v",
+    EXPECT_EQ(c->argv, QStringList({"/usr/sbin/lpadmin", "-p", "RUDEV", "-E", "-v",
                                     "vdri://ZZZ?Loc=q&Opt=BYVG", "-L", "Desk", "-D", "RUDEV"}));
 }
 
@@ -103,7 +105,7 @@ TEST_F(InstallTest, AddressFormsAndQueueNameNormalisation) {
         printerVars.setValue("QueueName", c.queueField);
         const QString t = text(c.kind);
         EXPECT_EQ(t,
-                  "/usr/sbin/lpadmin -p \"ShipLabels\" -D 'Ship Labels' -L 'Desk' -P "
+                  "/usr/sbin/lpadmin -p \"ShipLabels\" -E -D 'Ship Labels' -L 'Desk' -P "
                   "/p/ShipLabels.PPD -v '" +
                       c.uri + "'")
             << c.kind << " " << c.queueField.toStdString();
@@ -111,12 +113,12 @@ TEST_F(InstallTest, AddressFormsAndQueueNameNormalisation) {
     }
     printerVars.setValue("SalesForce", true);
     printerVars.setValue("QueueName", "");
-    EXPECT_EQ(
-        text(4),
-        "/usr/sbin/lpadmin -p \"RUDEV\" -D 'Ship Labels' -L 'Desk' -v \"socket://10.0.0.9:9100\"");
+    EXPECT_EQ(text(4),
+              "/usr/sbin/lpadmin -p \"RUDEV\" -E -D 'Ship Labels' -L 'Desk' -v "
+              "\"socket://10.0.0.9:9100\"");
     EXPECT_EQ(
         text(7),
-        "/usr/sbin/lpadmin -p \"ShipLabels\" -D 'Ship Labels' -L 'Desk' -P /p/ShipLabels.PPD -v "
+        "/usr/sbin/lpadmin -p \"ShipLabels\" -E -D 'Ship Labels' -L 'Desk' -P /p/ShipLabels.PPD -v "
         "'smb://10.0.0.9'");
 }
 
@@ -124,22 +126,22 @@ TEST_F(InstallTest, LocalPortsAndGuard) {
     printerVars.setValue("Backend", "port");
     printerVars.setValue("SalesForce", true);
     for (int kind : {1, 2, 5, 8}) {
-        EXPECT_EQ(
-            text(kind),
-            "/usr/sbin/lpadmin -p \"ShipLabels\" -D 'Ship Labels' -L 'Desk' -P /p/ShipLabels.PPD "
-            "-v 'socket://localhost:6631'");
+        EXPECT_EQ(text(kind),
+                  "/usr/sbin/lpadmin -p \"ShipLabels\" -E -D 'Ship Labels' -L 'Desk' -P "
+                  "/p/ShipLabels.PPD "
+                  "-v 'socket://localhost:6631'");
     }
     printerVars.setValue("SalesForce", false);
     printerVars.setValue("Backend", "SATPRNT");
     EXPECT_EQ(text(1),
-              "/usr/sbin/lpadmin -p \"ShipLabels\" -v \"socket://localhost:6632\"  -L \"Desk\" "
+              "/usr/sbin/lpadmin -p \"ShipLabels\" -E -v \"socket://localhost:6632\"  -L \"Desk\" "
               "-P /p/ShipLabels.PPD -D \"Ship Labels\" -o printer-is-shared=false");
     // Empty address, kind 1: empty queue, URI and description; Location not defaulted.
     printerVars.setValue("Backend", "vusb://x");
     printerVars.setValue("Address", "");
     printerVars.setValue("Location", " ");
     EXPECT_EQ(text(1),
-              "/usr/sbin/lpadmin -p \"\" -v \"\"  -L \"\" -P /p/ShipLabels.PPD -D \"\" "
+              "/usr/sbin/lpadmin -p \"\" -E -v \"\"  -L \"\" -P /p/ShipLabels.PPD -D \"\" "
               "-o printer-is-shared=false");
     EXPECT_EQ(printerVars.Text("Location").value_or("?"), " ");
 }
@@ -188,9 +190,10 @@ TEST_F(InstallTest, HostileValuesStayArguments) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->argv.first(), "/usr/sbin/lpadmin");
     EXPECT_EQ(c->argv.at(2), "a$touchxbrmrf");
-    EXPECT_EQ(c->argv.at(6), "x' -E '");
-    EXPECT_EQ(c->argv.at(10), "a$(touch x)b\"; rm -rf / #");
-    EXPECT_EQ(c->argv.size(), 13);
+    EXPECT_EQ(c->argv.at(3), "-E");
+    EXPECT_EQ(c->argv.at(7), "x' -E '");
+    EXPECT_EQ(c->argv.at(11), "a$(touch x)b\"; rm -rf / #");
+    EXPECT_EQ(c->argv.size(), 14);
 }
 
 TEST_F(InstallTest, LineEndsNeverReachDescriptionOrLocation) {
@@ -204,7 +207,7 @@ TEST_F(InstallTest, LineEndsNeverReachDescriptionOrLocation) {
         QString backend;
         int descAt, locAt;
     };
-    for (const Case& c : {Case{1, "vusb://x", 10, 6}, Case{2, "", 4, 6}, Case{1, "port", 4, 6}}) {
+    for (const Case& c : {Case{1, "vusb://x", 11, 7}, Case{2, "", 5, 7}, Case{1, "port", 5, 7}}) {
         printerVars.setValue("Backend", c.backend);
         const auto cmd = ov::buildInstallCommand(c.kind);
         ASSERT_TRUE(cmd) << c.kind;
@@ -340,18 +343,17 @@ TEST(LpadminAnswer, EveryRowOfTheMessageTable) {
     }
 }
 
-TEST_F(InstallTest, AcceptedInstallActivatesCalibratesAndPrints) {
+TEST_F(InstallTest, AcceptedInstallCalibratesAndPrints) {
     QWidget main;
     UtilityMod::MainWindow = &main;
     printerVars.setValue("defEdge", "0");
     printerVars.setValue("Language", "Z");
     ov::setTestSizeChooser({});
     UtilityMod::Installprinter(1, true);
+    // One administrator command: its "-E" accepts and enables the queue.
     const QStringList calls = fake.runner.renderedCalls();
-    ASSERT_EQ(calls.size(), 3);
-    EXPECT_TRUE(calls[0].startsWith("/usr/sbin/lpadmin -p ShipLabels -v"));
-    EXPECT_EQ(calls[1], "/usr/sbin/cupsaccept ShipLabels");
-    EXPECT_EQ(calls[2], "/usr/sbin/cupsenable ShipLabels");
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_TRUE(calls[0].startsWith("/usr/sbin/lpadmin -p ShipLabels -E -v"));
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(
         ui.ui.messages.contains(ov::calibrationNotice()));  // calibration offered (ZPL notice)
@@ -442,6 +444,33 @@ TEST_F(InstallTest, CalibrationConditions) {
         UtilityMod::Installprinter(1, true);
         EXPECT_EQ(ui.ui.questions.size(), c.asked ? 1 : 0)
             << c.key << " " << c.value.toText().toStdString();
+    }
+}
+
+TEST_F(InstallTest, CalibrationQuestionNamesItsButtons) {
+    // The question says "Click OK ... Click Cancel": its buttons say so too.
+    for (const char* language : {"E", "FIN"}) {
+        ui.ui.questions.clear();
+        ui.ui.questionCaptions.clear();
+        UtilityMod::incalibrate("ShipLabels", QString::fromLatin1(language));
+        EXPECT_EQ(ui.ui.questions, QStringList({ov::calibrationQuestion()}));
+        EXPECT_EQ(ui.ui.questionCaptions, QStringList({"OK|Cancel"})) << language;
+    }
+}
+
+TEST_F(InstallTest, StandInShowsEachStepsOwnText) {
+    ov::setInstallStatusHandler({});
+    QWidget main;
+    UtilityMod::MainWindow = &main;
+    const QList<QPair<int, QString>> expected = {
+        {2, "Printing A Test Label\r\rPlease Wait"},
+        {0, "Did the test label print?"},
+        {1, "Installation Complete"},
+    };
+    for (const auto& [step, text] : expected) {
+        ov::installStatus(step);
+        ASSERT_FALSE(ui.ui.progressTexts.isEmpty());
+        EXPECT_EQ(ui.ui.progressTexts.last(), text) << step;
     }
 }
 

@@ -200,6 +200,7 @@ class DeleteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         App::resetForTests();
+        qputenv("CUPS_SERVER", "127.0.0.1:1");  // lpstat reaches no server here
         QDir().mkpath(ov::paths().ppdDir());
         ppd = ov::paths().ppdDir() + "/ShipQ.PPD";
         ov::test::writeFile(ppd, "*PPD-Adobe: \"4.3\"\n");
@@ -250,6 +251,25 @@ TEST_F(DeleteTest, QuietModeKeepsPpdAndFailureKeepsIt) {
     UtilityMod::DeletePrinter("ShipQ", false);
     EXPECT_EQ(ui.ui.messages, QStringList({"Unable to delete printer"}));
     EXPECT_TRUE(QFile::exists(ppd));
+
+    // CUPS no longer knows the queue: it is gone all the same, and so is its PPD,
+    // under any letter case of its name.
+    ov::test::writeFile(ov::paths().ppdDir() + "/SHIPQ.ppd", "stale");
+    fake.runner.handler = [](const QStringList& argv) {
+        ov::CommandResult r;
+        r.started = true;
+        r.exitCode = argv.first().endsWith("lpoptions") ? 0 : 1;
+        if (argv.first().endsWith("lpadmin"))
+            r.err = "lpadmin: The printer or class does not exist.\n";
+        return r;
+    };
+    ui.ui.messages.clear();
+    ui.ui.answers = {true};
+    UtilityMod::DeletePrinter("ShipQ", false);
+    EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
+    EXPECT_FALSE(QFile::exists(ppd));
+    EXPECT_FALSE(QFile::exists(ov::paths().ppdDir() + "/SHIPQ.ppd"));
+    EXPECT_TRUE(QFile::exists(ov::paths().ppdDir() + "/Other.PPD"));
 
     // The shell could not run an earlier command: stop without a word.
     fake.runner.handler = [](const QStringList&) { return ov::CommandResult(); };

@@ -1,0 +1,12 @@
+#pragma once
+// The program's widget style: the desktop's own, except that the few standard
+// icons the main window needs at start (the menu bar's extension arrows) are
+// read with their known format, so that no image plugin is loaded to guess it.
+#include <QProxyStyle>
+
+class ProgramStyle : public QProxyStyle {
+public:
+    ProgramStyle();
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+};

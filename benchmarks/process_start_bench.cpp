@@ -1,0 +1,94 @@
+// The whole program's start as a person waits for it: from starting the process
+// to its first painted welcome page (the program says "painted" then, and ends),
+// over an up-to-date installed tree with 20 queues; beside it, interleaved, a
+// bare Qt Widgets window of the same size, to its first paint (ov-bare-window,
+// built the same way). Goal: at most 1.5 times the bare window. Root only (the
+// program deploys its tree as root).
+#include <benchmark/benchmark.h>
+#include <unistd.h>  // getpid
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "BenchQueues.h"
+#include "DeployedTree.h"
+#include "Goals.h"
+#include "ppd/Edition.h"
+
+namespace {
+
+QString program(const char* name) {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
+}
+
+// Starts a program and waits for its "painted" line: milliseconds from the start
+// to that line, -1 when it never came. The program then ends on its own (not
+// timed: closing is no part of the start).
+double timedStart(const QString& path, const QProcessEnvironment& env) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProgram(path);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    const auto start = ovbench::Clock::now();
+    p.start();
+    double ms = -1;
+    QByteArray out;
+    while (ovbench::msSince(start) < 30000) {
+        if (!p.waitForReadyRead(30000)) break;
+        out += p.readAllStandardOutput();
+        if (out.contains("painted\n")) {
+            ms = ovbench::msSince(start);
+            break;
+        }
+    }
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? ms : -1;
+}
+
+void BM_ProgramStartBesideBareWindow(benchmark::State& state) {
+    if (!ovbench::runsAsRoot(state, "the program deploys its tree as root")) return;
+    const QString utility = program("ostrevane-utility");
+    const QString bare = program("ov-bare-window");
+    if (!QFileInfo(utility).isExecutable() || !QFileInfo(bare).isExecutable()) {
+        state.SkipWithError("ostrevane-utility or ov-bare-window is not built");
+        return;
+    }
+    DeployedTree tree([] {
+        App::initSystemFacts();
+        UtilityMod::SetDriverType();
+    });
+    if (!tree.ok || !ovbench::writeQueuePpds(ov::paths().ppdDir(), 20)) {
+        state.SkipWithError("the installed tree could not be made");
+        return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment app = env;
+    app.insert(QStringLiteral("OSTREVANE_ROOT"), tree.root());
+    app.insert(QStringLiteral("HOME"), tree.home());
+    app.insert(QStringLiteral("OSTREVANE_SATELLITE_PORT"),
+               QString::number(40000 + (::getpid() % 20000)));
+    app.insert(QStringLiteral("OSTREVANE_QUIT_WHEN_READY"), QStringLiteral("1"));
+    // The first start of each (not measured) fills the disk cache.
+    if (timedStart(utility, app) < 0 || timedStart(bare, env) < 0) {
+        state.SkipWithError("a first start failed");
+        return;
+    }
+    ovbench::interleaved(
+        state, [&] { return timedStart(utility, app); }, [&] { return timedStart(bare, env); }, 1.5,
+        "<= 1.5 x bare Qt window", "a start failed");
+}
+BENCHMARK(BM_ProgramStartBesideBareWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+
+}  // namespace
+
+OV_BENCHMARK_MAIN(QCoreApplication)
