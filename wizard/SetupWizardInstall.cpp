@@ -3,6 +3,7 @@
 // the installer and the test print drive through InstallStatus and where the
 // person says whether the test label printed.
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTimer>
@@ -159,7 +160,16 @@ void SetupWizard::InstallStatus(int step) {
     // the question of that wait is not asked any more.
     abandonPrintWait();
     auto setText = [this](const QString& text) {
-        checkingInstallLbl1->setText(ov::form::withLineBreaks(Translator::Localise(text)));
+        // The form's 24-pixel text, smaller when its lines would not fit the label.
+        const QString shown = ov::form::withLineBreaks(Translator::Localise(text));
+        QFont f = checkingInstallLbl1->font();
+        f.setPixelSize(24);
+        const int lines = int(shown.count(QLatin1Char('\n'))) + 1;
+        while (f.pixelSize() > 10 &&
+               QFontMetrics(f).lineSpacing() * lines > checkingInstallLbl1->height())
+            f.setPixelSize(f.pixelSize() - 1);
+        checkingInstallLbl1->setFont(f);
+        checkingInstallLbl1->setText(shown);
     };
     auto hideAnswers = [this] {
         didNotPrintBtn->setVisible(false);
