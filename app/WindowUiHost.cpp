@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/Window1.h"
+#include "controls/FormControls.h"
 #include "controls/LocalisedControls.h"
 #include "core/AppState.h"
 #include "dialogs/InstallErrorsWindow.h"
@@ -52,7 +53,7 @@ void WindowUiHost::progressValue(int value, int maximum) {
 void WindowUiHost::message(const QString& text) {
     QMessageBox box(dialogParent());
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    box.setText(ov::form::withLineBreaks(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
@@ -71,8 +72,8 @@ int WindowUiHost::caution(const QString& title, const QString& explanation,
     QMessageBox box(dialogParent());
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
-    box.setText(title);
-    box.setInformativeText(explanation);
+    box.setText(ov::form::withLineBreaks(title));
+    box.setInformativeText(ov::form::withLineBreaks(explanation));
     const QStringList captions = buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons;
     QList<QAbstractButton*> made;
     for (int i = 0; i < captions.size(); ++i) {

@@ -23,6 +23,12 @@ namespace ov {
 
 enum class DiscoveryKind { None, Usb, Bonjour, Satelite, Zsb };
 
+// Where the printer of a printer-menu row was found, kept with the row (item
+// data under kPrinterSourceRole, as an int) so that the row's device URI is
+// chosen by it and never by the row's text.
+enum class PrinterSource { OwnUsb, SystemUsb, Bonjour, Satelite };
+inline constexpr int kPrinterSourceRole = Qt::UserRole + 1;
+
 // Starts a discovery of the given kind: empties UtilityMod::AvailablePrinters and
 // makes this discovery the current one (replies of an earlier shared-printer
 // request are no longer taken in).

@@ -184,6 +184,8 @@ void SateliteExchange::loadSatelitePrinterList() {
             m_pop->addItem(
                 p->Name + QStringLiteral(" @ ") + p->Location + QLatin1String(kRowSuffix),
                 QVariant::fromValue(p));
+            m_pop->setItemData(m_pop->count() - 1, int(PrinterSource::Satelite),
+                               kPrinterSourceRole);
             if (chosen && target < 0 &&
                 p->SateliteBackend.compare(chosen->SateliteBackend, Qt::CaseInsensitive) == 0)
                 target = m_pop->count() - 1;

@@ -26,27 +26,6 @@ QList<QStringList> deletionArgvs(const QString& queue) {
 
 namespace {
 
-// Removes <PPD folder>/<queue>.PPD, under any spelling of its letter case (CUPS
-// queue names ignore case): plain files directly inside the folder, never
-// anything a link points to.
-void removePpd(const QString& queue) {
-    const QString folder = paths().ppdDir();
-    const QFileInfo fi(folder);
-    if (!fi.isDir()) return;
-    const QString name = queue + QStringLiteral(".PPD");
-    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0))) return;
-    for (const QString& entry : entriesNamedIgnoringCase(folder, name)) {
-        const QString path = QDir(folder).filePath(entry);
-        struct stat st {};
-        if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (!QFile::remove(path) && QFileInfo::exists(path)) {
-            privilegedRunner().run(
-                {QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"), path});
-        }
-    }
-    ui().pump(10);
-}
-
 // lpadmin -x failed because CUPS has no such queue (any more): lpadmin says the
 // printer does not exist, or the scheduler runs and lpstat calls the name an
 // invalid destination (lpstat says that too when it reaches no scheduler).
@@ -69,6 +48,48 @@ bool queueUnknownToCups(const QString& queue, const CommandResult& del) {
 
 }  // namespace
 
+// Removes <PPD folder>/<queue>.PPD, under any spelling of its letter case (CUPS
+// queue names ignore case): plain files directly inside the folder, never
+// anything a link points to.
+void removeQueuePpd(const QString& queue) {
+    const QString folder = paths().ppdDir();
+    const QFileInfo fi(folder);
+    if (!fi.isDir()) return;
+    const QString name = queue + QStringLiteral(".PPD");
+    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0))) return;
+    for (const QString& entry : entriesNamedIgnoringCase(folder, name)) {
+        const QString path = QDir(folder).filePath(entry);
+        struct stat st {};
+        if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (!QFile::remove(path) && QFileInfo::exists(path)) {
+            privilegedRunner().run(
+                {QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"), path});
+        }
+    }
+    ui().pump(10);
+}
+
+QueueRemoval removeQueue(const QString& queue) {
+    // A name CUPS could never have given a queue (a leading "-" would read as an
+    // option) is not handed to the tools.
+    if (!UtilityMod::isValidCupsQueueName(queue) || queue.startsWith(QLatin1Char('-')))
+        return QueueRemoval::Refused;
+    RunOptions opt;
+    opt.extraEnv << QStringLiteral("LC_ALL=C");
+    const QList<QStringList> cmds = deletionArgvs(queue);
+    for (int i = 0; i < 3; ++i) {
+        const CommandResult r = privilegedRunner().run(cmds.at(i), opt);
+        ui().pump(1);
+        if (!r.started || App::quiter) return QueueRemoval::NotStarted;
+    }
+    const CommandResult del = privilegedRunner().run(cmds.at(3), opt);
+    ui().pump(1);
+    if (App::quiter) return QueueRemoval::NotStarted;
+    // A queue CUPS no longer knows is gone all the same: its PPD may go too.
+    if (!del.ok() && !queueUnknownToCups(queue, del)) return QueueRemoval::Failed;
+    return QueueRemoval::Removed;
+}
+
 }  // namespace ov
 
 namespace UtilityMod {
@@ -83,31 +104,19 @@ void DeletePrinter(const QString& queue, bool quiet) {
         App::retstr.clear();
         if (!ui().ask(QStringLiteral("Are you sure you want to delete this printer?"))) return;
     }
-    // A name CUPS could never have given a queue (a leading "-" would read as an
-    // option) is not handed to the tools.
-    if (!isValidCupsQueueName(queue) || queue.startsWith(QLatin1Char('-'))) {
-        ui().message(QStringLiteral("Unable to delete printer"));
-        return;
-    }
-    RunOptions opt;
-    opt.extraEnv << QStringLiteral("LC_ALL=C");
-    const QList<QStringList> cmds = deletionArgvs(queue);
-    for (int i = 0; i < 3; ++i) {
-        const CommandResult r = privilegedRunner().run(cmds.at(i), opt);
-        ui().pump(1);
-        if (!r.started || App::quiter) return;
-    }
-    const CommandResult del = privilegedRunner().run(cmds.at(3), opt);
-    ui().pump(1);
-    if (App::quiter) return;
-    // A queue CUPS no longer knows is gone all the same: its PPD goes too.
-    if (!del.ok() && !queueUnknownToCups(queue, del)) {
-        ui().message(QStringLiteral("Unable to delete printer"));
-        return;
+    switch (removeQueue(queue)) {
+        case QueueRemoval::Removed:
+            break;
+        case QueueRemoval::NotStarted:
+            return;
+        case QueueRemoval::Refused:
+        case QueueRemoval::Failed:
+            ui().message(QStringLiteral("Unable to delete printer"));
+            return;
     }
     if (quiet) return;
     ui().message(QStringLiteral("Printer deleted"));
-    removePpd(queue);
+    removeQueuePpd(queue);
 }
 
 }  // namespace UtilityMod

@@ -20,4 +20,20 @@ namespace ov {
 // The four commands of a deletion, in order.
 QList<QStringList> deletionArgvs(const QString& queue);
 
+// How a queue's removal ended.
+enum class QueueRemoval {
+    Removed,     // lpadmin -x succeeded
+    Refused,     // not a name CUPS could have given a queue: nothing was run
+    NotStarted,  // one of the first three could not be started (or the program is closing)
+    Failed,      // lpadmin -x failed (or could not be started)
+};
+// Takes the queue out of service and deletes it: the four commands in order, as
+// root, letting the window paint after each; stops at the first that cannot be
+// started. The PPD is left alone.
+QueueRemoval removeQueue(const QString& queue);
+
+// Removes <PPD folder>/<queue>.PPD when it is a regular file directly in the
+// folder, never what a link points to.
+void removeQueuePpd(const QString& queue);
+
 }  // namespace ov

@@ -28,4 +28,10 @@ std::optional<QString> printerPortFor(const QString& protocol, const QString& ty
 QString checkprinterip(QLineEdit* EditField5, QLineEdit* EditField6, QComboBox* PopupMenu5,
                        ReachabilityMark* valIPCanv, QWidget* nextBtn4);
 
+// Whether a typed printer address may go into a device URI. LPR, IPP and raw
+// printing: a host name or a dotted IPv4 address, optionally followed by ":" and a
+// port from 1 to 65535. SMB (smb true): such a host, "/" and the share (more
+// path parts allowed), without blanks or control characters.
+bool networkAddressAllowed(const QString& address, bool smb);
+
 }  // namespace ov::wizard

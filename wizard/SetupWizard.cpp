@@ -6,11 +6,17 @@
 
 #include "controls/LocalisedControls.h"
 #include "core/UiHost.h"
+#include "discovery/BonjourDiscovery.h"
+#include "discovery/SatelitePrinters.h"
+#include "discovery/UsbDiscovery.h"
 #include "settings/MediaType.h"
 
 SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent)
     : QObject(parent), m_host(host), m_build(form) {
     setObjectName(QStringLiteral("SetupWizard"));
+    discovery.usb = UtilityMod::GetAvailableUSBPrinters;
+    discovery.bonjour = UtilityMod::GetAvailableBonjourPrinters;
+    discovery.satelite = UtilityMod::GetAvailableSatelitePrinters;
     // Every control gets its properties first; the events are bound afterwards,
     // so building raises nothing.
     createPanel();

@@ -24,6 +24,7 @@ class QPainter;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
+class ReachabilityMark;
 namespace ProxyMod {
 class ProxyHTTPSocket;
 struct Reply;
@@ -104,7 +105,7 @@ public:
     QLineEdit* EditField5 = nullptr;
     LabelT* StaticText17 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
-    ov::form::FormCanvas* valIPCanv = nullptr;
+    ReachabilityMark* valIPCanv = nullptr;
     PopupMenu* PopupMenu5 = nullptr;
     LabelT* StaticText171 = nullptr;
     LabelT* collected = nullptr;
@@ -204,6 +205,29 @@ public:
     PopupMenu* ditherpop = nullptr;
     LabelT* locationLbl112111 = nullptr;
 
+    // The discoveries the printer page runs on its device list (tests put their
+    // own in): USB and Bonjour fill UtilityMod::AvailablePrinters and say whether
+    // they found a printer; the shared-printer request only starts.
+    struct PrinterDiscovery {
+        std::function<bool()> usb;
+        std::function<bool()> bonjour;
+        std::function<void()> satelite;
+    };
+    PrinterDiscovery discovery;
+
+    // The queue-name check of a name field (the queue-name page's and the second
+    // one's): refuses an empty name or one with characters other than A-Z, a-z,
+    // 0-9, blank, "@" and "-" (cleaning the field), and when an installed queue
+    // has the same CUPS name offers to remove it (with its PPD). True when the
+    // name may be stored and the wizard go on.
+    bool checkQueueName(QLineEdit* field);
+    // A name with every character the queue-name check refuses removed.
+    static QString queueNameFilter(const QString& name);
+    // The printer-language code of a catalogue language name ("ZPL II" gives
+    // "Z"); a name the table does not hold is its own code. "IPL" stays "IPL"
+    // (the model page decides it).
+    static QString languageCode(const QString& defLanguage);
+
     // Handlers. A mouse-down or key handler returns whether it took the event.
     void PagePanel3_Change();
     void connectionPop_Open();
@@ -268,6 +292,12 @@ public:
     void nextBtn20_Action();
 
 private:
+    // Page entry.
+    void findPrinters();
+    void applyGeneralHeight();
+    bool onMaintenanceTab() const;
+    int panelTop() const;
+
     void createPanel();
     void createPages0to8();
     void createPage0();
@@ -311,10 +341,6 @@ private:
     ProxyMod::ProxyHTTPSocket* m_helpSocket = nullptr;
     bool m_courierLoading = false;
     QEventLoop* m_courierWait = nullptr;  // the running wait for the list
-
-    // The queue-name check and store of page 13 on a name field; true when the
-    // name was stored.
-    bool queueNameCheck(QLineEdit* field);
 
     // Install.
     bool writeAndInstall(int installKind);

@@ -100,7 +100,9 @@ void SetupWizard::backBtn81131_Action() {
 // ---------------------------------------------------------------- second name
 
 void SetupWizard::nextBtn12_Action() {
-    if (queueNameCheck(nameFld2)) PagePanel3->setCurrentIndex(14);
+    if (!checkQueueName(nameFld2)) return;
+    printerVars.setValue(QStringLiteral("Name"), nameFld2->text());
+    PagePanel3->setCurrentIndex(14);
 }
 
 void SetupWizard::backBtn8112_Action() {

@@ -9,6 +9,7 @@
 #include "controls/LocalisedControls.h"
 #include "controls/MakerInfo.h"
 #include "controls/Painting.h"
+#include "dialogs/ReachabilityMark.h"
 #include "wizard/SetupWizard.h"
 
 using namespace ov::form;
@@ -148,7 +149,8 @@ void SetupWizard::createPage4() {
                                  QStringLiteral("Type an address for the printer."), kLeft);
     CheckBox1 = m_build.checkBox(net, "CheckBox1", {474, 202, 102, 20},
                                  QStringLiteral("Use Default"), true);
-    valIPCanv = new FormCanvas(net);
+    // The mark of the address check: nothing, a tick or an exclamation sign.
+    valIPCanv = new ReachabilityMark(net);
     valIPCanv->setObjectName(QStringLiteral("valIPCanv"));
     place(valIPCanv, 583, 167, 25, 25);
     PopupMenu5 = m_build.popup(net, "PopupMenu5", {320, 137, 256, 20}, QString(), 0);

@@ -595,9 +595,10 @@ TEST_F(MainWindow, MenusOpenBeforeTheWindowsOwnOpen) {
           w->wizard->sizesPop, w->wizard->measPop, w->wizard->courierPop})
         EXPECT_TRUE(menu->isOpen()) << menu->objectName().toStdString();
     EXPECT_TRUE(w->MainTabs->isOpen());
-    // Only the size and unit menus choose a row as they open, once each.
+    // Only the connection, size and unit menus choose a row as they open, once each.
     for (PopupMenu* menu : w->form->findChildren<PopupMenu*>()) {
-        const bool chooses = menu == w->wizard->sizesPop || menu == w->wizard->measPop;
+        const bool chooses = menu == w->wizard->connectionPop || menu == w->wizard->sizesPop ||
+                             menu == w->wizard->measPop;
         EXPECT_EQ(menu->changes(), chooses ? 1 : 0) << menu->objectName().toStdString();
     }
     EXPECT_EQ(w->wizard->measPop->currentText(), "in");
@@ -625,6 +626,8 @@ TEST_F(MainWindow, ReturnInstallsOnlyWhileTheInstallPageShows) {
 TEST_F(MainWindow, PicturesOfEveryPage) {
     toMainScreen();
     w->setWindowHeight(454);
+    // The device list as a search that found nothing leaves it.
+    w->wizard->discovery.usb = [] { return true; };
     const QString dir = apptest::screenshotDir();
     for (int page : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16, 18, 19, 20}) {
         w->PagePanel3->setCurrentIndex(page);

@@ -33,17 +33,14 @@ protected:
         CupsServer::applyToProcess();
         App::resetForTests();
         App::osver = 1100;
-        const QString backendDir = ov::paths().cupsBackendDir();
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(backendDir).absolutePath()));
-        ASSERT_TRUE(QFile::link(CupsServer::backendDir(), backendDir));
-        qputenv("OSTREVANE_FIXTURES", QFile::encodeName(fixtures.path()));
+        ASSERT_TRUE(CupsServer::useStandInBackends(fixtures.path()));
     }
     void TearDown() override {
-        qunsetenv("OSTREVANE_FIXTURES");
+        CupsServer::stopUsingStandInBackends();
         App::resetForTests();
     }
     void devices(const QString& scheme, const QByteArray& lines) {
-        ASSERT_TRUE(ov::test::writeFile(fixtures.path() + "/" + scheme + ".devices", lines));
+        ASSERT_TRUE(CupsServer::writeDevices(fixtures.path(), scheme, lines));
     }
     ov::test::TempRoot root;
     ov::test::ScopedUi ui;

@@ -80,6 +80,8 @@ inline bool kindMatches(QWidget* c, const QString& kind) {
     if (kind == QLatin1String("wheel")) return qobject_cast<ProgressWheel*>(c);
     if (kind == QLatin1String("pagepanel")) return qobject_cast<QStackedWidget*>(c);
     if (kind == QLatin1String("rectangle")) return dynamic_cast<ov::form::FormRect*>(c);
+    // The reachability mark lives above the controls: named, not linked.
+    if (kind == QLatin1String("mark")) return c->inherits("ReachabilityMark");
     return false;
 }
 
@@ -126,7 +128,7 @@ inline QStringList check(QWidget* form, QWidget* c, const Row& r) {
     if (r.kind != QLatin1String("pagepanel") && r.kind != QLatin1String("oval") &&
         r.kind != QLatin1String("roundrect") && r.kind != QLatin1String("rectangle") &&
         r.kind != QLatin1String("wheel") && r.kind != QLatin1String("canvas") &&
-        r.kind != QLatin1String("list"))
+        r.kind != QLatin1String("mark") && r.kind != QLatin1String("list"))
         expect(textOf(c) == expectedText(r), QStringLiteral("text \"%1\"").arg(textOf(c)));
     expect(c->isHidden() == r.hidden(), QStringLiteral("hidden %1").arg(c->isHidden()));
     expect(c->isEnabled() == !r.disabled(), QStringLiteral("enabled %1").arg(c->isEnabled()));

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QThread>
 
@@ -78,6 +79,23 @@ QByteArray CupsServer::waitForCapture(const QString& prefix, int timeoutMs) {
         QThread::msleep(20);
     }
     return QByteArray();
+}
+
+bool CupsServer::useStandInBackends(const QString& fixtureDir) {
+    const QString backends = paths().cupsBackendDir();
+    if (!QDir().mkpath(QFileInfo(backends).absolutePath())) return false;
+    if (!QFile::link(backendDir(), backends)) return false;
+    qputenv("OSTREVANE_FIXTURES", QFile::encodeName(fixtureDir));
+    return true;
+}
+
+void CupsServer::stopUsingStandInBackends() {
+    qunsetenv("OSTREVANE_FIXTURES");
+}
+
+bool CupsServer::writeDevices(const QString& fixtureDir, const QString& scheme,
+                              const QByteArray& lines) {
+    return writeFile(fixtureDir + QLatin1Char('/') + scheme + QStringLiteral(".devices"), lines);
 }
 
 bool CupsServer::installBackend(const QString& source, const QString& name) {

@@ -36,6 +36,14 @@ public:
     // Installs a program into the private server's backend folder (0755, owned by
     // root when the tests run as root).
     static bool installBackend(const QString& source, const QString& name);
+    // Makes the program's CUPS backend folder (under the current installed root)
+    // the private server's, and has the stand-in backends the program runs itself
+    // list the devices of fixtureDir ("<scheme>.devices", see writeDevices).
+    static bool useStandInBackends(const QString& fixtureDir);
+    static void stopUsingStandInBackends();
+    // Writes the device lines a stand-in backend of scheme lists from fixtureDir.
+    static bool writeDevices(const QString& fixtureDir, const QString& scheme,
+                             const QByteArray& lines);
 };
 
 // A temporary installed tree: sets the install root and the user's home into a

@@ -15,6 +15,7 @@
 #include "controls/LocalisedControls.h"
 #include "controls/MakerInfo.h"
 #include "core/AppState.h"
+#include "dialogs/ReachabilityMark.h"
 #include "support/FormTable.h"
 #include "wizard/SetupWizard.h"
 
@@ -42,6 +43,9 @@ protected:
         FormTest::SetUp();
         form->resize(736, 454);
         wizard = new SetupWizard(form.get(), tabPage(0), form.get());
+        // Entering a page runs none of the wizard's entry steps here
+        // (no printer search, no heights).
+        QObject::disconnect(wizard->PagePanel3, nullptr, wizard, nullptr);
         if (opened()) wizard->openControls();
     }
     void show(const QString& page) {
@@ -245,7 +249,9 @@ TEST_F(WizardForm, ShapesListAndLargeButtonKeepTheirLooks) {
     EXPECT_EQ(b->backColour, ov::rgb(0xF9F9F9));
     EXPECT_EQ(b->cornerWidth, 10);
     EXPECT_EQ(b->Index, -1);
-    EXPECT_EQ(wizard->valIPCanv->backdrop(), nullptr);
+    EXPECT_EQ(wizard->valIPCanv->state(), ReachabilityMark::State::None);
+    EXPECT_TRUE(wizard->valIPCanv->toolTip().isEmpty());
+    EXPECT_EQ(wizard->valIPCanv->focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(wizard->printInstallSpin->isAnimating());
 }
 
