@@ -253,9 +253,10 @@ TEST_F(WizardInstallCups, ATwoLanguageModelAnsweredNoIsReinstalledInItsOtherLang
 TEST_F(WizardInstallCups, ARefusedInstallEndsOnTheInstallPage) {
     const QString name = "ovwiz Refused";
     throughThePages(name, "USB", "nosuchscheme://x", "x", "", model("ZX422", {"epl"}), "E", 1);
+    ui.ui.messages.clear();  // what the printer page said of its searches
     wz()->addPrinterBtn->click();
     EXPECT_EQ(page(), 14);
-    ASSERT_EQ(ui.ui.messages.size(), 1);
+    ASSERT_EQ(ui.ui.messages.size(), 1) << ui.ui.messages.join("|").toStdString();
     EXPECT_TRUE(ui.ui.messages.first().startsWith("An error occurred Code: 99"));
     EXPECT_TRUE(ui.ui.questions.isEmpty());
     EXPECT_FALSE(wz()->printInstallSpin->isAnimating());

@@ -253,7 +253,8 @@ TEST_F(WizardCourier, TheSecondNamePage) {
         EXPECT_EQ(runner.runner.calls.size(), c.commands);
     }
     EXPECT_EQ(runner.runner.renderedCalls().value(3), "/usr/sbin/lpadmin -x ShopPrinter");
-    // A failed removal keeps the page.
+    // A failed removal keeps the page (the removal above reread the installed queues).
+    UtilityMod::InstalledPrinters.setValue(old.ExternalName, old);
     runner.runner.handler = [](const QStringList& argv) {
         ov::CommandResult r;
         r.started = true;

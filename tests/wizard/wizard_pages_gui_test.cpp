@@ -212,6 +212,12 @@ protected:
         return wizard->didPrintBtn->isHidden() && wizard->didNotPrintBtn->isHidden();
     }
     QString label() const { return wizard->checkingInstallLbl1->text(); }
+    // The frame's calls but the heights that entering a page sets.
+    QStringList calls() const {
+        QStringList c = frame.calls;
+        c.removeIf([](const QString& call) { return call.startsWith(QLatin1String("height ")); });
+        return c;
+    }
 };
 
 TEST_F(WizardInstalling, TheFourSteps) {
@@ -220,7 +226,7 @@ TEST_F(WizardInstalling, TheFourSteps) {
     for (int step : {-1, 4, 99}) wizard->InstallStatus(step);
     EXPECT_EQ(page(), 14);
     EXPECT_EQ(label(), first);
-    EXPECT_TRUE(frame.calls.isEmpty());
+    EXPECT_TRUE(calls().isEmpty());
 
     wizard->InstallStatus(2);
     EXPECT_EQ(page(), 15);
@@ -228,7 +234,7 @@ TEST_F(WizardInstalling, TheFourSteps) {
     EXPECT_TRUE(wizard->printInstallSpin->isAnimating());
     EXPECT_FALSE(wizard->printInstallSpin->isHidden());
     EXPECT_TRUE(answersHidden());
-    EXPECT_EQ(frame.calls, QStringList({"panel 0"}));
+    EXPECT_EQ(calls(), QStringList({"panel 0"}));
 
     // A plain model is asked after the wait; the wheel stops for the question.
     QString during;
@@ -250,7 +256,7 @@ TEST_F(WizardInstalling, TheFourSteps) {
     printerVars.setValue("isInstalling", true);
     wizard->InstallStatus(3);
     EXPECT_EQ(printerVars.textOr("isInstalling"), "False");
-    EXPECT_EQ(frame.calls, QStringList({"panel 2", "strip hidden", "resize 736 563", "reload"}));
+    EXPECT_EQ(calls(), QStringList({"panel 2", "strip hidden", "resize 736 563", "reload"}));
     EXPECT_EQ(label(), kPrinting);
 }
 
@@ -281,7 +287,7 @@ TEST_F(WizardInstalling, FirstTestOfATwoLanguageModelFromTheMaintenancePage) {
     frame.setTabPanel(2);
     frame.calls.clear();
     wizard->InstallStatus(0);
-    EXPECT_EQ(frame.calls, QStringList({"panel 2", "strip hidden", "resize 736 563", "reload"}));
+    EXPECT_EQ(calls(), QStringList({"panel 2", "strip hidden", "resize 736 563", "reload"}));
     EXPECT_EQ(printerVars.textOr("isInstalling"), "False");
 }
 
@@ -320,7 +326,7 @@ TEST_F(WizardInstalling, YesAndNo) {
     EXPECT_TRUE(answersHidden());
     EXPECT_FALSE(wizard->printInstallSpin->isHidden());
     EXPECT_FALSE(wizard->printInstallSpin->isAnimating());
-    EXPECT_EQ(frame.calls, QStringList({"debug permissions"}));
+    EXPECT_EQ(calls(), QStringList({"debug permissions"}));
     EXPECT_TRUE(ui.ui.messages.isEmpty());
 
     const QString first =
