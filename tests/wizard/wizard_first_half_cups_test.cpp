@@ -194,13 +194,16 @@ TEST_F(WizardCups, OverwriteRemovesTheRealQueueAndItsPpd) {
 }
 
 TEST_F(WizardCups, FailedRemovalKeepsThePage) {
-    // The PPD folder lists a queue that CUPS does not have: lpadmin -x fails.
+    // lpadmin -x reaches no scheduler: the removal fails and nothing is lost.
     const QString queue = "ovwizGone";
     ASSERT_TRUE(apptest::writeQueuePpd(queue, "ovwiz Gone"));
     UtilityMod::GetInstalledPrinters();
     show(7);
     wizard->EditField3->setText("ovwiz Gone");
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "127.0.0.1:1");
     wizard->nextBtn7->click();
+    qputenv("CUPS_SERVER", server);
     EXPECT_EQ(ui.ui.messages, QStringList{"Error: Could not uninstall old printer"});
     EXPECT_EQ(page(), 7);
     EXPECT_TRUE(QFileInfo::exists(ov::paths().ppdDir() + "/" + queue + ".PPD"));
