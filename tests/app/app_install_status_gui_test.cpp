@@ -24,17 +24,10 @@ protected:
     void SetUp() override {
         App::resetForTests();
         root = std::make_unique<ov::test::TempRoot>();
-        UtilityMod::InstalledPrinters.clear();
-        UtilityMod::SetPrintSetDefaults();
-        w = Window1::instance();
-        UtilityMod::MainWindow = w;
-        w->PagePanel3->setCurrentIndex(0);
-        w->mainPanel->setCurrentIndex(1);
+        w = apptest::openOnTheWizard();
     }
     void TearDown() override {
-        UtilityMod::MainWindow = nullptr;
-        Window1::destroyInstance();
-        UtilityMod::InstalledPrinters.clear();
+        apptest::closeTheWindow();
         root.reset();
         App::resetForTests();
     }

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "app/AppTestSupport.h"
 #include "app/Window1.h"
 #include "catalogue/PrinterModel.h"
 #include "controls/LocalisedControls.h"
@@ -110,19 +111,12 @@ protected:
                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                           QFile::ExeOther);
         QDir().mkpath(ov::paths().ppdDir());
-        UtilityMod::InstalledPrinters.clear();
-        UtilityMod::SetPrintSetDefaults();
-        w = Window1::instance();
-        UtilityMod::MainWindow = w;
+        w = apptest::openOnTheWizard();
         w->wizard->printWaitMs = 50;
         w->wizard->showExtractionEditor = [] { ADD_FAILURE() << "no extraction here"; };
-        w->PagePanel3->setCurrentIndex(0);
-        w->mainPanel->setCurrentIndex(1);
     }
     void TearDown() override {
-        UtilityMod::MainWindow = nullptr;
-        Window1::destroyInstance();
-        UtilityMod::InstalledPrinters.clear();
+        apptest::closeTheWindow();
         UtilityMod::sizes.clear();
         UtilityMod::model.reset();
         root.reset();

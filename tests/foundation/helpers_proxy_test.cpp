@@ -90,17 +90,10 @@ TEST(HelpersProxy, AuthenticationHandler) {
     EXPECT_FALSE(ProxyHTTPSocket("proxy", -1, "a", "b").proxyValid());
 }
 
-class HelpersProxyNet : public ::testing::Test {
+class HelpersProxyNet : public ovtest::WithTlsServer<::testing::Test> {
 protected:
-    static void SetUpTestSuite() { cert = new ovtest::TestCertificate; }
-    static void TearDownTestSuite() {
-        delete cert;
-        cert = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(cert->ok()) << cert->error.toStdString();
-        server = std::make_unique<ovtest::TlsServer>(cert->cert, cert->key);
-        ASSERT_TRUE(server->start());
+        ASSERT_TRUE(startServer()) << cert->error.toStdString();
         ASSERT_TRUE(proxy.start());
     }
     ProxyMod::Reply get(const QString& address, qint64 port, const QString& user,
@@ -110,11 +103,8 @@ protected:
         return socket.Get(QUrl(server->url()), 10000);
     }
 
-    static ovtest::TestCertificate* cert;
-    std::unique_ptr<ovtest::TlsServer> server;
     ovtest::ConnectProxy proxy{"ann", "s3cret"};
 };
-ovtest::TestCertificate* HelpersProxyNet::cert = nullptr;
 
 TEST_F(HelpersProxyNet, RightCredentialsGiveThePageAndAreOnlySentWhenAsked) {
     const ProxyMod::Reply r = get("127.0.0.1", proxy.port(), "ann", "s3cret");

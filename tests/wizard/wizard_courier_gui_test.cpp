@@ -33,17 +33,10 @@ const QStringList kBuiltIn = {"Other Website Or Application []", "UPS Website [u
 
 }  // namespace
 
-class WizardCourier : public WizardPages {
+class WizardCourier : public ovtest::WithTlsServer<WizardPages> {
 protected:
-    static void SetUpTestSuite() { cert = new ovtest::TestCertificate; }
-    static void TearDownTestSuite() {
-        delete cert;
-        cert = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(cert->ok()) << cert->error.toStdString();
-        server = std::make_unique<ovtest::TlsServer>(cert->cert, cert->key);
-        ASSERT_TRUE(server->start());
+        ASSERT_TRUE(startServer()) << cert->error.toStdString();
         server->status = "404 Not Found";
         server->body = "<html>not here</html>";
         siteAt(server->serverPort(), 10000);
@@ -71,11 +64,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_TRUE(wizard->courierListReady());
     }
-
-    static ovtest::TestCertificate* cert;
-    std::unique_ptr<ovtest::TlsServer> server;
 };
-ovtest::TestCertificate* WizardCourier::cert = nullptr;
 
 TEST_F(WizardCourier, TheListAsTheSiteSendsIt) {
     struct Case {
