@@ -15,10 +15,13 @@
 #include "app/MenuBar1.h"
 #include "app/ProgramStyle.h"
 #include "app/Window1.h"
+#include "controls/AppTexts.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
 #include "core/UiHost.h"
+#include "core/WindowState.h"
 #include "dialogs/PreferencesWindow.h"
+#include "extraction/ExtracWindow.h"
 #include "ppd/Edition.h"
 #include "ppd/PrinterVars.h"
 
@@ -105,7 +108,7 @@ bool OstrevaneApp::Event_OpenDocument(const QString& path) {
     if (HelperMod::Extension(fi).compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
         return false;
     UtilityMod::extractionImage = fi.absoluteFilePath();
-    if (Window1::exists() && Window1::instance()->extracWinOpen && documentToEditor())
+    if (ov::win().extracWinOpen && documentToEditor())
         documentToEditor()(UtilityMod::extractionImage);
     return true;
 }
@@ -132,21 +135,21 @@ QString OstrevaneApp::supportLoc() {
     return dir;
 }
 
-QString OstrevaneApp::backText(const QString&) {
-    return QCoreApplication::translate("App", "Back", "App.backText");
+QString OstrevaneApp::backText(const QString& language) {
+    return App::backText(language);
 }
-QString OstrevaneApp::saveText(const QString&) {
-    return QCoreApplication::translate("App", "Save", "App.saveText");
+QString OstrevaneApp::saveText(const QString& language) {
+    return App::saveText(language);
 }
-QString OstrevaneApp::closeText(const QString&) {
-    return QCoreApplication::translate("App", "Close", "App.closeText");
+QString OstrevaneApp::closeText(const QString& language) {
+    return App::closeText(language);
 }
-QString OstrevaneApp::doneText(const QString&) {
-    return QCoreApplication::translate("App", "Done", "App.doneText");
+QString OstrevaneApp::doneText(const QString& language) {
+    return App::doneText(language);
 }
 
 std::function<void(const QString&)>& OstrevaneApp::documentToEditor() {
-    static std::function<void(const QString&)> f;
+    static std::function<void(const QString&)> f = &ExtracWindow::documentOpened;
     return f;
 }
 

@@ -35,7 +35,7 @@ public:
     // program says "Error could not create support folder" and quits.
     static QString supportLoc();
 
-    // The four localised captions of the extraction editor.
+    // The four localised captions of the extraction editor (App::backText ...).
     static QString backText(const QString& language = QString());
     static QString saveText(const QString& language = QString());
     static QString closeText(const QString& language = QString());
@@ -44,8 +44,8 @@ public:
     // Documents named on the command line (handed over once the main window is open).
     QStringList documentArguments() const;
 
-    // Shows a document in the extraction editor while it is open (set by the
-    // editor; none until then).
+    // Shows a document in the extraction editor while one is open (the open
+    // editor's canvas loads it, ExtracWindow::documentOpened; tests replace it).
     static std::function<void(const QString&)>& documentToEditor();
     // Replaces how the Preferences window is shown (tests).
     static std::function<void()>& preferencesShower();

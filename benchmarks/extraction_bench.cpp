@@ -4,13 +4,16 @@
 //    screen, beside its anchor (a bare Poppler open and render of the same page
 //    at 72 per inch with the same render settings), measured in turns within
 //    the same run. Goal: at most 1.2 x the anchor ("ratio_to_goal" <= 1).
-//  - One drag step of the page (mouse move, canvas and preview repainted).
-//    Goal: under 16.7 ms, so dragging keeps 60 frames a second.
+//  - One drag step of the page (mouse move, canvas and preview repainted), on
+//    the bare controls and in the editor window with its label strip shown
+//    for two labels across. Goal: under 16.7 ms, so dragging keeps 60 frames
+//    a second.
 #include <benchmark/benchmark.h>
 #include <poppler-qt6.h>
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPageSize>
 #include <QPainter>
@@ -20,8 +23,12 @@
 #include <chrono>
 #include <vector>
 
+#include "controls/LocalisedControls.h"
 #include "controls/PreviewControl.h"
 #include "controls/SelectControl.h"
+#include "dialogs/InstructionsWindow.h"
+#include "extraction/ExtracWindow.h"
+#include "ppd/PrinterVars.h"
 
 namespace {
 
@@ -62,6 +69,18 @@ struct LabelPdf {
     }
 };
 
+// Waits (events running) until the canvas has shown the page it loads.
+bool waitForPage(SelectCanvas* c) {
+    if (c->loading()) {
+        QEventLoop wait;
+        QObject::connect(c, &SelectCanvas::loadingChanged, &wait, [&](bool busy) {
+            if (!busy) wait.quit();
+        });
+        wait.exec();
+    }
+    return !c->image.isNull();
+}
+
 // The controls as the editor holds them: the preview repaints after each paint
 // of the canvas.
 struct Editor {
@@ -82,13 +101,7 @@ struct Editor {
     bool loadAndPaint(const QString& pdf) {
         SelectCanvas* c = select->editCanvas();
         c->setImageLocation(pdf);
-        if (c->loading()) {
-            QEventLoop wait;
-            QObject::connect(c, &SelectCanvas::loadingChanged, &wait, [&](bool busy) {
-                if (!busy) wait.quit();
-            });
-            wait.exec();
-        }
+        waitForPage(c);
         c->repaint();
         preview->previewCanvas()->repaint();
         return !c->image.isNull();
@@ -133,14 +146,9 @@ void BM_LoadPageAndPaintCanvasAndPreview(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPageAndPaintCanvasAndPreview)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_DragStep(benchmark::State& state) {
-    LabelPdf pdf;
-    Editor editor;
-    SelectCanvas* c = editor.select->editCanvas();
-    if (!editor.loadAndPaint(pdf.path)) {
-        state.SkipWithError("the page did not load");
-        return;
-    }
+// Drag steps of the page: each a mouse move, then the canvas and the preview
+// repainted, as the screen shows them.
+void dragSteps(benchmark::State& state, SelectCanvas* c, QWidget* preview) {
     auto send = [c](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
         QMouseEvent e(type, QPointF(at), c->mapToGlobal(QPointF(at)),
                       type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
@@ -156,7 +164,7 @@ void BM_DragStep(benchmark::State& state) {
         const auto t0 = Clock::now();
         send(QEvent::MouseMove, start + QPoint(step % 2 ? 3 : -3, step % 3), Qt::LeftButton);
         c->repaint();
-        editor.preview->previewCanvas()->repaint();
+        preview->repaint();
         steps.push_back(msSince(t0));
         ++step;
     }
@@ -168,7 +176,49 @@ void BM_DragStep(benchmark::State& state) {
     state.counters["p99_step_ms"] = p99;
     state.counters["ratio_to_goal"] = median(steps) / 16.7;
 }
+
+void BM_DragStep(benchmark::State& state) {
+    LabelPdf pdf;
+    Editor editor;
+    if (!editor.loadAndPaint(pdf.path)) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    dragSteps(state, editor.select->editCanvas(), editor.preview->previewCanvas());
+}
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same drag in the editor window with two labels across the page: the
+// label strip under the shortened canvas repaints at every step.
+void BM_DragStepInEditorWithLabelStrip(benchmark::State& state) {
+    LabelPdf pdf;
+    UtilityMod::sizes = {UtilityMod::makeLabelSize(QStringLiteral("4 x 6"), 4, 6, 0, false)};
+    ExtracWindow editor;
+    editor.show();
+    QApplication::processEvents();
+    SelectCanvas* c = editor.SelectControl1->editCanvas();
+    c->setImageLocation(pdf.path);
+    if (!waitForPage(c)) {
+        state.SkipWithError("the page did not load");
+        return;
+    }
+    // "Yes", two across, "Done": the strip shows two labels.
+    editor.repeatsYBtn->click();
+    editor.accrFld->setText(QStringLiteral("2"));
+    editor.repeatsPopDoneBtn->click();
+    QApplication::processEvents();
+    if (!editor.multipleLabels() || editor.PreviewControl1->isHidden()) {
+        state.SkipWithError("the label strip is not shown");
+        return;
+    }
+    c->repaint();
+    editor.PreviewControl1->previewCanvas()->repaint();
+    state.counters["labels_in_strip"] =
+        double(editor.PreviewControl1->previewCanvas()->tileLefts().size());
+    dragSteps(state, c, editor.PreviewControl1->previewCanvas());
+    instrWin::closeShared();
+}
+BENCHMARK(BM_DragStepInEditorWithLabelStrip)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

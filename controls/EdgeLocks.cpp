@@ -23,6 +23,20 @@ void EdgeLocks::lock(QWidget* w, Qt::Edges edges) {
     m_entries.append({w, edges, w->geometry(), w->parentWidget()->size()});
 }
 
+void EdgeLocks::relock(QWidget* w) {
+    for (Entry& e : m_entries) {
+        if (e.widget != w || !w->parentWidget()) continue;
+        e.design = w->geometry();
+        e.parentDesign = w->parentWidget()->size();
+    }
+}
+
+Qt::Edges EdgeLocks::edgesOf(const QWidget* w) const {
+    for (const Entry& e : m_entries)
+        if (e.widget == w) return e.edges;
+    return {};
+}
+
 void EdgeLocks::apply(const QSize& parentSize) const {
     for (const Entry& e : m_entries) {
         if (!e.widget) continue;

@@ -87,12 +87,12 @@ void SelectCanvas::resizeEvent(QResizeEvent* e) {
 }
 
 void SelectCanvas::setAcross(qint64 v) {
-    macross = v;
+    macross = std::clamp<qint64>(v, 0, kMaxRepeats);
     update();
 }
 
 void SelectCanvas::setDown(qint64 v) {
-    mdown = v;
+    mdown = std::clamp<qint64>(v, 0, kMaxRepeats);
     update();
 }
 

@@ -94,10 +94,16 @@ public:
     QPointer<QScrollBar> verticalScrollbar;
 
     // ---- Computed properties.
+    // The most labels across or down a page that the canvas takes: the preview
+    // draws every label of the grid, so a count typed or stored beyond it is
+    // held at it.
+    static constexpr qint64 kMaxRepeats = 100;
     qint64 across() const { return macross; }
-    void setAcross(qint64 v);  // labels across the page; repaints
+    // Labels across the page, held within 0..kMaxRepeats (0 is drawn as 1);
+    // repaints.
+    void setAcross(qint64 v);
     qint64 down() const { return mdown; }
-    void setDown(qint64 v);  // labels down the page; repaints
+    void setDown(qint64 v);  // labels down the page, as setAcross; repaints
     qint64 hSpace() const { return mhSpace; }
     void setHSpace(qint64 v);  // gap between labels of a row, picture px; repaints
     qint64 vSpace() const { return mvSpace; }

@@ -9,6 +9,8 @@
 #include "discovery/BonjourDiscovery.h"
 #include "discovery/SatelitePrinters.h"
 #include "discovery/UsbDiscovery.h"
+#include "extraction/ExtracWindow.h"
+#include "extraction/ExtractionSettings.h"
 #include "settings/MediaType.h"
 
 SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent)
@@ -31,8 +33,9 @@ SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent)
     connect(PagePanel3, &QStackedWidget::currentChanged, this, [this](int page) {
         if (page != 15) abandonPrintWait();
     });
-    showExtractionEditor = [] {
-        ov::ui().message(QStringLiteral("The label extraction editor is not available."));
+    showExtractionEditor = [this] {
+        const ov::extraction::EditorEnd end = ExtracWindow::showSharedModal();
+        if (end.wizardPage >= 0) PagePanel3->setCurrentIndex(end.wizardPage);
     };
     showMediaType = [](int row, const QString& queue) { setlabeltype::SetWithPrinter(row, queue); };
 }

@@ -58,9 +58,9 @@ public:
     // How long the printed test label is waited for before the question (ms).
     int printWaitMs = 10000;
 
-    // Opens the extraction editor for the source-application and courier pages;
-    // its Save and Cancel move the wizard. Set by the editor's owner; until then
-    // it tells the person that the editor is missing.
+    // Opens the extraction editor for the source-application and courier pages
+    // and waits; its Save, "Extraction not required." and Back move the wizard
+    // (pages 13, 14, 18). Tests put a recorder in.
     std::function<void()> showExtractionEditor;
     // Shows the media-type window of colour label printers modally (label-type
     // row, queue; empty: a temporary queue). setlabeltype::SetWithPrinter unless

@@ -80,6 +80,12 @@ inline bool kindMatches(QWidget* c, const QString& kind) {
     if (kind == QLatin1String("wheel")) return qobject_cast<ProgressWheel*>(c);
     if (kind == QLatin1String("pagepanel")) return qobject_cast<QStackedWidget*>(c);
     if (kind == QLatin1String("rectangle")) return dynamic_cast<ov::form::FormRect*>(c);
+    if (kind == QLatin1String("slider")) return c->inherits("QSlider");
+    if (kind == QLatin1String("radio")) return c->inherits("QRadioButton");
+    // The extraction editor's designed controls.
+    if (kind == QLatin1String("select")) return c->inherits("SelectControl");
+    if (kind == QLatin1String("preview")) return c->inherits("PreviewControl");
+    if (kind == QLatin1String("areas")) return c->inherits("AreasPallette");
     // The reachability mark lives above the controls: named, not linked.
     if (kind == QLatin1String("mark")) return c->inherits("ReachabilityMark");
     return false;
@@ -139,6 +145,7 @@ inline QStringList check(QWidget* form, QWidget* c, const Row& r) {
         const QFont f = c->font();
         QString family = QStringLiteral("Helvetica Neue");
         if (r.has(QStringLiteral("Helvetica"))) family = QStringLiteral("Helvetica");
+        if (r.has(QStringLiteral("Arial"))) family = QStringLiteral("Arial");
         if (r.has(QStringLiteral("System")))
             family = ov::controlFont(QStringLiteral("System"), 0).family();
         expect(f.family() == family, QStringLiteral("font ") + f.family());
