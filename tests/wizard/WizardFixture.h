@@ -218,6 +218,7 @@ protected:
         wizard = new SetupWizard(form.get(), tabPage(0), form.get());
         wizard->openControls();
         wizard->printWaitMs = 30;
+        realEditor = wizard->showExtractionEditor;
         wizard->showExtractionEditor = [this] { ++editorShown; };
         wizard->showMediaType = [this](int row, const QString& queue) {
             mediaShown << QStringLiteral("%1 '%2'").arg(row).arg(queue);
@@ -254,6 +255,7 @@ protected:
     }
 
     SetupWizard* wizard = nullptr;
+    std::function<void()> realEditor;  // the wizard's own way to the extraction editor
     int editorShown = 0;
     QStringList mediaShown;
     QList<int> steps;

@@ -16,6 +16,7 @@
 #include "core/PrivilegedRunner.h"
 #include "dialogs/InstructionsWindow.h"
 #include "dialogs/MoreInfoWindow.h"
+#include "extraction/ExtracWindow.h"
 #include "wizard/InstallRules.h"
 
 using UtilityMod::printerVars;
@@ -124,6 +125,26 @@ TEST_F(WizardPages, SourceApplicationOutcomes) {
 }
 
 // ---------------------------------------------------------------- label type, print content
+
+TEST_F(WizardPages, TheEditorRowOpensTheSharedEditor) {
+    wizard->showExtractionEditor = realEditor;
+    printerVars.setValue("Name", "Dock Printer");
+    // No label size: the editor does not open and the page stays.
+    show(18);
+    wizard->courierPop1->setCurrentIndex(1);
+    wizard->whatAppNextBtn->click();
+    EXPECT_EQ(ui.ui.messages, QStringList{ExtracWindow::noSizesText()});
+    EXPECT_EQ(page(), 18);
+    // With a size it opens modally; closed, it leaves the wizard on this page.
+    UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false)};
+    ui.ui.messages.clear();
+    wiztest::ModalScript closer;
+    wizard->whatAppNextBtn->click();
+    EXPECT_EQ(closer.seen, QStringList{"ExtracWindow"});
+    EXPECT_EQ(page(), 18);
+    EXPECT_EQ(ExtracWindow::openEditor(), nullptr);
+    UtilityMod::sizes.clear();
+}
 
 TEST_F(WizardPages, LabelTypeAndPrintContentStoreTheirRows) {
     show(19);
