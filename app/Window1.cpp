@@ -46,6 +46,7 @@
 #include "maintenance/MaintenancePage.h"
 #include "ppd/Edition.h"
 #include "ppd/PrinterVars.h"
+#include "queues/Installer.h"
 #include "wizard/SetupWizard.h"
 
 using namespace ov::form;
@@ -133,6 +134,14 @@ public:
     void HideOverlay() override { m_w->HideOverlay(); }
     void fillprintmenu(QComboBox* menu) override { m_w->fillprintmenu(menu); }
     bool openUrl(const QUrl& url) override { return m_w->openUrl && m_w->openUrl(url); }
+    void InstallStatus(int step) override { m_w->InstallStatus(step); }
+    int tabPanel() const override { return m_w->TabPanel1->currentIndex(); }
+    void setTabPanel(int value) override { m_w->TabPanel1->setCurrentIndex(value); }
+    void hideExpertStrip() override {
+        for (QWidget* w : m_w->expertStrip()) w->setVisible(false);
+    }
+    void reloadQueueMenu() override { m_w->reloadQueueMenu(); }
+    void checkDebugPermissions() override { m_w->checkDebugPermissions(); }
     void addBackendDeviceRow(const QString& uri) override {
         QTableWidget* list = m_w->ListBox2;
         const int row = list->rowCount();
@@ -171,6 +180,8 @@ Window1::Window1(QWidget* parent)
     if (sharedRef() == this) {
         mFrame = new WindowFrame(this);
         ov::setFrame(mFrame);
+        // The installer and the test print report their steps to the frame.
+        ov::setInstallStatusHandler([](int step) { ov::frame().InstallStatus(step); });
     }
     openUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
     showFirstRunNotice = [] { passwordinfo::showModal(); };
@@ -200,7 +211,10 @@ Window1::Window1(QWidget* parent)
 
 Window1::~Window1() {
     MenuBar1::unregisterHandlers(this);
-    if (mFrame && &ov::frame() == mFrame) ov::setFrame(nullptr);
+    if (mFrame && &ov::frame() == mFrame) {
+        ov::setFrame(nullptr);
+        ov::setInstallStatusHandler({});
+    }
     delete mFrame;
     if (UtilityMod::MainWindow == this) UtilityMod::MainWindow = nullptr;
 }
@@ -658,15 +672,31 @@ void Window1::MainTabs_SelectionChanged(int index) {
         const bool expert = ov::ui().modifiers().testFlag(Qt::AltModifier);
         for (QWidget* w : expertStrip()) w->setVisible(expert);
         SmoothResize(form->width(), expert ? 715 : 563);
-        refrBtn->setVisible(false);
-        portloader->setVisible(true);
-        ProgressWheelExtension::StartAnimation(portloader);
-        fillprintmenu(port);
-        refrBtn->setVisible(true);
-        portloader->setVisible(false);
-        ProgressWheelExtension::StopAnimation(portloader);
+        refillPortWithWheel();
     }
     MainTabs->update();
+}
+
+void Window1::refillPortWithWheel() {
+    refrBtn->setVisible(false);
+    portloader->setVisible(true);
+    ProgressWheelExtension::StartAnimation(portloader);
+    fillprintmenu(port);
+    refrBtn->setVisible(true);
+    portloader->setVisible(false);
+    ProgressWheelExtension::StopAnimation(portloader);
+}
+
+void Window1::reloadQueueMenu() {
+    refrBtn->setVisible(false);
+    portloader->setVisible(true);
+    ProgressWheelExtension::StartAnimation(portloader);
+    UtilityMod::GetInstalledPrinters();
+    refillPortWithWheel();
+}
+
+void Window1::InstallStatus(int step) {
+    wizard->InstallStatus(step);
 }
 
 // ---------------------------------------------------------------- overlays

@@ -104,6 +104,13 @@ public:
     // The Debug folder's permission check of the start-up.
     void checkDebugPermissions();
 
+    // The installer's progress on the wizard's installing page (steps 0 to 3).
+    void InstallStatus(int step);
+    // Refills port from the installed queues as last read, portloader turning
+    // in place of refrBtn meanwhile; reloadQueueMenu reads the queues first.
+    void refillPortWithWheel();
+    void reloadQueueMenu();
+
     // Replaceable pieces (tests): how the first-run notice is shown and how
     // addresses are opened.
     std::function<void()> showFirstRunNotice;

@@ -88,6 +88,23 @@ void RecordingFrame::InstallStatus(int step) {
     calls << QStringLiteral("status %1").arg(step);
 }
 
+void RecordingFrame::setTabPanel(int value) {
+    Frame::setTabPanel(value);
+    calls << QStringLiteral("panel %1").arg(value);
+}
+
+void RecordingFrame::hideExpertStrip() {
+    calls << QStringLiteral("strip hidden");
+}
+
+void RecordingFrame::reloadQueueMenu() {
+    calls << QStringLiteral("reload");
+}
+
+void RecordingFrame::checkDebugPermissions() {
+    calls << QStringLiteral("debug permissions");
+}
+
 bool RecordingFrame::openUrl(const QUrl& url) {
     urls << url;
     calls << QStringLiteral("url ") + url.toString();

@@ -62,6 +62,18 @@ public:
     // The installer's progress through the wizard's install page (steps 0 to 3).
     virtual void InstallStatus(int step) { Q_UNUSED(step); }
 
+    // The panel under the tab bar (0 the wizard, 2 the maintenance page), set
+    // without touching the tab bar's selection.
+    virtual int tabPanel() const { return m_panel; }
+    virtual void setTabPanel(int value) { m_panel = value; }
+    // Hides the sixteen controls of the advanced-configuration strip.
+    virtual void hideExpertStrip() {}
+    // Reads the installed queues again and refills the maintenance page's queue
+    // menu, its small wheel turning meanwhile.
+    virtual void reloadQueueMenu() {}
+    // Opens up the driver's debug files for reading (the start-up's check).
+    virtual void checkDebugPermissions() {}
+
     // Opens an address in the desktop's browser or mail program.
     virtual bool openUrl(const QUrl& url) {
         Q_UNUSED(url);
@@ -77,6 +89,7 @@ protected:
     int m_width = 736;
     int m_height = 454;
     int m_tab = 0;
+    int m_panel = 0;
     bool m_progressShown = false;
     QString m_progressText;
     int m_loadBar = 0;
@@ -91,7 +104,8 @@ void setFrame(Frame* f);
 
 // A frame for tests: records each call as a line ("height 563", "tab 1",
 // "overlay", "hideOverlay", "fill", "status 2", "url https://...",
-// "device ddri://...", "wheel on", "uninstall done").
+// "device ddri://...", "wheel on", "uninstall done", "panel 2", "strip hidden",
+// "reload", "debug permissions").
 class RecordingFrame : public Frame {
 public:
     QStringList calls;
@@ -111,6 +125,10 @@ public:
     void HideOverlay() override;
     void fillprintmenu(QComboBox* menu) override;
     void InstallStatus(int step) override;
+    void setTabPanel(int value) override;
+    void hideExpertStrip() override;
+    void reloadQueueMenu() override;
+    void checkDebugPermissions() override;
     bool openUrl(const QUrl& url) override;
     void addBackendDeviceRow(const QString& uri) override;
     QString progressText() const { return m_progressText; }
