@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,7 @@
 #include "core/AppState.h"
 #include "core/Driver.h"
 #include "core/Frame.h"
+#include "core/Helpers.h"
 #include "core/InstallPaths.h"
 #include "core/Preferences.h"
 #include "core/PrivilegedRunner.h"
@@ -44,6 +46,7 @@
 #include "maintenance/MaintenancePage.h"
 #include "ppd/Edition.h"
 #include "ppd/PrinterVars.h"
+#include "queues/Installer.h"
 #include "wizard/SetupWizard.h"
 
 using namespace ov::form;
@@ -113,10 +116,32 @@ public:
     bool progressScreenShown() const override { return m_w->mainPanel->currentIndex() == 0; }
     void setProgressText(const QString& text) override { m_w->setProgressText(text); }
     void advanceLoadBar(int by) override { m_w->advanceLoadBar(by); }
+    void setProgressWheel(bool spinning) override {
+        // Only the start-up's own screen has a bar.
+        m_w->loadBar->setVisible(false);
+        m_w->loadCanv->setVisible(spinning);
+        if (spinning)
+            ProgressWheelExtension::StartAnimation(m_w->loadCanv);
+        else
+            ProgressWheelExtension::StopAnimation(m_w->loadCanv);
+    }
+    void showUninstallDone() override {
+        m_w->loadBar->setVisible(false);
+        m_w->unCompBtn->setEnabled(true);
+        m_w->unCompBtn->setVisible(true);
+    }
     void ShowOverlay(QWidget* panel) override { m_w->ShowOverlay(panel); }
     void HideOverlay() override { m_w->HideOverlay(); }
     void fillprintmenu(QComboBox* menu) override { m_w->fillprintmenu(menu); }
     bool openUrl(const QUrl& url) override { return m_w->openUrl && m_w->openUrl(url); }
+    void InstallStatus(int step) override { m_w->InstallStatus(step); }
+    int tabPanel() const override { return m_w->TabPanel1->currentIndex(); }
+    void setTabPanel(int value) override { m_w->TabPanel1->setCurrentIndex(value); }
+    void hideExpertStrip() override {
+        for (QWidget* w : m_w->expertStrip()) w->setVisible(false);
+    }
+    void reloadQueueMenu() override { m_w->reloadQueueMenu(); }
+    void checkDebugPermissions() override { m_w->checkDebugPermissions(); }
     void addBackendDeviceRow(const QString& uri) override {
         QTableWidget* list = m_w->ListBox2;
         const int row = list->rowCount();
@@ -155,6 +180,8 @@ Window1::Window1(QWidget* parent)
     if (sharedRef() == this) {
         mFrame = new WindowFrame(this);
         ov::setFrame(mFrame);
+        // The installer and the test print report their steps to the frame.
+        ov::setInstallStatusHandler([](int step) { ov::frame().InstallStatus(step); });
     }
     openUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
     showFirstRunNotice = [] { passwordinfo::showModal(); };
@@ -184,7 +211,10 @@ Window1::Window1(QWidget* parent)
 
 Window1::~Window1() {
     MenuBar1::unregisterHandlers(this);
-    if (mFrame && &ov::frame() == mFrame) ov::setFrame(nullptr);
+    if (mFrame && &ov::frame() == mFrame) {
+        ov::setFrame(nullptr);
+        ov::setInstallStatusHandler({});
+    }
     delete mFrame;
     if (UtilityMod::MainWindow == this) UtilityMod::MainWindow = nullptr;
 }
@@ -257,6 +287,7 @@ void Window1::createProgressScreen() {
     unCompBtn->setFont(ov::controlFont(helveticaNeue(), 0));
     unCompBtn->setVisible(false);
     unCompBtn->setEnabled(false);
+    connect(unCompBtn, &QPushButton::clicked, this, &Window1::unCompBtn_Action);
 
     loadBar = new QProgressBar(page0);
     loadBar->setObjectName(QStringLiteral("loadBar"));
@@ -286,6 +317,7 @@ void Window1::createMainScreen() {
     // The wizard's menus open before the tab bar, as they were made.
     wizard->openControls();
     maintenance = new MaintenancePage(form, maintenancePage, this);
+    maintenance->wizard = wizard;
     Rectangle4 = maintenance->Rectangle4;
     refrBtn = maintenance->refrBtn;
     port = maintenance->port;
@@ -545,6 +577,15 @@ void Window1::checkDebugPermissions() {
     }
 }
 
+// ---------------------------------------------------------------- uninstall
+
+void Window1::unCompBtn_Action() {
+    // Nothing leads back from the end of an uninstall: show where the program
+    // is, for the person to delete it, and end.
+    HelperMod::RevealInFinder(QCoreApplication::applicationFilePath());
+    ov::ui().quit(0);
+}
+
 // ---------------------------------------------------------------- help menu
 
 QUrl Window1::helpUrl() {
@@ -631,15 +672,31 @@ void Window1::MainTabs_SelectionChanged(int index) {
         const bool expert = ov::ui().modifiers().testFlag(Qt::AltModifier);
         for (QWidget* w : expertStrip()) w->setVisible(expert);
         SmoothResize(form->width(), expert ? 715 : 563);
-        refrBtn->setVisible(false);
-        portloader->setVisible(true);
-        ProgressWheelExtension::StartAnimation(portloader);
-        fillprintmenu(port);
-        refrBtn->setVisible(true);
-        portloader->setVisible(false);
-        ProgressWheelExtension::StopAnimation(portloader);
+        refillPortWithWheel();
     }
     MainTabs->update();
+}
+
+void Window1::refillPortWithWheel() {
+    refrBtn->setVisible(false);
+    portloader->setVisible(true);
+    ProgressWheelExtension::StartAnimation(portloader);
+    fillprintmenu(port);
+    refrBtn->setVisible(true);
+    portloader->setVisible(false);
+    ProgressWheelExtension::StopAnimation(portloader);
+}
+
+void Window1::reloadQueueMenu() {
+    refrBtn->setVisible(false);
+    portloader->setVisible(true);
+    ProgressWheelExtension::StartAnimation(portloader);
+    UtilityMod::GetInstalledPrinters();
+    refillPortWithWheel();
+}
+
+void Window1::InstallStatus(int step) {
+    wizard->InstallStatus(step);
 }
 
 // ---------------------------------------------------------------- overlays

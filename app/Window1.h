@@ -68,6 +68,8 @@ public:
     // Draws the header line and the light area below it.
     static void Event_Paint(QPainter& g, int width, int height);
     // Help menu.
+    // "OK" at the end of an uninstall: opens the program's folder and ends the program.
+    void unCompBtn_Action();
     bool _HelpSetup_Action();
     bool _HelpEmailTech_Action();
     static QUrl helpUrl();
@@ -101,6 +103,13 @@ public:
 
     // The Debug folder's permission check of the start-up.
     void checkDebugPermissions();
+
+    // The installer's progress on the wizard's installing page (steps 0 to 3).
+    void InstallStatus(int step);
+    // Refills port from the installed queues as last read, portloader turning
+    // in place of refrBtn meanwhile; reloadQueueMenu reads the queues first.
+    void refillPortWithWheel();
+    void reloadQueueMenu();
 
     // Replaceable pieces (tests): how the first-run notice is shown and how
     // addresses are opened.

@@ -26,6 +26,7 @@
 #include "app/WindowUiHost.h"
 #include "core/AppState.h"
 #include "core/PrivilegedRunner.h"
+#include "core/Proxy.h"
 #include "discovery/InstalledPrinters.h"
 #include "ppd/Edition.h"
 
@@ -227,6 +228,8 @@ BENCHMARK(BM_BareWindowAnchor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The courier list the window asks for stays on this machine.
+    ProxyMod::setLoopbackOnly(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

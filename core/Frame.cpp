@@ -55,6 +55,16 @@ void RecordingFrame::setProgressText(const QString& text) {
     calls << QStringLiteral("progress text ") + text;
 }
 
+void RecordingFrame::setProgressWheel(bool spinning) {
+    Frame::setProgressWheel(spinning);
+    calls << (spinning ? QStringLiteral("wheel on") : QStringLiteral("wheel off"));
+}
+
+void RecordingFrame::showUninstallDone() {
+    Frame::showUninstallDone();
+    calls << QStringLiteral("uninstall done");
+}
+
 void RecordingFrame::ShowOverlay(QWidget* panel) {
     overlayed = panel;
     calls << QStringLiteral("overlay");
@@ -76,6 +86,23 @@ void RecordingFrame::fillprintmenu(QComboBox* menu) {
 
 void RecordingFrame::InstallStatus(int step) {
     calls << QStringLiteral("status %1").arg(step);
+}
+
+void RecordingFrame::setTabPanel(int value) {
+    Frame::setTabPanel(value);
+    calls << QStringLiteral("panel %1").arg(value);
+}
+
+void RecordingFrame::hideExpertStrip() {
+    calls << QStringLiteral("strip hidden");
+}
+
+void RecordingFrame::reloadQueueMenu() {
+    calls << QStringLiteral("reload");
+}
+
+void RecordingFrame::checkDebugPermissions() {
+    calls << QStringLiteral("debug permissions");
 }
 
 bool RecordingFrame::openUrl(const QUrl& url) {

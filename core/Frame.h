@@ -44,6 +44,11 @@ public:
     virtual bool progressScreenShown() const { return m_progressShown; }
     virtual void setProgressText(const QString& text) { m_progressText = text; }
     virtual void advanceLoadBar(int by = 1) { m_loadBar += by; }
+    // The progress screen's wheel: shown and spinning, or hidden.
+    virtual void setProgressWheel(bool spinning) { m_wheel = spinning; }
+    // Ends the progress screen of an uninstall: its "OK" button shown, which
+    // shows the program's folder and ends the program.
+    virtual void showUninstallDone() { m_uninstallDone = true; }
 
     // Shows panel centred over the dimmed window (the panel is reparented); the
     // panel may hide the overlay from one of its own handlers.
@@ -56,6 +61,18 @@ public:
 
     // The installer's progress through the wizard's install page (steps 0 to 3).
     virtual void InstallStatus(int step) { Q_UNUSED(step); }
+
+    // The panel under the tab bar (0 the wizard, 2 the maintenance page), set
+    // without touching the tab bar's selection.
+    virtual int tabPanel() const { return m_panel; }
+    virtual void setTabPanel(int value) { m_panel = value; }
+    // Hides the sixteen controls of the advanced-configuration strip.
+    virtual void hideExpertStrip() {}
+    // Reads the installed queues again and refills the maintenance page's queue
+    // menu, its small wheel turning meanwhile.
+    virtual void reloadQueueMenu() {}
+    // Opens up the driver's debug files for reading (the start-up's check).
+    virtual void checkDebugPermissions() {}
 
     // Opens an address in the desktop's browser or mail program.
     virtual bool openUrl(const QUrl& url) {
@@ -72,9 +89,12 @@ protected:
     int m_width = 736;
     int m_height = 454;
     int m_tab = 0;
+    int m_panel = 0;
     bool m_progressShown = false;
     QString m_progressText;
     int m_loadBar = 0;
+    bool m_wheel = false;
+    bool m_uninstallDone = false;
 };
 
 // The current frame (never null).
@@ -84,7 +104,8 @@ void setFrame(Frame* f);
 
 // A frame for tests: records each call as a line ("height 563", "tab 1",
 // "overlay", "hideOverlay", "fill", "status 2", "url https://...",
-// "device ddri://...").
+// "device ddri://...", "wheel on", "uninstall done", "panel 2", "strip hidden",
+// "reload", "debug permissions").
 class RecordingFrame : public Frame {
 public:
     QStringList calls;
@@ -98,10 +119,16 @@ public:
     void selectTab(int cell) override;
     void showProgressScreen(bool shown) override;
     void setProgressText(const QString& text) override;
+    void setProgressWheel(bool spinning) override;
+    void showUninstallDone() override;
     void ShowOverlay(QWidget* panel) override;
     void HideOverlay() override;
     void fillprintmenu(QComboBox* menu) override;
     void InstallStatus(int step) override;
+    void setTabPanel(int value) override;
+    void hideExpertStrip() override;
+    void reloadQueueMenu() override;
+    void checkDebugPermissions() override;
     bool openUrl(const QUrl& url) override;
     void addBackendDeviceRow(const QString& uri) override;
     QString progressText() const { return m_progressText; }

@@ -2,6 +2,7 @@
 
 #include <QAuthenticator>
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -141,22 +142,56 @@ void ProxyHTTPSocket::onProxyAuthenticationRequired(const QNetworkProxy& proxy,
     ++m_credentialsOffered;
 }
 
-Reply ProxyHTTPSocket::Get(const QUrl& url, int timeoutMs) {
+namespace {
+
+bool g_loopbackOnly = false;
+
+bool isLoopbackHost(const QString& host) {
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress a(host);
+    return !a.isNull() && a.isLoopback();
+}
+
+// What one request in flight keeps until its reply has ended.
+struct Pending {
     Reply result;
+    bool timedOut = false;
+    bool tooLong = false;
+    QPointer<QNetworkReply> reply;
+    QTimer deadline;
+};
+
+}  // namespace
+
+void setLoopbackOnly(bool on) {
+    g_loopbackOnly = on;
+}
+
+bool loopbackOnly() {
+    return g_loopbackOnly;
+}
+
+void ProxyHTTPSocket::GetAsync(const QUrl& url, int timeoutMs,
+                               std::function<void(const Reply&)> done) {
     m_authRequests = 0;
     m_credentialsOffered = 0;
-    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
-        result.finished = true;
-        result.error = QNetworkReply::ProtocolUnknownError;
-        result.errorString = QStringLiteral("Only https addresses are requested");
-        return result;
-    }
-    if (!m_proxyValid) {
-        result.finished = true;
-        result.error = QNetworkReply::ProxyNotFoundError;
-        result.errorString = QStringLiteral("The proxy port %1 is not a valid port").arg(m_port);
-        return result;
-    }
+    auto refuse = [&done](QNetworkReply::NetworkError error, const QString& why) {
+        Reply r;
+        r.finished = true;
+        r.error = error;
+        r.errorString = why;
+        if (done) done(r);
+    };
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return refuse(QNetworkReply::ProtocolUnknownError,
+                      QStringLiteral("Only https addresses are requested"));
+    if (!m_proxyValid)
+        return refuse(QNetworkReply::ProxyNotFoundError,
+                      QStringLiteral("The proxy port %1 is not a valid port").arg(m_port));
+    if (g_loopbackOnly &&
+        (!isLoopbackHost(url.host()) || (m_useProxy && !isLoopbackHost(m_address))))
+        return refuse(QNetworkReply::HostNotFoundError,
+                      QStringLiteral("Only loopback addresses are reached in this run"));
 
     QNetworkRequest request(url);
     request.setSslConfiguration(m_ssl);
@@ -165,43 +200,53 @@ Reply ProxyHTTPSocket::Get(const QUrl& url, int timeoutMs) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
 
-    QPointer<QNetworkReply> reply = m_nam->get(request);
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool timedOut = false;
-    bool tooLong = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        result.body += reply->read(kMaxBody + 1 - result.body.size());
-        if (result.body.size() > kMaxBody) {
-            tooLong = true;
-            reply->abort();
+    auto p = std::make_shared<Pending>();
+    p->reply = m_nam->get(request);
+    QNetworkReply* reply = p->reply;
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [p] {
+        p->result.body += p->reply->read(kMaxBody + 1 - p->result.body.size());
+        if (p->result.body.size() > kMaxBody) {
+            p->tooLong = true;
+            p->reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        if (reply) reply->abort();
+    QObject::connect(reply, &QNetworkReply::finished, this, [this, p, done] {
+        p->deadline.stop();
+        if (QNetworkReply* r = p->reply) {
+            if (!p->tooLong && r->bytesAvailable() > 0)
+                p->result.body += r->read(kMaxBody + 1 - p->result.body.size());
+            p->result.error = r->error();
+            p->result.errorString = r->errorString();
+            p->result.httpStatus = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            r->deleteLater();
+        }
+        p->result.finished = !p->timedOut;
+        if (p->tooLong) {
+            p->result.body.truncate(kMaxBody);
+            p->result.error = QNetworkReply::UnknownContentError;
+            p->result.errorString = QStringLiteral("The answer is too long");
+        }
+        p->result.proxyAuthRequests = m_authRequests;
+        if (done) done(p->result);
     });
-    if (timeoutMs > 0) deadline.start(timeoutMs);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
+    p->deadline.setSingleShot(true);
+    QObject::connect(&p->deadline, &QTimer::timeout, reply, [p] {
+        p->timedOut = true;
+        if (p->reply) p->reply->abort();
+    });
+    if (timeoutMs > 0) p->deadline.start(timeoutMs);
+}
 
-    if (reply) {
-        if (!tooLong && reply->bytesAvailable() > 0)
-            result.body += reply->read(kMaxBody + 1 - result.body.size());
-        result.error = reply->error();
-        result.errorString = reply->errorString();
-        result.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        reply->deleteLater();
-    }
-    result.finished = !timedOut;
-    if (tooLong) {
-        result.body.truncate(kMaxBody);
-        result.error = QNetworkReply::UnknownContentError;
-        result.errorString = QStringLiteral("The answer is too long");
-    }
-    result.proxyAuthRequests = m_authRequests;
+Reply ProxyHTTPSocket::Get(const QUrl& url, int timeoutMs) {
+    Reply result;
+    bool ended = false;
+    QEventLoop loop;
+    GetAsync(url, timeoutMs, [&](const Reply& r) {
+        result = r;
+        ended = true;
+        loop.quit();
+    });
+    if (!ended) loop.exec(QEventLoop::ExcludeUserInputEvents);
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QAuthenticator;
@@ -93,6 +94,12 @@ public:
     // no limit). Only https addresses are requested; answers beyond 1 MiB are cut
     // off and reported as an error.
     Reply Get(const QUrl& url, int timeoutMs);
+    // The same request without waiting: done gets the reply once it has ended
+    // (at the time limit at the latest), from the event loop; a request refused
+    // before it is sent (not https, an unusable proxy) is answered at once,
+    // before GetAsync returns. One request at a time per socket; the socket
+    // must outlive it.
+    void GetAsync(const QUrl& url, int timeoutMs, std::function<void(const Reply&)> done);
 
 private:
     void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* auth);
@@ -108,5 +115,11 @@ private:
     int m_authRequests = 0;
     int m_credentialsOffered = 0;
 };
+
+// While on, requests to any host outside 127.0.0.0/8 and "localhost" (or
+// through such a proxy) are refused at once with HostNotFoundError. The test
+// programs turn it on so that nothing they start reaches another machine.
+void setLoopbackOnly(bool on);
+bool loopbackOnly();
 
 }  // namespace ProxyMod

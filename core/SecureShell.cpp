@@ -149,7 +149,8 @@ bool ShellRemove(const QString& path) {
     if (!isSafeTarget(path)) return false;
     const QString clean = QDir::cleanPath(path);
     if (clean == QLatin1String("/") || clean == ov::paths().root()) return false;
-    return doSecureShell({QStringLiteral("/bin/rm"), QStringLiteral("-rf"), path});
+    return doSecureShell(
+        {QStringLiteral("/bin/rm"), QStringLiteral("-rf"), QStringLiteral("--"), path});
 }
 
 bool ShellSetOwner(const QString& path, const QString& ownerAndGroup) {

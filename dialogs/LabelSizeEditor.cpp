@@ -24,23 +24,12 @@ QFont neue(double size = 0, bool bold = false) {
     return ov::controlFont(ov::form::helveticaNeue(), size, bold);
 }
 
-// Even rows on a light grey; the "Default" column parted from the name by a
-// faint dark line and a light one.
 class SizeRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        if (index.row() % 2 == 0) p->fillRect(option.rect, QColor(250, 250, 250));
-        if (index.column() == 3) {
-            p->save();
-            const int x = option.rect.left();
-            p->setPen(QColor(0, 0, 0, 26));
-            p->drawLine(x, option.rect.top(), x, option.rect.bottom());
-            p->setPen(QColor(255, 255, 255, 102));
-            p->drawLine(x + 1, option.rect.top(), x + 1, option.rect.bottom());
-            p->restore();
-        }
+        ov::paintSizeCellBackground(*p, option.rect, index.row(), index.column());
         QStyledItemDelegate::paint(p, option, index);
     }
 };
@@ -53,6 +42,19 @@ constexpr int kBelowButtons = 177 - 148;
 }  // namespace
 
 // ---------------------------------------------------------------- the list
+
+void ov::paintSizeCellBackground(QPainter& g, const QRect& cell, int row, int column) {
+    if (row % 2 == 0) g.fillRect(cell, QColor(250, 250, 250));
+    if (column == 3) {
+        g.save();
+        const int x = cell.left();
+        g.setPen(QColor(0, 0, 0, 26));
+        g.drawLine(x, cell.top(), x, cell.bottom());
+        g.setPen(QColor(255, 255, 255, 102));
+        g.drawLine(x + 1, cell.top(), x + 1, cell.bottom());
+        g.restore();
+    }
+}
 
 SizesListBox::SizesListBox(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(4);

@@ -11,10 +11,19 @@
 #include "dialogs/LabelSizeEditorList.h"
 
 class QAbstractItemModel;
+class QPainter;
+class QRect;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace ov {
+// The background of a cell of a four-column size list: even rows on a light
+// grey; the "Default" column (3) parted from the name by a faint dark line and
+// a light one.
+void paintSizeCellBackground(QPainter& g, const QRect& cell, int row, int column);
+}  // namespace ov
 
 // The four-column size list: Backspace removes the selected row; while a row is
 // selected every other key is swallowed.

@@ -38,6 +38,10 @@ QString SizeEditList::defaultMark() {
     return QStringLiteral("Default");
 }
 
+bool SizeEditList::isSeparator(const LabelSizeRef& size) {
+    return size && size->Name == QLatin1String("-");
+}
+
 SizeEditList::SizeEditList(LabelSizeList& sizes, LabelSizeList& offered, int& defaultIndex)
     : m_sizes(sizes), m_offered(offered), m_default(defaultIndex) {
     m_tags = QList<int>(m_sizes.size(), 0);
@@ -85,7 +89,7 @@ QStringList SizeEditList::popupRows() const {
 }
 
 QString SizeEditList::addOffered(int k) {
-    if (k < 0 || k >= m_offered.size() || !m_offered[k])
+    if (k < 0 || k >= m_offered.size() || !m_offered[k] || isSeparator(m_offered[k]))
         return QStringLiteral("Please choose a label size from the popup menu");
     const LabelSizeRef size = m_offered[k];
     if (!UtilityMod::addSizeUnique(m_sizes, size)) return alreadyListed();

@@ -23,6 +23,9 @@ public:
     static QString addOtherRow();
     // The mark of the default row (cell 3).
     static QString defaultMark();
+    // An offered entry named "-": it parts two families of sizes in the popup
+    // and is never a size of a queue.
+    static bool isSeparator(const UtilityMod::LabelSizeRef& size);
 
     // Works on the queue's sizes, the catalogue sizes on offer and the index of
     // the default size (the module lists unless given others).
@@ -52,7 +55,7 @@ public:
     // Moves offered size k to the end of the queue's sizes (the same object) with
     // the tag k; the only row becomes the default. Returns the message to show
     // when refused (a size with the same page-size keyword is listed already, or
-    // no such offer), empty on success.
+    // no such offer, or a separator), empty on success.
     QString addOffered(int k);
     // Adds a typed size: name as typed (blanks kept), width and height read with
     // locale, millimetres when unit is "mm" (letter case ignored), else inches;

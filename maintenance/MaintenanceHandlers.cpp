@@ -1,48 +1,334 @@
-// The maintenance page's handlers that the page's own actions have not filled
-// yet: each is bound to its control's event and does nothing.
+// The maintenance page's actions: choosing a queue, the test print, the three
+// adjustments, calibrate and reset, the queue status, the internal name, export
+// and import of settings, deleting a queue and uninstalling the driver.
 #include "maintenance/MaintenancePage.h"
 
-void MaintenancePage::maintTestBtn_Action() {}
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QStandardPaths>
 
-void MaintenancePage::maintQueueBtn_Action() {}
+#include "catalogue/Catalogue.h"
+#include "catalogue/LabelSize.h"
+#include "controls/FormControls.h"
+#include "controls/LocalisedControls.h"
+#include "controls/ProgressWheel.h"
+#include "core/Frame.h"
+#include "core/Helpers.h"
+#include "core/InstallPaths.h"
+#include "core/UiHost.h"
+#include "core/WindowState.h"
+#include "dialogs/LabelSizeEditor.h"
+#include "discovery/InstalledPrinters.h"
+#include "maintenance/ExportFile.h"
+#include "maintenance/PrinterCommands.h"
+#include "maintenance/QueueRoads.h"
+#include "maintenance/QueueStatus.h"
+#include "maintenance/QueueViewer.h"
+#include "maintenance/Uninstall.h"
+#include "ppd/PrinterVars.h"
+#include "ppd/QueueName.h"
+#include "ppd/QueueOptionsReader.h"
+#include "queues/TestLabel.h"
+#include "settings/AdvancedSettings.h"
+#include "settings/NetSettings.h"
+#include "settings/PrinterRawSend.h"
+#include "wizard/SetupWizard.h"
 
-void MaintenancePage::maintIntNameBtn_Action() {}
+using UtilityMod::printerVars;
 
-void MaintenancePage::maintDelBtn_Action() {}
+namespace {
 
-void MaintenancePage::uninstBtn_Action() {}
+const char* kSelectFromPopup = "Please select a printer from the popup.";
+const char* kSelectPrinter = "You need to select a printer";
 
-void MaintenancePage::maintAdjDefBtn_Action() {}
-
-void MaintenancePage::maintAdjExtracBtn_Action() {}
-
-void MaintenancePage::maintExportBtn_Action() {}
-
-void MaintenancePage::maintImportBtn_Action() {}
-
-void MaintenancePage::maintAdjPageBtn_Action() {}
-
-void MaintenancePage::maintCalibrateBtn_Action() {}
-
-void MaintenancePage::maintResetPrinterBtn_Action() {}
-
-void MaintenancePage::refrBtn_Action() {}
-
-void MaintenancePage::maintNetBtn_Action() {}
-
-void MaintenancePage::pauseSaveBtn_Action() {}
-
-void MaintenancePage::delChunkSaveBtn_Action() {}
-
-void MaintenancePage::debugChk_Action() {}
-
-void MaintenancePage::sendBtn_Action() {}
-
-void MaintenancePage::sendBtn1_Action() {}
-
-bool MaintenancePage::sendFile_MouseDown() {
-    // The press is taken, so the release of the same click reaches sendFile_MouseUp.
-    return true;
+QString documentsFolder() {
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return d.isEmpty() ? QDir::homePath() : d;
 }
 
-void MaintenancePage::sendFile_MouseUp() {}
+void setEnabled(const QList<QWidget*>& controls, bool on) {
+    for (QWidget* w : controls)
+        if (w) w->setEnabled(on);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- queue selection
+
+QString MaintenancePage::portText() const {
+    const int i = port->currentIndex();
+    return i >= 0 ? port->itemText(i) : QString();
+}
+
+QString MaintenancePage::chosenQueueFile() const {
+    const int i = port->currentIndex();
+    const QString tag = i >= 0 ? port->itemData(i).toString() : QString();
+    return tag.isEmpty() ? portText() : tag;
+}
+
+bool MaintenancePage::portNamesQueue() const {
+    const QString text = portText();
+    return port->currentIndex() >= 0 && !text.isEmpty() &&
+           text.compare(placeholderRow(), Qt::CaseInsensitive) != 0;
+}
+
+void MaintenancePage::port_Change() {
+    const QList<QWidget*> queueBound = {maintTestBtn,    maintAdjDefBtn, maintAdjExtracBtn,
+                                        maintAdjPageBtn, maintDelBtn,    maintExportBtn,
+                                        maintIntNameBtn, maintQueueBtn,  pauseSaveBtn,
+                                        sendBtn,         delChunkSaveBtn};
+    if (!portNamesQueue()) {
+        setEnabled(queueBound, false);
+        // The buttons that act on the printer itself go with the queue.
+        setEnabled({maintResetPrinterBtn, maintCalibrateBtn, maintNetBtn, butMedType}, false);
+        emit portChanged();
+        return;
+    }
+    const QString text = portText();
+    ov::win().gport = port->itemData(port->currentIndex()).toString();
+    ov::win().gname = text;
+    setEnabled(queueBound, true);
+    butMedType->setEnabled(false);
+    emit portChanged();
+    if (ov::frame().selectedTab() != 1 || text.trimmed().isEmpty()) return;
+    if (UtilityMod::getprinteroptions(chosenQueueFile(), QString(), false) != 0) return;
+    delayTxt->setText(printerVars.textOr(QStringLiteral("slowdown")));
+    chunkTxt->setText(printerVars.textOr(QStringLiteral("bufsize")));
+    pauseTxt->setText(printerVars.textOr(QStringLiteral("slowPage"), QStringLiteral("0")));
+    if (!printerVars.HasKey(QStringLiteral("language"))) return;
+    const QString language = printerVars.textOr(QStringLiteral("language"));
+    const ov::LanguageButtons b = ov::languageButtons(language);
+    maintResetPrinterBtn->setEnabled(b.reset);
+    maintCalibrateBtn->setEnabled(b.calibrate);
+    // The network settings are ZPL commands.
+    maintNetBtn->setEnabled(language.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0);
+}
+
+void MaintenancePage::refillPort() {
+    portloader->setVisible(true);
+    ProgressWheelExtension::StartAnimation(portloader);
+    ov::frame().fillprintmenu(port);
+    // The first row becomes the current queue, also when it already was.
+    if (port->count() > 0) {
+        if (port->currentIndex() == 0)
+            port_Change();
+        else
+            port->setCurrentIndex(0);
+    }
+    portloader->setVisible(false);
+    ProgressWheelExtension::StopAnimation(portloader);
+}
+
+void MaintenancePage::refrBtn_Action() {
+    refrBtn->setVisible(false);
+    portloader->setVisible(true);
+    ProgressWheelExtension::StartAnimation(portloader);
+    UtilityMod::GetInstalledPrinters();
+    refillPort();
+    refrBtn->setVisible(true);
+}
+
+void MaintenancePage::maintIntNameBtn_Action() {
+    if (portText().isEmpty()) {
+        ov::ui().message(QString::fromLatin1(kSelectPrinter));
+        return;
+    }
+    ov::ui().message(QStringLiteral("The internal name for ") + ov::win().gname +
+                     QStringLiteral(" is ") + ov::win().gport);
+}
+
+// ---------------------------------------------------------------- reading the queue
+
+bool MaintenancePage::readChosenQueue(const char* blankMessage) {
+    const QString text = portText();
+    if (text.trimmed().isEmpty()) {
+        if (blankMessage) ov::ui().message(QString::fromLatin1(blankMessage));
+        return false;
+    }
+    return UtilityMod::getprinteroptions(chosenQueueFile(), QString(), false) == 0;
+}
+
+// ---------------------------------------------------------------- test print
+
+void MaintenancePage::maintTestBtn_Action() {
+    if (!readChosenQueue(kSelectFromPopup)) return;
+    UtilityMod::PrintTestLabel(ov::testPrintQueue(printerVars), true);
+    ov::ui().pump(1000);
+    ov::showBusySheet(false);
+    ov::frame().SmoothResize(ov::frame().windowWidth(), 563);
+}
+
+// ---------------------------------------------------------------- adjustments
+
+void MaintenancePage::maintAdjDefBtn_Action() {
+    if (!readChosenQueue(kSelectFromPopup)) return;
+    ov::win().retval = 0;
+    if (advancedSettings::showModal() != advancedSettings::Result::Saved) return;
+    ov::rewriteQueue();
+    ov::frame().SmoothResize(ov::frame().windowWidth(), 568);
+}
+
+void MaintenancePage::maintAdjPageBtn_Action() {
+    if (!readChosenQueue(kSelectFromPopup)) return;
+    if (printerVars.Value(QStringLiteral("forceExtrac")).value_or(false).toBool()) {
+        ov::ui().message(QStringLiteral("You cannot edit page sizes for extracted labels"));
+        return;
+    }
+    ov::win().retval = 0;
+    QAbstractItemModel* wizardSizes =
+        wizard && wizard->sizesLst ? wizard->sizesLst->model() : nullptr;
+    if (!editSizesWin::editSizes(wizardSizes, ov::frame().mainWindow())) return;
+    ov::rewriteQueue();
+}
+
+void MaintenancePage::maintAdjExtracBtn_Action() {
+    if (!readChosenQueue(nullptr)) return;
+    if (wizard && wizard->courierPop && wizard->courierPop->count() > 0)
+        wizard->courierPop->setCurrentIndex(0);
+    if (!extractionEditor || !extractionEditor()) return;
+    printerVars.setValue(QStringLiteral("extrac"), true);
+    ov::rewriteQueue();
+}
+
+// ---------------------------------------------------------------- calibrate and reset
+
+void MaintenancePage::sendPrinterCommand(bool calibrate) {
+    if (!readChosenQueue(kSelectFromPopup)) return;
+    ov::showBusySheet(true);
+    const QString language = printerVars.textOr(QStringLiteral("Language"));
+    const auto model = printerVars.Value(QStringLiteral("cupsModel"));
+    const QByteArray bytes =
+        calibrate ? ov::calibrateCommandBytes(language, model && model->toInteger() == 78)
+                  : ov::resetCommandBytes(language);
+    const QString why = ov::sendRawToQueue(ov::win().gport, bytes);
+    ov::ui().pump(1000);
+    ov::showBusySheet(false);
+    if (!why.isEmpty())
+        ov::ui().message(QStringLiteral("The command could not be sent to the printer: ") + why);
+}
+
+void MaintenancePage::maintCalibrateBtn_Action() {
+    sendPrinterCommand(true);
+}
+
+void MaintenancePage::maintResetPrinterBtn_Action() {
+    sendPrinterCommand(false);
+}
+
+void MaintenancePage::maintNetBtn_Action() {
+    NetSettings::showOverlay();
+}
+
+// ---------------------------------------------------------------- queue status
+
+void MaintenancePage::maintQueueBtn_Action() {
+    if (portText().isEmpty()) {
+        ov::ui().message(QString::fromLatin1(kSelectPrinter));
+        return;
+    }
+    portloader->setVisible(true);
+    ProgressWheelExtension::StartAnimation(portloader);
+    const ov::QueueStatus status = ov::readQueueStatus(ov::win().gport);
+    ProgressWheelExtension::StopAnimation(portloader);
+    portloader->setVisible(false);
+    if (!status.read) {
+        ov::ui().message(QStringLiteral("The print queue of %1 could not be read: %2")
+                             .arg(ov::win().gname, status.error));
+        return;
+    }
+    returneddata::showStatus(ov::win().gport, ov::win().gname, status);
+}
+
+// ---------------------------------------------------------------- export and import
+
+void MaintenancePage::maintExportBtn_Action() {
+    const QString text = portText();
+    if (text.isEmpty()) {
+        ov::ui().message(QString::fromLatin1(kSelectPrinter));
+        return;
+    }
+    const QString folder = ov::paths().ppdDir();
+    if (!QFileInfo(folder).isDir()) return;
+    if (!QFileInfo::exists(folder + QLatin1Char('/') +
+                           UtilityMod::ppdFileName(chosenQueueFile()))) {
+        ov::ui().message(QString::fromLatin1(UtilityMod::kNotCompatibleText));
+        return;
+    }
+    if (UtilityMod::getprinteroptions(chosenQueueFile(), QString(), false) != 0) {
+        ov::ui().message(QStringLiteral("Error retrieving settings"));
+        return;
+    }
+    QString why;
+    const QString body =
+        ov::settingsExportText(printerVars, UtilityMod::sizes, UtilityMod::defaultSizeIndex, &why);
+    if (body.isEmpty()) {
+        ov::ui().message(why);
+        return;
+    }
+    QString path =
+        ov::ui().chooseFile(QStringLiteral("Choose a location to save the printer settings"),
+                            documentsFolder() + QLatin1Char('/') +
+                                ov::exportFileName(printerVars.textOr(QStringLiteral("Name"))),
+                            ov::settingsFileFilter(), true);
+    if (path.isEmpty()) return;
+    if (!ov::isSettingsFile(path)) path += QStringLiteral(".PPrf");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body.toUtf8()) < 0 || !file.commit()) {
+        ov::ui().message(QStringLiteral("The settings could not be saved to %1: %2")
+                             .arg(path, file.errorString()));
+        return;
+    }
+    HelperMod::RevealInFinder(path);
+    ov::ui().message(QStringLiteral("Export Successful"));
+}
+
+void MaintenancePage::maintImportBtn_Action() {
+    UtilityMod::LoadModels(nullptr, wizard ? wizard->printerModelPop : nullptr);
+    const QString path = ov::ui().chooseFile(QStringLiteral("Select your printer settings file"),
+                                             documentsFolder() + QStringLiteral("/Printer.PPrf"),
+                                             ov::settingsFileFilter());
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !ov::isSettingsFile(path)) return;
+    QFile file(path);
+    // A settings file is a few kilobytes; anything far larger is none.
+    if (file.size() > 1024 * 1024 || !file.open(QIODevice::ReadOnly)) {
+        ov::ui().message(QStringLiteral("The settings file %1 cannot be read.").arg(path));
+        return;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    if (text.trimmed().isEmpty()) return;
+    const ov::SettingsImport in = ov::parseSettingsExport(text);
+    if (!in.ok) {
+        ov::ui().message(in.error);
+        return;
+    }
+    ov::applySettingsImport(in);
+    emit settingsImported();
+}
+
+// ---------------------------------------------------------------- delete and uninstall
+
+void MaintenancePage::maintDelBtn_Action() {
+    ov::deleteQueueAndRescan(ov::win().gport);
+    refillPort();
+}
+
+void MaintenancePage::uninstBtn_Action() {
+    const int answer = ov::ui().caution(
+        QStringLiteral("Uninstall"),
+        QStringLiteral("Are you sure you wish to uninstall the Ostrevane Thermal Printer Driver?"),
+        {QStringLiteral("Uninstall"), QStringLiteral("Cancel")});
+    if (answer != 0) return;
+    ov::Frame& f = ov::frame();
+    f.setWindowHeight(290);
+    f.setProgressText(ov::uninstallingText());
+    f.showProgressScreen(true);
+    f.setProgressWheel(true);
+    ov::removeDriverFiles();
+    f.setProgressText(ov::completingText());
+    f.setProgressWheel(false);
+    f.setProgressText(ov::uninstallCompleteText());
+    f.showUninstallDone();
+}

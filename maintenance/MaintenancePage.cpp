@@ -10,6 +10,7 @@
 #include "controls/Painting.h"
 #include "controls/ProgressWheel.h"
 #include "core/WindowState.h"
+#include "extraction/ExtracWindow.h"
 
 using namespace ov::form;
 
@@ -19,6 +20,7 @@ MaintenancePage::MaintenancePage(QWidget* form, QWidget* page, QObject* parent)
     createRows();
     createStrip();
     bindEvents();
+    extractionEditor = &ExtracWindow::ModifyExtraction;
 }
 
 QString MaintenancePage::placeholderRow() {
@@ -183,14 +185,4 @@ QList<QWidget*> MaintenancePage::expertStrip() const {
     return {debugLbl,        debugChk, delayLbl, delayTxt,     chunkLbl, chunkTxt,
             delChunkSaveBtn, pauseTxt, pauseLbl, pauseSaveBtn, sendTxt,  sendLbl,
             sendBtn,         sendFile, sendLbl1, sendBtn1};
-}
-
-void MaintenancePage::port_Change() {
-    const int i = port->currentIndex();
-    const QString text = i >= 0 ? port->itemText(i) : QString();
-    if (i >= 0 && !text.isEmpty() && text != placeholderRow()) {
-        ov::win().gport = port->itemData(i).toString();
-        ov::win().gname = text;
-    }
-    emit portChanged();
 }

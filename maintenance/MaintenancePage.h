@@ -6,6 +6,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 #include "controls/FormControls.h"
 
 class LabelT;
@@ -15,6 +17,7 @@ class QCheckBox;
 class QFrame;
 class QLineEdit;
 class QWidget;
+class SetupWizard;
 
 class MaintenancePage : public QObject {
     Q_OBJECT
@@ -85,7 +88,20 @@ public:
     // The sixteen strip controls, in the order the Maintenance step sets them.
     QList<QWidget*> expertStrip() const;
 
-    // The change handler of port: chooses gport/gname, then tells portChanged.
+    // The set-up wizard beside the page (set by the window; may be null): an
+    // import refills its model pop-up, the size editor hands its rows to its size
+    // list, and the extraction adjustment chooses its courier pop-up's first row.
+    SetupWizard* wizard = nullptr;
+
+    // The extraction editor, opened modally from "Adjust Extraction Settings":
+    // true when the person saved (ExtracWindow::ModifyExtraction; tests may set
+    // their own).
+    std::function<bool()> extractionEditor;
+
+    // The change handler of port: when the row names a queue, sets gport/gname
+    // and enables the queue's actions, and (on the Maintenance tab) reads the
+    // queue's settings into the expert fields and the language-bound buttons;
+    // otherwise disables them. Tells portChanged after gport/gname were set.
     void port_Change();
 
     // Handlers of the rows, the band and the strip. A mouse-down handler returns
@@ -118,8 +134,27 @@ public:
 signals:
     // The selection of port has changed (after gport/gname were set).
     void portChanged();
+    // An import put a settings file's settings and sizes into
+    // UtilityMod::printerVars and the size lists: the printer-selection window
+    // takes over from here (connected by whoever shows that window).
+    void settingsImported();
 
 private:
+    // The text of the chosen row ("" when none) and whether it names a queue.
+    QString portText() const;
+    bool portNamesQueue() const;
+    // The name the chosen queue's PPD file goes by: the row's tag (the CUPS
+    // queue, after which the installer names the PPD, also "RUDEV" or
+    // "UPSThermalPrinter"), else the row's text.
+    QString chosenQueueFile() const;
+    // Reads the chosen row's queue into UtilityMod::printerVars; a blank row
+    // shows blankMessage (when given) and reads nothing. True when read.
+    bool readChosenQueue(const char* blankMessage);
+    // Refills port from the installed queues and makes its first row the queue.
+    void refillPort();
+    // Calibrate (true) or reset: the language's command, raw to the queue.
+    void sendPrinterCommand(bool calibrate);
+
     void createRows();
     void createQueueBand();
     void createStrip();

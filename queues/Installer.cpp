@@ -415,16 +415,16 @@ void refreshInstalledQueues() {
 
 namespace UtilityMod {
 
-void Installprinter(int installKind, bool wizard) {
+bool Installprinter(int installKind, bool wizard) {
     using namespace ov;
     const std::optional<InstallCommand> cmd = buildInstallCommand(installKind);
-    if (!cmd) return;
+    if (!cmd) return false;
     const QString queue = cmd->queueName;
 
     RunOptions opt;
     opt.extraEnv << QStringLiteral("LC_ALL=C");
     const CommandResult result = privilegedRunner().run(cmd->argv, opt);
-    if (App::quiter) return;  // the administrator prompt was dismissed: the program is ending
+    if (App::quiter) return false;  // the administrator prompt was dismissed: the program is ending
 
     const QString answer = lpadminAnswer(result);
     const bool accepted = result.ok() && answer.isEmpty();
@@ -432,7 +432,7 @@ void Installprinter(int installKind, bool wizard) {
         const int code = lpadminErrorCode(answer);
         if (code >= 0) {
             ui().message(installFailureMessage(code));
-            return;
+            return false;
         }
         QString shown = answer;
         if (shown.isEmpty()) {
@@ -443,7 +443,7 @@ void Installprinter(int installKind, bool wizard) {
         ui().message(QStringLiteral("An error occurred Code: 99 ") + CR + CR + shown);
         // A refused install stops here; an accepted one with an unknown remark
         // goes on only when the queue really exists.
-        if (!result.ok() || !queueExists(queue)) return;
+        if (!result.ok() || !queueExists(queue)) return false;
     }
     // Accepted: the "-E" of the command has made the queue accept jobs and enabled it.
 
@@ -458,7 +458,7 @@ void Installprinter(int installKind, bool wizard) {
             incalibrate(queue, need(QStringLiteral("Language")));
         }
     } catch (const MissingSetting&) {
-        return;
+        return true;
     }
 
     ui().pump(100);
@@ -473,6 +473,7 @@ void Installprinter(int installKind, bool wizard) {
     } else {
         installStatus(1);
     }
+    return true;
 }
 
 }  // namespace UtilityMod

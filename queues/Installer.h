@@ -18,7 +18,10 @@ namespace UtilityMod {
 // 2 LPR/LPD, 3 IPP, 4 raw socket, 5 Bonjour, 7 SMB, 8 ZSB.
 // wizard: true when the set-up wizard installs a new printer, false for a
 // reinstall from the maintenance page. The PPD (PPDLoc) must already be written.
-void Installprinter(int installKind, bool wizard);
+// True when the queue exists afterwards; false when the install stopped before
+// (no name, a missing setting, lpadmin refused, the administrator prompt
+// dismissed), after its message.
+bool Installprinter(int installKind, bool wizard);
 
 }  // namespace UtilityMod
 

@@ -5,9 +5,13 @@
 #include <QStackedWidget>
 
 #include "controls/LocalisedControls.h"
+#include "core/UiHost.h"
 #include "discovery/BonjourDiscovery.h"
 #include "discovery/SatelitePrinters.h"
 #include "discovery/UsbDiscovery.h"
+#include "extraction/ExtracWindow.h"
+#include "extraction/ExtractionSettings.h"
+#include "settings/MediaType.h"
 
 SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent)
     : QObject(parent), m_host(host), m_build(form) {
@@ -25,6 +29,15 @@ SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent)
     bindKeys();
     connect(PagePanel3, &QStackedWidget::currentChanged, this,
             [this](int) { PagePanel3_Change(); });
+    // Leaving the installing page ends the wait for its test label.
+    connect(PagePanel3, &QStackedWidget::currentChanged, this, [this](int page) {
+        if (page != 15) abandonPrintWait();
+    });
+    showExtractionEditor = [this] {
+        const ov::extraction::EditorEnd end = ExtracWindow::showSharedModal();
+        if (end.wizardPage >= 0) PagePanel3->setCurrentIndex(end.wizardPage);
+    };
+    showMediaType = [](int row, const QString& queue) { setlabeltype::SetWithPrinter(row, queue); };
 }
 
 void SetupWizard::place(QWidget* w, int left, int top, int width, int height) {

@@ -10,12 +10,14 @@
 #include <functional>
 
 #include "controls/FormControls.h"
+#include "dialogs/LabelSizeEditorList.h"
 
 class ButtonBox;
 class LabelT;
 class ProgressWheel;
 class PushButtonT;
 class QCheckBox;
+class QEventLoop;
 class QKeyEvent;
 class QLineEdit;
 class QPainter;
@@ -23,6 +25,10 @@ class QPushButton;
 class QStackedWidget;
 class QWidget;
 class ReachabilityMark;
+namespace ProxyMod {
+class ProxyHTTPSocket;
+struct Reply;
+}  // namespace ProxyMod
 
 class SetupWizard : public QObject {
     Q_OBJECT
@@ -38,6 +44,33 @@ public:
 
     // Places a control given in window coordinates inside its parent.
     void place(QWidget* w, int left, int top, int width, int height);
+
+    // The label-size page for a new queue or label type: no size chosen, no
+    // default, the edition's sizes offered again (the first one chosen in the
+    // menu), or the custom-size entry when the edition offers none.
+    void resetSizeLists();
+
+    // The installing page (15) through the steps of an install or test print:
+    // 0 the wizard's test label has been sent (the question follows), 1 the
+    // install is over (completion page), 2 a test label is being printed,
+    // 3 back to the maintenance page. Other numbers do nothing.
+    void InstallStatus(int step);
+    // How long the printed test label is waited for before the question (ms).
+    int printWaitMs = 10000;
+
+    // Opens the extraction editor for the source-application and courier pages
+    // and waits; its Save, "Extraction not required." and Back move the wizard
+    // (pages 13, 14, 18). Tests put a recorder in.
+    std::function<void()> showExtractionEditor;
+    // Shows the media-type window of colour label printers modally (label-type
+    // row, queue; empty: a temporary queue). setlabeltype::SetWithPrinter unless
+    // replaced.
+    std::function<void(int row, const QString& queue)> showMediaType;
+
+    // The courier list's download has ended (or never started); its rows are in.
+    bool courierListReady() const { return !m_courierLoading; }
+    // Waits with the busy window showing until the courier list is in.
+    void waitForCourierList();
 
     QStackedWidget* PagePanel3 = nullptr;
     QList<QWidget*> wizardPages;  // the 23 pages of PagePanel3
@@ -182,11 +215,6 @@ public:
     };
     PrinterDiscovery discovery;
 
-    // Empties the queue's label sizes and the size list, rebuilds the offered
-    // sizes and the size menu (row k is UtilityMod::defaultSizes[k]; "-" rows
-    // cannot be chosen), or opens the custom-size entry when none is offered.
-    void resetSizeLists();
-
     // The queue-name check of a name field (the queue-name page's and the second
     // one's): refuses an empty name or one with characters other than A-Z, a-z,
     // 0-9, blank, "@" and "-" (cleaning the field), and when an installed queue
@@ -291,6 +319,38 @@ private:
     // Also queues the menu's Open for openControls.
     void bindOpen(PopupMenu* m, Handler h);
     QWidget* page(int i) const { return wizardPages.at(i); }
+
+    // Label sizes.
+    int selectedSizeRow() const;
+    void syncSizeRows();
+    void showSizeEntry(bool custom);
+    void fillSizeOffers();
+    int firstOfferRow() const;
+    // Chooses the first choosable row of sizesPop; runs its change handling
+    // also when the chosen row stays the same (no change since changesBefore).
+    void selectFirstOffer(int changesBefore);
+    void addOfferedSize();
+    void addCustomSize();
+    void removeSizeRow(int row);
+    ov::SizeEditList m_sizeRows;
+
+    // Source application and courier.
+    void switchExtractionOff();
+    void fillCourierList(const ProxyMod::Reply& reply);
+    void useReadyMadeSettings(const QString& courierTag);
+    ProxyMod::ProxyHTTPSocket* m_helpSocket = nullptr;
+    bool m_courierLoading = false;
+    QEventLoop* m_courierWait = nullptr;  // the running wait for the list
+
+    // Install.
+    bool writeAndInstall(int installKind);
+    void installFailed();
+    // Waits printWaitMs for the test label; false when the wait was abandoned.
+    bool waitForPrint();
+    void abandonPrintWait();
+    bool m_installing = false;
+    QEventLoop* m_printWait = nullptr;  // the running wait for the test label
+    bool* m_printWaitAbandoned = nullptr;
 
     QWidget* m_host;
     ov::form::FormBuilder m_build;

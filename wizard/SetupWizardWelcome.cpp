@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/LabelSize.h"
@@ -108,30 +107,6 @@ void writeNewQueueSettings() {
 }
 
 }  // namespace
-
-void SetupWizard::resetSizeLists() {
-    UtilityMod::sizes.clear();
-    sizesLst->setRowCount(0);
-    UtilityMod::SetDefaultLabelSizes();
-    sizesPop->clear();
-    for (const UtilityMod::LabelSizeRef& size : UtilityMod::defaultSizes) {
-        const QString name = size ? size->Name : QString();
-        sizesPop->addRow(name);
-        // A "-" row separates families of sizes: shown, never chosen.
-        if (name == QLatin1String("-"))
-            if (auto* model = qobject_cast<QStandardItemModel*>(sizesPop->model()))
-                if (QStandardItem* item = model->item(sizesPop->count() - 1))
-                    item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
-    }
-    if (!UtilityMod::defaultSizes.isEmpty()) {
-        sizesPop->addRow(QStringLiteral("Add Other Label Size"));
-        sizesPop->setCurrentIndex(0);
-        return;
-    }
-    // Nothing offered: the page opens on the custom-size entry.
-    for (QWidget* w : QList<QWidget*>{widTxt, heiTxt, sizNameFld, measPop}) w->setVisible(true);
-    for (QWidget* w : QList<QWidget*>{sizeCancelBtn, sizesPop, custsizebut}) w->setVisible(false);
-}
 
 void SetupWizard::startNextBtn_Action() {
     resetSizeLists();

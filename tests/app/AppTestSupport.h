@@ -1,12 +1,17 @@
 #pragma once
-// Helpers of the main-window tests: PPD files of installed queues and mouse
-// presses sent straight to a widget.
+// Helpers of the main-window tests: PPD files of installed queues, mouse
+// presses sent straight to a widget, the window opened on the wizard.
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QStackedWidget>
 #include <QWidget>
 
+#include "app/Window1.h"
+#include "core/AppState.h"
 #include "core/InstallPaths.h"
+#include "discovery/InstalledPrinters.h"
+#include "ppd/PrinterVars.h"
 #include "support/TestEnv.h"
 
 namespace apptest {
@@ -40,6 +45,25 @@ inline QString screenshotDir() {
     const QString d = ov::test::buildDir() + "/screenshots";
     QDir().mkpath(d);
     return d;
+}
+
+// The main window made afresh with no queues and default settings, showing the
+// wizard's first page on the Install tab.
+inline Window1* openOnTheWizard() {
+    UtilityMod::InstalledPrinters.clear();
+    UtilityMod::SetPrintSetDefaults();
+    Window1* w = Window1::instance();
+    UtilityMod::MainWindow = w;
+    w->PagePanel3->setCurrentIndex(0);
+    w->mainPanel->setCurrentIndex(1);
+    return w;
+}
+
+// Ends what openOnTheWizard began.
+inline void closeTheWindow() {
+    UtilityMod::MainWindow = nullptr;
+    Window1::destroyInstance();
+    UtilityMod::InstalledPrinters.clear();
 }
 
 }  // namespace apptest

@@ -595,11 +595,13 @@ TEST_F(MainWindow, MenusOpenBeforeTheWindowsOwnOpen) {
           w->wizard->sizesPop, w->wizard->measPop, w->wizard->courierPop})
         EXPECT_TRUE(menu->isOpen()) << menu->objectName().toStdString();
     EXPECT_TRUE(w->MainTabs->isOpen());
-    // Only the connection menu's Open chooses a row (its first, once).
-    for (PopupMenu* menu : w->form->findChildren<PopupMenu*>())
-        EXPECT_EQ(menu->changes(), menu == w->wizard->connectionPop ? 1 : 0)
-            << menu->objectName().toStdString();
-    EXPECT_EQ(w->wizard->measPop->currentText(), "mm");
+    // Only the connection, size and unit menus choose a row as they open, once each.
+    for (PopupMenu* menu : w->form->findChildren<PopupMenu*>()) {
+        const bool chooses = menu == w->wizard->connectionPop || menu == w->wizard->sizesPop ||
+                             menu == w->wizard->measPop;
+        EXPECT_EQ(menu->changes(), chooses ? 1 : 0) << menu->objectName().toStdString();
+    }
+    EXPECT_EQ(w->wizard->measPop->currentText(), "in");
 }
 
 TEST_F(MainWindow, ReturnInstallsOnlyWhileTheInstallPageShows) {

@@ -74,7 +74,7 @@ TEST_F(FileOps, CommandsAreArgvWithTheirRenderedText) {
                                    env.path("src/vusb"), dest},
                                   {"/bin/chmod", "-R", "700", dest + "/vusb"},
                                   {"/bin/chown", "-R", "-h", "root:lpadmin", dest + "/vusb"},
-                                  {"/bin/rm", "-rf", odd}}));
+                                  {"/bin/rm", "-rf", "--", odd}}));
     EXPECT_EQ(fake.runner.renderedCalls().first(),
               "/bin/mkdir -m 755 '" + odd.left(odd.indexOf('\'')) + "'\\''s here; $(x)'");
     EXPECT_EQ(MainMod::modeText(dest + "/vusb"), "700");

@@ -191,8 +191,8 @@ TEST_F(DeployTest, NewerPartInTheBundleIsReplaced) {
          {ov::paths().cupsBackendDir() + "/vusb", ov::paths().driverBackendDir() + "/vusb"}) {
         EXPECT_EQ(ov::test::readFile(installed), newer) << installed.toStdString();
         EXPECT_EQ(modeOf(installed), "755");
-        EXPECT_TRUE(
-            count.fake.renderedCalls().contains(ov::renderCommand({"/bin/rm", "-rf", installed})));
+        EXPECT_TRUE(count.fake.renderedCalls().contains(
+            ov::renderCommand({"/bin/rm", "-rf", "--", installed})));
     }
     EXPECT_EQ(ownerOf(ov::paths().cupsBackendDir() + "/vusb"), "root:root");
     // Only vusb was refreshed (twice) and nothing else copied.

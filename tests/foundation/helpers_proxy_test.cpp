@@ -2,8 +2,12 @@
 // (real loopback servers), and the byte scrambler.
 #include <gtest/gtest.h>
 #include <QAuthenticator>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+
+#include <optional>
 
 #include "core/Proxy.h"
 #include "foundation/helpers_test_servers.h"
@@ -86,17 +90,10 @@ TEST(HelpersProxy, AuthenticationHandler) {
     EXPECT_FALSE(ProxyHTTPSocket("proxy", -1, "a", "b").proxyValid());
 }
 
-class HelpersProxyNet : public ::testing::Test {
+class HelpersProxyNet : public ovtest::WithTlsServer<::testing::Test> {
 protected:
-    static void SetUpTestSuite() { cert = new ovtest::TestCertificate; }
-    static void TearDownTestSuite() {
-        delete cert;
-        cert = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(cert->ok()) << cert->error.toStdString();
-        server = std::make_unique<ovtest::TlsServer>(cert->cert, cert->key);
-        ASSERT_TRUE(server->start());
+        ASSERT_TRUE(startServer()) << cert->error.toStdString();
         ASSERT_TRUE(proxy.start());
     }
     ProxyMod::Reply get(const QString& address, qint64 port, const QString& user,
@@ -106,11 +103,8 @@ protected:
         return socket.Get(QUrl(server->url()), 10000);
     }
 
-    static ovtest::TestCertificate* cert;
-    std::unique_ptr<ovtest::TlsServer> server;
     ovtest::ConnectProxy proxy{"ann", "s3cret"};
 };
-ovtest::TestCertificate* HelpersProxyNet::cert = nullptr;
 
 TEST_F(HelpersProxyNet, RightCredentialsGiveThePageAndAreOnlySentWhenAsked) {
     const ProxyMod::Reply r = get("127.0.0.1", proxy.port(), "ann", "s3cret");
@@ -225,4 +219,43 @@ TEST_F(HelpersProxyNet, ASilentServerEndsAtTheTimeLimit) {
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.error, QNetworkReply::OperationCanceledError) << r.errorString.toStdString();
     EXPECT_TRUE(r.body.isEmpty());
+}
+
+TEST_F(HelpersProxyNet, AnAsynchronousRequestAnswersFromTheEventLoop) {
+    ProxyHTTPSocket socket("", 0, "", "");
+    socket.setSslConfiguration(cert->trusting());
+    std::optional<ProxyMod::Reply> reply;
+    socket.GetAsync(QUrl(server->url()), 10000, [&](const ProxyMod::Reply& r) { reply = r; });
+    EXPECT_FALSE(reply.has_value());  // nothing waited for
+    QElapsedTimer t;
+    t.start();
+    while (!reply && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_TRUE(reply->ok()) << reply->errorString.toStdString();
+    EXPECT_EQ(reply->httpStatus, 200);
+    EXPECT_EQ(reply->body, server->body);
+    // A refusal is answered before GetAsync returns.
+    bool refused = false;
+    socket.GetAsync(QUrl("http://127.0.0.1:1/"), 1000, [&](const ProxyMod::Reply& r) {
+        refused = r.finished && r.error == QNetworkReply::ProtocolUnknownError;
+    });
+    EXPECT_TRUE(refused);
+}
+
+TEST(HelpersProxy, TestProgramsReachOnlyLoopback) {
+    ASSERT_TRUE(ProxyMod::loopbackOnly());
+    ProxyHTTPSocket direct("", 0, "", "");
+    for (const char* url : {"https://www.example.com/", "https://192.0.2.1/", "https://[::2]/"}) {
+        QElapsedTimer t;
+        t.start();
+        const ProxyMod::Reply r = direct.Get(QUrl(url), 30000);
+        EXPECT_TRUE(r.finished) << url;
+        EXPECT_EQ(r.error, QNetworkReply::HostNotFoundError) << url;
+        EXPECT_LT(t.elapsed(), 1000) << url;
+    }
+    // Nor through a proxy elsewhere.
+    ProxyHTTPSocket proxied("192.0.2.1", 3128, "", "");
+    EXPECT_EQ(proxied.Get(QUrl("https://127.0.0.1:1/"), 30000).error,
+              QNetworkReply::HostNotFoundError);
 }

@@ -208,4 +208,25 @@ private:
     QByteArray m_expected;
 };
 
+// A test suite's HTTPS server on loopback: the certificate is made once for the
+// suite, the server afresh for each test (startServer from SetUp).
+template <class Base>
+class WithTlsServer : public Base {
+protected:
+    static void SetUpTestSuite() { cert = new TestCertificate; }
+    static void TearDownTestSuite() {
+        delete cert;
+        cert = nullptr;
+    }
+    // False when the certificate could not be made or the server not started.
+    bool startServer() {
+        if (!cert->ok()) return false;
+        server = std::make_unique<TlsServer>(cert->cert, cert->key);
+        return server->start();
+    }
+
+    static inline TestCertificate* cert = nullptr;
+    std::unique_ptr<TlsServer> server;
+};
+
 }  // namespace ovtest

@@ -54,26 +54,6 @@ QByteArray testPpd(const QString& queue) {
                "*DefaultPaperDimension: w288h432\n*PaperDimension w288h432: \"288 432\"\n");
 }
 
-// Captured jobs of a queue through a backend scheme, oldest first.
-QList<QByteArray> captures(const QString& scheme, const QString& queue, int atLeast,
-                           int timeoutMs = 20000) {
-    QElapsedTimer t;
-    t.start();
-    const QString prefix = scheme + "-" + queue + "-";
-    QStringList hits;
-    do {
-        hits = QDir(CupsServer::captureDir()).entryList({prefix + "*.bin"}, QDir::Files);
-        if (hits.size() >= atLeast) break;
-        QThread::msleep(25);
-    } while (t.elapsed() < timeoutMs);
-    std::sort(hits.begin(), hits.end(), [&](const QString& a, const QString& b) {
-        return a.mid(prefix.size()).chopped(4).toInt() < b.mid(prefix.size()).chopped(4).toInt();
-    });
-    QList<QByteArray> out;
-    for (const QString& h : hits) out << ov::test::readFile(CupsServer::captureDir() + "/" + h);
-    return out;
-}
-
 QString lpstat(const QStringList& args) {
     return CupsServer::tool(QStringList{"lpstat"} + args).outText();
 }
@@ -213,8 +193,8 @@ TEST_F(CupsInstall, UnknownAnswerStillRunsTheFollowingSteps) {
     EXPECT_TRUE(ui.ui.messages.contains(ov::calibrationNotice()));
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(steps, QList<int>({2, 2, 0}));
-    EXPECT_EQ(odd.runner.calls.size(), 1);        // no separate accept or enable
-    EXPECT_EQ(captures("vusb", q, 2).size(), 2);  // calibration and test label
+    EXPECT_EQ(odd.runner.calls.size(), 1);                    // no separate accept or enable
+    EXPECT_EQ(CupsServer::captures("vusb", q, 2).size(), 2);  // calibration and test label
 }
 
 TEST_F(CupsInstall, SecondInstallReplacesTheQueue) {
@@ -311,7 +291,7 @@ TEST_F(CupsInstall, CalibrationAndTestLabelReachThePrinter) {
         steps.clear();
         UtilityMod::Installprinter(1, true);
         EXPECT_EQ(steps, QList<int>({2, 2, 0}));
-        const QList<QByteArray> jobs = captures("vusb", q, 2);
+        const QList<QByteArray> jobs = CupsServer::captures("vusb", q, 2);
         ASSERT_EQ(jobs.size(), 2);
         EXPECT_EQ(jobs[0], c.calibration);
         QByteArray expected;
@@ -339,14 +319,14 @@ TEST_F(CupsInstall, ExtractionTestsPrintTheSampleOrThePagePicture) {
     ov::setSampleFileChooser([&](bool) { UtilityMod::extractionImage = sample; });
     UtilityMod::PrintTestLabel(q, true);
     ov::setSampleFileChooser({});
-    QList<QByteArray> jobs = captures("vusb", q, 1);
+    QList<QByteArray> jobs = CupsServer::captures("vusb", q, 1);
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs[0], pdf);
     EXPECT_TRUE(QFile::exists(sample));
 
     App::pagesextract = 1;
     UtilityMod::PrintTestLabel(q, true);
-    jobs = captures("vusb", q, 2);
+    jobs = CupsServer::captures("vusb", q, 2);
     ASSERT_EQ(jobs.size(), 2);
     EXPECT_EQ(QImage::fromData(jobs[1]).size(), QSize(1725, 2436));
     EXPECT_EQ(steps.mid(steps.size() - 4), QList<int>({2, 3, 2, 3}));
@@ -382,7 +362,7 @@ TEST_F(CupsInstall, TestLabelOfTheChosenSizeAndItsPictureRemoved) {
         });
         UtilityMod::PrintTestLabel(q, true);
         EXPECT_EQ(shown, QStringList({"4 x 6", "2 x 1"}));
-        const QList<QByteArray> jobs = captures("vusb", q, ++n);
+        const QList<QByteArray> jobs = CupsServer::captures("vusb", q, ++n);
         ASSERT_EQ(jobs.size(), n);
         EXPECT_EQ(QImage::fromData(jobs.last()).size(), r.size) << r.answer;
         // The picture was printed from a scratch file that is gone again.

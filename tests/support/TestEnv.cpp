@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QThread>
 
+#include <algorithm>
+
 #include "core/InstallPaths.h"
 
 namespace ov::test {
@@ -66,6 +68,25 @@ CommandResult CupsServer::tool(const QStringList& argv, const QByteArray& input)
     o.timeoutMs = 60000;
     o.keepUiResponsive = false;
     return runCommand(argv, o);
+}
+
+QList<QByteArray> CupsServer::captures(const QString& scheme, const QString& queue, int atLeast,
+                                       int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    const QString prefix = scheme + QLatin1Char('-') + queue + QLatin1Char('-');
+    QStringList hits;
+    do {
+        hits = QDir(captureDir()).entryList({prefix + QStringLiteral("*.bin")}, QDir::Files);
+        if (hits.size() >= atLeast) break;
+        QThread::msleep(25);
+    } while (t.elapsed() < timeoutMs);
+    std::sort(hits.begin(), hits.end(), [&](const QString& a, const QString& b) {
+        return a.mid(prefix.size()).chopped(4).toInt() < b.mid(prefix.size()).chopped(4).toInt();
+    });
+    QList<QByteArray> out;
+    for (const QString& h : hits) out << readFile(captureDir() + QLatin1Char('/') + h);
+    return out;
 }
 
 QByteArray CupsServer::waitForCapture(const QString& prefix, int timeoutMs) {

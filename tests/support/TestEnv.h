@@ -1,6 +1,7 @@
 #pragma once
 // Shared test helpers: the private cupsd, temporary installed trees, scripted UI.
 #include <gtest/gtest.h>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -33,6 +34,10 @@ public:
     static CommandResult tool(const QStringList& argv, const QByteArray& input = {});
     // Waits until a captured job whose name starts with prefix is complete.
     static QByteArray waitForCapture(const QString& prefix, int timeoutMs = 15000);
+    // The jobs a stand-in backend of scheme captured for queue, oldest first,
+    // once there are atLeast of them (or the time is up).
+    static QList<QByteArray> captures(const QString& scheme, const QString& queue, int atLeast,
+                                      int timeoutMs = 20000);
     // Installs a program into the private server's backend folder (0755, owned by
     // root when the tests run as root).
     static bool installBackend(const QString& source, const QString& name);

@@ -10,9 +10,11 @@
 #include <QStackedWidget>
 #include <QtTest/QTest>
 
+#include "catalogue/LabelSize.h"
 #include "controls/ButtonBox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/MakerInfo.h"
+#include "core/AppState.h"
 #include "dialogs/ReachabilityMark.h"
 #include "support/FormTable.h"
 #include "wizard/SetupWizard.h"
@@ -35,14 +37,16 @@ QPair<int, int> pageOf(const QString& page) {
 
 class WizardForm : public formtest::FormTest {
 protected:
+    // Whether the menus' Open events run, as the window runs them once made.
+    virtual bool opened() const { return true; }
     void SetUp() override {
         FormTest::SetUp();
         form->resize(736, 454);
         wizard = new SetupWizard(form.get(), tabPage(0), form.get());
-        // The form as built: the menus are not opened (their Open handlers fill
-        // them), and entering a page runs none of the wizard's entry steps here
+        // Entering a page runs none of the wizard's entry steps here
         // (no printer search, no heights).
         QObject::disconnect(wizard->PagePanel3, nullptr, wizard, nullptr);
+        if (opened()) wizard->openControls();
     }
     void show(const QString& page) {
         const auto [p, sub] = pageOf(page);
@@ -52,9 +56,16 @@ protected:
     }
 
     SetupWizard* wizard = nullptr;
+    ov::test::TempRoot root;  // an install started by a key press writes nothing outside
 };
 
-TEST_F(WizardForm, EveryControlAsTheTableGivesIt) {
+// The form as built, before the menus' Open events fill or choose their rows.
+class WizardFormAsBuilt : public WizardForm {
+protected:
+    bool opened() const override { return false; }
+};
+
+TEST_F(WizardFormAsBuilt, EveryControlAsTheTableGivesIt) {
     const QList<formtest::Row> rows = table();
     ASSERT_EQ(rows.size(), 94);  // pages 0 and 2 to 8 (45 with PagePanel4's), 9 to 22 (49)
     QStringList bad;
@@ -318,7 +329,7 @@ TEST_F(WizardForm, PagesWithoutControlsStayEmptyAndUnshown) {
     EXPECT_EQ(ov::win().retval, 0);
 }
 
-TEST_F(WizardForm, MenusStartAsMadeWithoutChangeEvents) {
+TEST_F(WizardFormAsBuilt, MenusStartAsMadeWithoutChangeEvents) {
     for (PopupMenu* m :
          {wizard->PopupMenu5, wizard->printerModelPop, wizard->sizesPop, wizard->courierPop}) {
         EXPECT_EQ(m->count(), 0) << m->objectName().toStdString();
@@ -376,7 +387,31 @@ TEST_F(WizardForm, OpenEventsRunOnceInTheOrderMade) {
     EXPECT_EQ(opened, (QStringList{"connectionPop", "PopupMenu5", "printerModelPop", "sizesPop",
                                    "measPop", "courierPop"}));
     EXPECT_TRUE(fresh.measPop->isOpen());
-    EXPECT_EQ(fresh.measPop->changes(), 0);
+    EXPECT_EQ(fresh.measPop->changes(), 1);  // its Open chooses inches, once
+}
+
+TEST_F(WizardForm, OpenEventsFillTheSizeUnitAndCourierMenus) {
+    // The sizes of the edition between a first and a last row, the first chosen,
+    // with nothing added to the list.
+    ASSERT_GE(wizard->sizesPop->count(), 2);
+    EXPECT_EQ(wizard->sizesPop->itemText(0), "Choose a label size");
+    EXPECT_EQ(wizard->sizesPop->itemText(wizard->sizesPop->count() - 1), "Add Other Label Size");
+    EXPECT_EQ(wizard->sizesPop->count(), UtilityMod::defaultSizes.size() + 2);
+    EXPECT_EQ(wizard->sizesPop->currentIndex(), 0);
+    EXPECT_EQ(wizard->sizesLst->rowCount(), 0);
+    EXPECT_EQ(App::setupLayer, 0);
+    // Inches until the person changes the unit.
+    EXPECT_EQ(wizard->measPop->currentText(), "in");
+    EXPECT_EQ(wizard->widTxt->placeholderText(), "Width (in)");
+    EXPECT_EQ(wizard->heiTxt->placeholderText(), "Height (in)");
+    // The courier list (the site is not reached from tests: the built-in rows).
+    QStringList couriers;
+    for (int i = 0; i < wizard->courierPop->count(); ++i)
+        couriers << wizard->courierPop->itemText(i);
+    EXPECT_EQ(couriers, (QStringList{"Other Website Or Application", "UPS Website", "eBay Shipping",
+                                     "DPD Website", "Fedex Website", "USPS Website"}));
+    EXPECT_EQ(wizard->courierPop->itemData(1).toString(), "upsi.html");
+    EXPECT_TRUE(frame.calls.isEmpty()) << frame.calls.join(',').toStdString();
 }
 
 TEST_F(WizardForm, ReturnPressesInstallOnlyOnItsPage) {

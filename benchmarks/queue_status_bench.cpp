@@ -1,0 +1,149 @@
+// "Check Queue Status" on a queue holding 200 jobs: the whole read (lpq and
+// lpstat as the user, the listing parsed) beside bare lpq plus lpstat in the same
+// run (goal: at most 1.2 times), and the parsing alone (goal: under 2 ms). The
+// private cupsd needs root; without it only the parsing runs, on a listing made
+// like lpq's.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "core/CommandRunner.h"
+#include "maintenance/QueueStatus.h"
+
+namespace {
+
+const char* kQueue = "ovbenchstatus";
+constexpr int kJobs = 200;
+
+QString g_envFile;
+QString g_script;
+bool g_server = false;
+QString g_lpq;
+QString g_lpstat;
+
+ov::CommandResult tool(const QStringList& argv) {
+    ov::RunOptions o;
+    o.keepUiResponsive = false;
+    return ov::runCommand(argv, o);
+}
+
+// A listing as CUPS's lpq prints it, for runs without the server.
+QString madeListing() {
+    QString text =
+        QString::fromLatin1(kQueue) + QStringLiteral(" is not ready\n") +
+        QStringLiteral("Rank    Owner   Job     File(s)                         Total Size\n");
+    for (int i = 1; i <= kJobs; ++i)
+        text += QStringLiteral("%1 root    %2 %3 %4 bytes\n")
+                    .arg(QStringLiteral("%1th").arg(i), -7)
+                    .arg(i, -7)
+                    .arg(QStringLiteral("Shipping label %1 for order").arg(i), -31)
+                    .arg(1024 + i);
+    return text;
+}
+
+void BM_QueueStatusBesideBareTools(benchmark::State& state) {
+    if (!g_server) {
+        state.SkipWithError("needs root and cupsd (private server not started)");
+        return;
+    }
+    double whole = 0, bare = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const ov::QueueStatus st = ov::readQueueStatus(QString::fromLatin1(kQueue));
+        const qint64 a = t.nsecsElapsed();
+        if (!st.read || st.listing.rows.size() != kJobs + 1) state.SkipWithError("status not read");
+        t.restart();
+        tool({"/usr/bin/lpq", "-P", kQueue});
+        tool({"/usr/bin/lpstat", "-p", kQueue});
+        const qint64 b = t.nsecsElapsed();
+        whole += double(a);
+        bare += double(b);
+        state.SetIterationTime(double(a) / 1e9);
+    }
+    const double ratio = bare > 0 ? whole / bare : 0;
+    state.counters["bare_ms"] = bare / 1e6 / double(state.iterations());
+    state.counters["ratio_to_bare"] = ratio;
+    state.counters["ratio_to_goal"] = ratio / 1.2;
+}
+BENCHMARK(BM_QueueStatusBesideBareTools)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
+
+void BM_QueueStatusParsing(benchmark::State& state) {
+    const QString lpq = g_lpq.isEmpty() ? madeListing() : g_lpq;
+    const QString lpstat = g_lpstat.isEmpty()
+                               ? QStringLiteral("printer ovbenchstatus disabled since x -\n")
+                               : g_lpstat;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const ov::QueueStatus st = ov::queueStatusFrom(QString::fromLatin1(kQueue), lpq, lpstat);
+        // Kept through a const reference: the asm constraint that DoNotOptimize
+        // puts on a writable value has given GCC's optimiser wrong code here.
+        benchmark::DoNotOptimize(st);
+        rows = st.listing.rows.size();
+    }
+    if (rows != kJobs + 1)
+        state.SkipWithError(("listing not parsed: " + std::to_string(rows) + " rows").c_str());
+    state.counters["ratio_to_goal"] = benchmark::Counter(
+        2e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_QueueStatusParsing)->Unit(benchmark::kMicrosecond);
+
+bool startServer(const QString& dir) {
+    if (geteuid() != 0 || !QFileInfo::exists("/usr/sbin/cupsd") || !QFileInfo::exists(g_script))
+        return false;
+    if (!tool({"bash", g_script, "start", g_envFile}).ok()) return false;
+    QFile f(g_envFile);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0) qputenv(line.left(eq).constData(), line.mid(eq + 1));
+    }
+    // A disabled queue on a printer nobody answers, holding the jobs.
+    if (!tool({"/usr/sbin/lpadmin", "-p", kQueue, "-v", "socket://127.0.0.1:9/?snmp=false", "-m",
+               "raw"})
+             .ok() ||
+        !tool({"/usr/sbin/cupsaccept", kQueue}).ok() ||
+        !tool({"/usr/sbin/cupsdisable", kQueue}).ok())
+        return false;
+    const QString file = dir + "/job.txt";
+    QFile job(file);
+    if (!job.open(QIODevice::WriteOnly) || job.write("^XA^XZ\n") < 0) return false;
+    job.close();
+    for (int i = 1; i <= kJobs; ++i)
+        if (!tool({"/usr/bin/lp", "-d", kQueue, "-t", QStringLiteral("Shipping label %1").arg(i),
+                   "-o", "raw", file})
+                 .ok())
+            return false;
+    g_lpq = tool({"/usr/bin/lpq", "-P", kQueue}).outText();
+    g_lpstat = tool({"/usr/bin/lpstat", "-p", kQueue}).outText();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir tree;
+    g_envFile = tree.path() + "/cups.env";
+    g_script =
+        QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/cups-test-server.sh";
+    g_server = startServer(tree.path());
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    if (QFileInfo::exists(g_envFile)) tool({"bash", g_script, "stop", g_envFile});
+    return 0;
+}

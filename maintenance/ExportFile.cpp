@@ -1,0 +1,216 @@
+#include "maintenance/ExportFile.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+#include "catalogue/PrinterModel.h"
+#include "core/Helpers.h"
+#include "maintenance/ExpertOptions.h"
+#include "ppd/LabelSizeName.h"
+#include "ppd/SettingsLines.h"
+
+namespace ov {
+
+using UtilityMod::SettingValue;
+
+namespace {
+
+const QString kField = QStringLiteral("!-!");
+constexpr double kLargestSide = 1000.0;  // inches
+
+// Settings the printer chosen after an import sets; a file never brings them.
+bool connectionKey(const QString& key) {
+    static const char* const keys[] = {"Backend",    "Address",  "QueueName",
+                                       "Connection", "isShared", "DefaultQueue"};
+    for (const char* k : keys)
+        if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool expertKey(const QString& key) {
+    static const char* const keys[] = {"slowdown", "bufsize", "slowPage"};
+    for (const char* k : keys)
+        if (key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool digits(const QString& text, int most) {
+    if (text.isEmpty() || text.size() > most) return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// Text holding a control character (a line end among them) or the size
+// lines' field separator.
+bool lineBreaking(const QString& name) {
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+    return name.contains(kField);
+}
+
+// The value a file's entry gives a key, checked against the key's kind; nullopt
+// when the key is not taken.
+std::optional<SettingValue> taken(const QString& key, const QString& value) {
+    if (key.isEmpty() || connectionKey(key)) return std::nullopt;
+    if (expertKey(key)) {
+        if (!isExpertNumber(value, true)) return std::nullopt;
+        return SettingValue(value);
+    }
+    for (const UtilityMod::SettingDefault& d : UtilityMod::printSetDefaults()) {
+        if (key.compare(QLatin1String(d.key), Qt::CaseInsensitive) != 0) continue;
+        switch (d.value.kind()) {
+            case SettingValue::Kind::Boolean:
+                if (value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                    return SettingValue(true);
+                if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                    return SettingValue(false);
+                return std::nullopt;
+            case SettingValue::Kind::Integer:
+                if (!digits(value, 9)) return std::nullopt;
+                return SettingValue(value.toLongLong());
+            case SettingValue::Kind::Text:
+                if (lineBreaking(value)) return std::nullopt;
+                return SettingValue(value);
+        }
+    }
+    return std::nullopt;
+}
+
+// A width or height of a size line: a decimal number (point or comma) above 0
+// and at most kLargestSide; -1 when it is not one.
+double side(QString text) {
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,6}([.,][0-9]{1,30})?$"));
+    text = text.trimmed();
+    if (!number.match(text).hasMatch()) return -1;
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    const double v = text.toDouble();
+    return v > 0 && v <= kLargestSide ? v : -1;
+}
+
+}  // namespace
+
+QString plainDecimal(double value) {
+    if (!std::isfinite(value)) return QStringLiteral("0");
+    // Ten decimals keep every size exact to far below a printer dot, and drop the
+    // noise of a millimetre size turned into inches (6.000000000000001).
+    QString text = QLocale::c().toString(value, 'f', 10);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString settingsExportText(const UtilityMod::PrinterVarsDict& vars,
+                           const UtilityMod::LabelSizeList& sizes, int defaultIndex,
+                           QString* error) {
+    const QString cr = QStringLiteral("\r");
+    QString text = UtilityMod::MakeQuasiSets(vars, QStringLiteral("\""), cr) + cr + cr;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        const UtilityMod::LabelSizeRef& s = sizes.at(i);
+        if (!s) continue;
+        if (lineBreaking(s->Name)) {
+            if (error)
+                *error =
+                    QStringLiteral("The label size \"%1\" cannot be written to a settings file.")
+                        .arg(QString(s->Name).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+            return QString();
+        }
+        text += s->Name + kField + plainDecimal(s->WidthInches()) + kField +
+                plainDecimal(s->HeightInches()) + kField + QString::number(s->continuous);
+        if (i == defaultIndex) text += kField + QStringLiteral("def");
+        text += cr;
+    }
+    return text;
+}
+
+QString exportFileName(const QString& name) {
+    QString n = name.trimmed();
+    n.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (QChar& c : n)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char('_');
+    return n + QStringLiteral(".PPrf");
+}
+
+QString settingsFileFilter() {
+    return QStringLiteral("Printer Prefs (*.pprf *.PPrf *.PPRF)");
+}
+
+bool isSettingsFile(const QString& path) {
+    return HelperMod::Extension(path).compare(QLatin1String("pprf"), Qt::CaseInsensitive) == 0;
+}
+
+SettingsImport parseSettingsExport(const QString& raw) {
+    SettingsImport in;
+    QString text = raw;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.trimmed().isEmpty()) {
+        in.error = QStringLiteral("The settings file is empty.");
+        return in;
+    }
+
+    for (const auto& [key, value] : UtilityMod::readSettingsLines(text)) {
+        const std::optional<SettingValue> v = taken(key, value);
+        if (v)
+            in.settings.append({key, *v});
+        else
+            in.refused << key;
+    }
+
+    // The size block: after the first empty line, up to the next one.
+    const qsizetype first = text.indexOf(QLatin1String("\n\n"));
+    if (first >= 0) {
+        QString block = text.mid(first + 2);
+        const qsizetype next = block.indexOf(QLatin1String("\n\n"));
+        if (next >= 0) block.truncate(next);
+        int lineNo = 0;
+        for (const QString& line : block.split(QLatin1Char('\n'))) {
+            ++lineNo;
+            if (line.trimmed().isEmpty()) continue;
+            const QStringList f = line.split(kField);
+            const double w = side(f.value(1));
+            const double h = side(f.value(2));
+            const QString contText = f.value(3).trimmed();
+            const bool contOk = f.size() < 4 || contText == QLatin1String("0") ||
+                                contText == QLatin1String("1") || contText == QLatin1String("2");
+            if (f.size() < 3 || f.size() > 5 || !UtilityMod::sizeNameProblem(f.at(0)).isEmpty() ||
+                w < 0 || h < 0 || !contOk) {
+                in.error = QStringLiteral(
+                               "The settings file cannot be used: its label size \"%1\" is not "
+                               "one this program wrote.")
+                               .arg(line.left(80));
+                in.settings.clear();
+                in.sizes.clear();
+                return in;
+            }
+            const UtilityMod::LabelSizeRef size = UtilityMod::makeLabelSize(
+                f.at(0), w, h, f.size() > 3 ? contText.toInt() : 0, false);
+            qsizetype at = in.sizes.size();
+            if (!UtilityMod::addSizeUnique(in.sizes, size)) {
+                for (at = 0; at < in.sizes.size(); ++at)
+                    if (in.sizes.at(at)->InternalName() == size->InternalName()) break;
+            }
+            if (f.size() > 4 && f.at(4).trimmed() == QLatin1String("def") && in.defaultIndex < 0)
+                in.defaultIndex = int(at);
+        }
+    }
+    if (in.defaultIndex < 0 && !in.sizes.isEmpty()) in.defaultIndex = 0;
+    in.ok = true;
+    return in;
+}
+
+void applySettingsImport(const SettingsImport& import) {
+    UtilityMod::SetPrintSetDefaults();
+    for (const auto& [key, value] : import.settings) UtilityMod::printerVars.setValue(key, value);
+    UtilityMod::sizes = import.sizes;
+    UtilityMod::defaultSizeIndex = import.defaultIndex;
+    const QString name = UtilityMod::printerVars.textOr(QStringLiteral("Model"));
+    UtilityMod::PrinterModelRef found;
+    for (const UtilityMod::PrinterModelRef& m : UtilityMod::printerModels)
+        if (m && !name.isEmpty() && m->Model.compare(name, Qt::CaseInsensitive) == 0) found = m;
+    UtilityMod::model = found;
+}
+
+}  // namespace ov

@@ -1,0 +1,31 @@
+#pragma once
+// The two roads on which the maintenance page changes an installed queue: the
+// rewrite every adjustment ends on (its PPD written again from
+// UtilityMod::printerVars and the sizes, its CUPS queue created again under the
+// same name and connection, behind the main window's busy sheet), and deletion.
+#include <QString>
+
+#include "ppd/PrinterVars.h"
+
+namespace ov {
+
+// Shows (and spins) or hides the busy sheet of the main window (ov::win().loader);
+// nothing when there is none.
+void showBusySheet(bool shown);
+
+// MakePPD, then Installprinter with the install kind of the Connection setting
+// and no calibration or test label. When the PPD cannot be written the writer
+// says why and the queue is left as it was (false).
+bool rewriteQueue();
+
+// Deletes queue after the question (UtilityMod::DeletePrinter, which says how it
+// went), then reads the installed queues again whatever the answer was.
+void deleteQueueAndRescan(const QString& queue);
+
+// The CUPS queue a test print from the maintenance page goes to: the one the
+// installer made for these settings (UtilityMod::installedQueueName). As the
+// installer does, settings with an address get Name "UPSThermalPrinter" when UPS
+// is on and Location "Location" when theirs is blank (in memory only).
+QString testPrintQueue(UtilityMod::PrinterVarsDict& vars);
+
+}  // namespace ov

@@ -1,0 +1,75 @@
+// The installer's steps reach the wizard's installing page through the main
+// window: the panel under the tab bar changes while the tab bar keeps its
+// choice, and the return to the maintenance page hides the strip, sets the
+// height and lists the queues again.
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QStackedWidget>
+
+#include <memory>
+
+#include "app/AppTestSupport.h"
+#include "app/Window1.h"
+#include "controls/GridDisplayListbox.h"
+#include "controls/LocalisedControls.h"
+#include "controls/ProgressWheel.h"
+#include "core/AppState.h"
+#include "discovery/InstalledPrinters.h"
+#include "ppd/PrinterVars.h"
+#include "queues/Installer.h"
+#include "wizard/SetupWizard.h"
+
+class InstallStatusWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::resetForTests();
+        root = std::make_unique<ov::test::TempRoot>();
+        w = apptest::openOnTheWizard();
+    }
+    void TearDown() override {
+        apptest::closeTheWindow();
+        root.reset();
+        App::resetForTests();
+    }
+    ov::test::ScopedUi ui;
+    std::unique_ptr<ov::test::TempRoot> root;
+    Window1* w = nullptr;
+};
+
+TEST_F(InstallStatusWindow, AMaintenanceTestPrintShowsThePageAndComesBack) {
+    // The maintenance page in front, the strip shown.
+    w->MainTabs->setSelectedCell(1);
+    w->TabPanel1->setCurrentIndex(2);
+    for (QWidget* s : w->expertStrip()) s->setVisible(true);
+    w->SmoothResize(w->form->width(), 715);
+    ASSERT_TRUE(apptest::writeQueuePpd("DeskLabels", "Desk Labels"));
+
+    ov::installStatus(2);
+    EXPECT_EQ(w->TabPanel1->currentIndex(), 0);
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 15);
+    EXPECT_EQ(w->MainTabs->selectedCell(), 1);
+    EXPECT_TRUE(w->wizard->printInstallSpin->isAnimating());
+
+    ov::installStatus(3);
+    EXPECT_EQ(w->TabPanel1->currentIndex(), 2);
+    EXPECT_EQ(w->MainTabs->selectedCell(), 1);
+    EXPECT_EQ(w->windowHeight(), 563);
+    for (QWidget* s : w->expertStrip()) EXPECT_TRUE(s->isHidden()) << s->objectName().toStdString();
+    EXPECT_EQ(UtilityMod::printerVars.textOr("isInstalling"), "False");
+    // The queue written before the step is in the menu, the small wheel stopped.
+    EXPECT_GE(w->port->findText("Desk Labels"), 0);
+    EXPECT_FALSE(w->refrBtn->isHidden());
+    EXPECT_TRUE(w->portloader->isHidden());
+    EXPECT_FALSE(w->portloader->isAnimating());
+}
+
+TEST_F(InstallStatusWindow, TheWizardsTestEndsOnTheCompletionPage) {
+    w->wizard->printWaitMs = 20;
+    ov::installStatus(2);
+    ov::installStatus(0);
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 15);
+    EXPECT_FALSE(w->wizard->didPrintBtn->isHidden());
+    w->wizard->didPrintBtn->click();
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 16);
+    EXPECT_EQ(w->TabPanel1->currentIndex(), 0);
+}

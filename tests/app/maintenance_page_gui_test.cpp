@@ -1,0 +1,509 @@
+// The maintenance page's actions on the main window: which buttons a chosen
+// queue enables and what its settings put into the expert fields, the internal
+// name, calibrate and reset, export and import of settings, delete, uninstall
+// with its end screen, the adjustments and the expert strip's saves. The CUPS
+// tools and the administrator runner are stood in for here; the private-cupsd
+// tests of the maintenance folder run the real ones.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <memory>
+
+#include "app/AppTestSupport.h"
+#include "app/Window1.h"
+#include "controls/FormControls.h"
+#include "controls/GridDisplayListbox.h"
+#include "controls/LocalisedControls.h"
+#include "controls/ProgressWheel.h"
+#include "core/AppState.h"
+#include "core/Helpers.h"
+#include "core/WindowState.h"
+#include "dialogs/BusyWindow.h"
+#include "dialogs/LabelSizeEditor.h"
+#include "discovery/InstalledPrinters.h"
+#include "maintenance/MaintenancePage.h"
+#include "maintenance/QueueRoads.h"
+#include "maintenance/QueueViewer.h"
+#include "ppd/PrinterVars.h"
+#include "ppd/QueueName.h"
+#include "settings/AdvancedSettings.h"
+#include "settings/PrinterRawSend.h"
+
+namespace {
+
+// A PPD of this program for a queue shown as name, with its settings lines and
+// one 4 x 6 inch size; named after its queue (by default the queue name of name).
+bool writePpd(const QString& name, const QString& settings, const QString& queue = QString()) {
+    const QString q = queue.isEmpty() ? UtilityMod::cupsQueueName(name) : queue;
+    const QString dir = ov::paths().ppdDir();
+    QDir().mkpath(dir);
+    const QString text = QStringLiteral(
+                             "*PPD-Adobe: \"4.3\"\n*PCFileName: \"%1.PPD\"\n"
+                             "*QuasiSet0: \"Name=%2;DPI=203;%3\"\n*PageSet=4x6=10160,15240,0,def\n")
+                             .arg(q, name, settings);
+    return ov::test::writeFile(dir + "/" + q + ".PPD", text.toUtf8());
+}
+
+ov::CommandResult ok() {
+    ov::CommandResult r;
+    r.started = true;
+    r.exitCode = 0;
+    return r;
+}
+
+}  // namespace
+
+class MaintenancePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::resetForTests();
+        App::osver = App::kLinuxOsver;
+        root = std::make_unique<ov::test::TempRoot>();
+        UtilityMod::InstalledPrinters.clear();
+        UtilityMod::SetPrintSetDefaults();
+        // No CUPS answers in these tests: a port nothing listens on.
+        qputenv("CUPS_SERVER", "127.0.0.1:1");
+        ov::setRawSender([this](const QString& q, const QByteArray& b) {
+            sent << qMakePair(q, b);
+            return sendAnswer;
+        });
+        HelperMod::setUrlOpener([this](const QUrl& u) {
+            opened << u;
+            return true;
+        });
+        w = Window1::instance();
+        w->loader = new loadingWin(w);
+        w->loader->hide();
+        m = w->maintenance;
+        w->PagePanel3->setCurrentIndex(0);
+        w->mainPanel->setCurrentIndex(1);
+    }
+    void TearDown() override {
+        if (returneddata::exists()) delete returneddata::instance();
+        Window1::destroyInstance();
+        ov::setRawSender({});
+        HelperMod::setUrlOpener({});
+        qunsetenv("CUPS_SERVER");
+        UtilityMod::InstalledPrinters.clear();
+        root.reset();
+        App::resetForTests();
+    }
+    void clickTab(int index, Qt::KeyboardModifiers held = Qt::NoModifier) {
+        ui.ui.held = held;
+        apptest::press(w->MainTabs, QPoint(index * 240 + 100, 20));
+        ui.ui.held = Qt::NoModifier;
+    }
+    // The three queues of most tests, listed on the Maintenance tab.
+    void threeQueues() {
+        ASSERT_TRUE(writePpd("Zebra Desk",
+                             "Language=Z;slowdown=25;bufsize=4096;slowPage=300;"
+                             "Connection=USB;Backend=vusb://ZX420?serial=K1;"
+                             "Address=ZX420;cupsModel=78"));
+        ASSERT_TRUE(writePpd("Godex Shelf", "Language=EZ;bufsize=512"));
+        ASSERT_TRUE(writePpd("Laser", "Language=LP"));
+        UtilityMod::GetInstalledPrinters();
+        clickTab(1);
+    }
+    void choose(const QString& name) {
+        const int i = m->port->findText(name);
+        ASSERT_GE(i, 0) << name.toStdString();
+        m->port->setCurrentIndex(i);
+    }
+    QStringList enabledActions() const {
+        QStringList on;
+        for (QWidget* b : QList<QWidget*>{
+                 m->maintTestBtn, m->maintAdjDefBtn, m->maintAdjPageBtn, m->maintAdjExtracBtn,
+                 m->maintCalibrateBtn, m->butMedType, m->maintNetBtn, m->maintQueueBtn,
+                 m->maintIntNameBtn, m->maintExportBtn, m->maintImportBtn, m->maintResetPrinterBtn,
+                 m->maintDelBtn, m->uninstBtn, m->pauseSaveBtn, m->delChunkSaveBtn, m->sendBtn})
+            if (b->isEnabled()) on << b->objectName();
+        return on;
+    }
+
+    ov::test::ScopedUi ui;
+    ov::test::ScopedFakeRunner fake;
+    std::unique_ptr<ov::test::TempRoot> root;
+    Window1* w = nullptr;
+    MaintenancePage* m = nullptr;
+    QList<QPair<QString, QByteArray>> sent;
+    QString sendAnswer;
+    QList<QUrl> opened;
+};
+
+TEST_F(MaintenancePageTest, EnableTableFollowsTheChosenQueue) {
+    clickTab(1);
+    EXPECT_FALSE(m->port->isEnabled());
+    EXPECT_EQ(enabledActions(), QStringList({"maintImportBtn", "uninstBtn"}));
+
+    threeQueues();
+    const QStringList general = {
+        "maintTestBtn",  "maintAdjDefBtn",  "maintAdjPageBtn", "maintAdjExtracBtn",
+        "maintQueueBtn", "maintIntNameBtn", "maintExportBtn",  "maintImportBtn",
+        "maintDelBtn",   "uninstBtn",       "pauseSaveBtn",    "delChunkSaveBtn",
+        "sendBtn"};
+    auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    auto with = [&](const QStringList& extra) { return sorted(general + extra); };
+    choose("Zebra Desk");
+    EXPECT_EQ(ov::win().gport, "ZebraDesk");
+    EXPECT_EQ(ov::win().gname, "Zebra Desk");
+    EXPECT_EQ(sorted(enabledActions()),
+              with({"maintCalibrateBtn", "maintNetBtn", "maintResetPrinterBtn"}));
+    EXPECT_EQ(m->delayTxt->text(), "25");
+    EXPECT_EQ(m->chunkTxt->text(), "4096");
+    EXPECT_EQ(m->pauseTxt->text(), "300");
+    w->show();
+    EXPECT_TRUE(w->grab().save(apptest::screenshotDir() + "/maintenance_page_queue.png"));
+
+    choose("Godex Shelf");  // reset only; chunk without delay; no pause: "0"
+    EXPECT_EQ(sorted(enabledActions()), with({"maintResetPrinterBtn"}));
+    EXPECT_EQ(m->delayTxt->text(), "");
+    EXPECT_EQ(m->chunkTxt->text(), "512");
+    EXPECT_EQ(m->pauseTxt->text(), "0");
+
+    choose("Laser");
+    EXPECT_EQ(sorted(enabledActions()), with({}));
+
+    // A queue whose PPD has gone: it is the queue now, but its fields and the
+    // language-bound buttons keep what the last queue gave them.
+    choose("Zebra Desk");
+    ASSERT_TRUE(QFile::remove(ov::paths().ppdDir() + "/GodexShelf.PPD"));
+    choose("Godex Shelf");
+    EXPECT_EQ(ui.ui.messages, QStringList({"This printer is not compatible with this installer"}));
+    EXPECT_EQ(ov::win().gport, "GodexShelf");
+    EXPECT_EQ(m->chunkTxt->text(), "4096");
+    EXPECT_TRUE(m->maintCalibrateBtn->isEnabled());
+
+    // On the Install tab a choice reads nothing.
+    clickTab(0);
+    choose("Laser");
+    EXPECT_EQ(ov::win().gport, "Laser");
+    EXPECT_TRUE(m->maintCalibrateBtn->isEnabled());
+    EXPECT_EQ(m->chunkTxt->text(), "4096");
+    EXPECT_FALSE(m->butMedType->isEnabled());
+}
+
+TEST_F(MaintenancePageTest, RefreshAndInternalName) {
+    threeQueues();
+    choose("Laser");
+    m->maintIntNameBtn->click();
+    EXPECT_EQ(ui.ui.messages.last(), "The internal name for Laser is Laser");
+    choose("Zebra Desk");
+    m->maintIntNameBtn->click();
+    EXPECT_EQ(ui.ui.messages.last(), "The internal name for Zebra Desk is ZebraDesk");
+
+    // Refresh after every PPD has gone: the placeholder, disabled, the queue
+    // buttons off; gport still names the vanished queue.
+    for (const QString& f : QDir(ov::paths().ppdDir()).entryList(QDir::Files))
+        QFile::remove(ov::paths().ppdDir() + "/" + f);
+    m->refrBtn->click();
+    EXPECT_FALSE(m->refrBtn->isHidden());
+    EXPECT_TRUE(m->portloader->isHidden());
+    EXPECT_FALSE(m->port->isEnabled());
+    EXPECT_EQ(m->port->currentText(), MaintenancePage::placeholderRow());
+    EXPECT_EQ(enabledActions(), QStringList({"maintImportBtn", "uninstBtn"}));
+    EXPECT_EQ(ov::win().gport, "ZebraDesk");
+}
+
+TEST_F(MaintenancePageTest, CalibrateAndResetSendTheLanguagesCommand) {
+    threeQueues();
+    choose("Zebra Desk");
+    m->maintCalibrateBtn->click();
+    m->maintResetPrinterBtn->click();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].first, "ZebraDesk");
+    EXPECT_EQ(sent[0].second, QByteArray("\x10"
+                                         "CT~~CD,~CC^~CT~\r\n~JC\r\n\r\n"));
+    EXPECT_EQ(sent[1].second, QByteArray("~JR\r\n"));
+    EXPECT_FALSE(w->loader->isVisible());
+    EXPECT_TRUE(ui.ui.messages.isEmpty());
+    // A refused send is told.
+    sendAnswer = "lpr: The printer or class does not exist.";
+    m->maintResetPrinterBtn->click();
+    EXPECT_EQ(ui.ui.messages,
+              QStringList({"The command could not be sent to the printer: lpr: The printer or "
+                           "class does not exist."}));
+}
+
+TEST_F(MaintenancePageTest, ExportThenImport) {
+    threeQueues();
+    choose("Zebra Desk");
+    const QString file = root->path("home/Zebra Desk.pPrF");
+    ui.ui.fileAnswers = {file};
+    m->maintExportBtn->click();
+    ASSERT_EQ(ui.ui.filePrompts, QStringList({"Choose a location to save the printer settings"}));
+    EXPECT_EQ(ui.ui.messages, QStringList({"Export Successful"}));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), root->path("home"));
+    const QByteArray bytes = ov::test::readFile(file);
+    EXPECT_TRUE(bytes.startsWith("*QuasiSet0: \""));
+    EXPECT_FALSE(bytes.contains('\n'));
+    EXPECT_TRUE(bytes.endsWith("\r\r\r4x6!-!4!-!6!-!0!-!def\r")) << bytes.right(40).toStdString();
+
+    // Import: only a .pprf file, and the connection stays the chosen printer's.
+    QSignalSpy imported(m, &MaintenancePage::settingsImported);
+    ASSERT_TRUE(ov::test::writeFile(root->path("home/a.txt"), bytes));
+    ui.ui.fileAnswers = {root->path("home/a.txt"), QString(), file};
+    m->maintImportBtn->click();
+    m->maintImportBtn->click();
+    EXPECT_EQ(imported.count(), 0);
+    UtilityMod::SetPrintSetDefaults();
+    m->maintImportBtn->click();
+    EXPECT_EQ(imported.count(), 1);
+    EXPECT_EQ(UtilityMod::printerVars.textOr("Name"), "Zebra Desk");
+    EXPECT_EQ(UtilityMod::printerVars.textOr("slowdown"), "25");
+    EXPECT_EQ(UtilityMod::printerVars.textOr("Address"), "");
+    EXPECT_EQ(UtilityMod::printerVars.textOr("Backend"), "vusb");
+    ASSERT_EQ(UtilityMod::sizes.size(), 1);
+    EXPECT_EQ(UtilityMod::defaultSizeIndex, 0);
+    EXPECT_EQ(ui.ui.messages, QStringList({"Export Successful"}));
+}
+
+TEST_F(MaintenancePageTest, DeleteAsksAndRefills) {
+    threeQueues();
+    choose("Laser");
+    ui.ui.answers = {false};
+    m->maintDelBtn->click();
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    EXPECT_EQ(m->port->count(), 3);
+    EXPECT_EQ(m->port->currentIndex(), 0);
+
+    choose("Laser");
+    ui.ui.answers = {true};
+    m->maintDelBtn->click();
+    ASSERT_EQ(fake.runner.calls.size(), 4);
+    EXPECT_EQ(fake.runner.calls[3], QStringList({"/usr/sbin/lpadmin", "-x", "Laser"}));
+    EXPECT_EQ(ui.ui.messages.last(), "Printer deleted");
+    EXPECT_FALSE(QFileInfo::exists(ov::paths().ppdDir() + "/Laser.PPD"));
+    EXPECT_EQ(m->port->count(), 2);
+    EXPECT_EQ(m->port->currentIndex(), 0);
+    EXPECT_EQ(m->port->findText("Laser"), -1);
+}
+
+TEST_F(MaintenancePageTest, UninstallEndsOnItsOwnScreen) {
+    threeQueues();
+    ui.ui.cautionAnswers = {1};
+    m->uninstBtn->click();
+    EXPECT_EQ(ui.ui.cautions,
+              QStringList({"Uninstall\nAre you sure you wish to uninstall the Ostrevane Thermal "
+                           "Printer Driver?"}));
+    EXPECT_EQ(w->mainPanel->currentIndex(), 1);
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+
+    fake.runner.handler = [](const QStringList&) { return ok(); };
+    m->uninstBtn->click();
+    EXPECT_EQ(w->mainPanel->currentIndex(), 0);
+    EXPECT_EQ(w->windowHeight(), 290);
+    EXPECT_TRUE(w->checkingInstallLbl->text().startsWith("Uninstallation Complete"));
+    EXPECT_FALSE(w->unCompBtn->isHidden());
+    EXPECT_TRUE(w->unCompBtn->isEnabled());
+    EXPECT_TRUE(w->loadCanv->isHidden());
+    // Only the PPD folder existed in this tree.
+    EXPECT_EQ(fake.runner.calls,
+              QList<QStringList>({{"/bin/rm", "-rf", "--", ov::paths().ppdDir()}}));
+    w->show();
+    EXPECT_TRUE(w->grab().save(apptest::screenshotDir() + "/maintenance_uninstall_done.png"));
+    w->unCompBtn->click();
+    EXPECT_EQ(ui.ui.quitCode, 0);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), QCoreApplication::applicationDirPath());
+}
+
+TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
+    threeQueues();
+    choose("Zebra Desk");
+    // Cancel in the defaults window: nothing written, nothing run, same height.
+    const QByteArray before = ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD");
+    const int height = w->windowHeight();
+    auto closeWindow = [](bool save) {
+        QTimer::singleShot(0, [save] {
+            advancedSettings* a = advancedSettings::instance();
+            if (save)
+                a->saveBtn_Action();
+            else
+                a->cancelBtn_Action();
+        });
+    };
+    closeWindow(false);
+    m->maintAdjDefBtn->click();
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    EXPECT_EQ(ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD"), before);
+    EXPECT_EQ(w->windowHeight(), height);
+
+    closeWindow(true);
+    m->maintAdjDefBtn->click();
+    EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+    ASSERT_FALSE(fake.runner.calls.isEmpty());
+    const QStringList lpadmin = fake.runner.calls.first();
+    EXPECT_EQ(lpadmin.mid(0, 3), QStringList({"/usr/sbin/lpadmin", "-p", "ZebraDesk"}));
+    EXPECT_EQ(lpadmin.value(lpadmin.indexOf("-v") + 1),
+              "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096");
+    EXPECT_EQ(w->windowHeight(), 568);
+    EXPECT_FALSE(w->loader->isVisible());
+
+    // The size editor opens with the queue's size marked as its default; Cancel
+    // rewrites nothing, Done rewrites the queue without changing the height.
+    auto closeSizes = [](bool done, QString* defaultCell) {
+        QTimer::singleShot(0, [=] {
+            auto* e = qobject_cast<editSizesWin*>(QApplication::activeModalWidget());
+            ASSERT_NE(e, nullptr);
+            ASSERT_EQ(e->sizesLst->topLevelItemCount(), 1);
+            *defaultCell = e->sizesLst->topLevelItem(0)->text(3);
+            if (done)
+                e->doneBtn_Action();
+            else
+                e->cancelBtn_Action();
+        });
+    };
+    fake.runner.calls.clear();
+    w->setWindowHeight(563);
+    QString defaultCell;
+    closeSizes(false, &defaultCell);
+    m->maintAdjPageBtn->click();
+    EXPECT_EQ(defaultCell, "Default");
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    closeSizes(true, &defaultCell);
+    m->maintAdjPageBtn->click();
+    ASSERT_FALSE(fake.runner.calls.isEmpty());
+    EXPECT_EQ(fake.runner.calls.first().mid(0, 3),
+              QStringList({"/usr/sbin/lpadmin", "-p", "ZebraDesk"}));
+    EXPECT_EQ(w->windowHeight(), 563);
+
+    // The extraction editor: nothing written unless it saved; then the queue
+    // cuts labels from pages.
+    fake.runner.calls.clear();
+    m->extractionEditor = [] { return false; };
+    m->maintAdjExtracBtn->click();
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    m->extractionEditor = [] { return true; };
+    m->maintAdjExtracBtn->click();
+    ASSERT_FALSE(fake.runner.calls.isEmpty());
+    EXPECT_TRUE(
+        ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD").contains("extrac=True;"));
+
+    // Sizes of a queue that cuts labels from pages are not edited here.
+    ASSERT_TRUE(writePpd("Cutter", "Language=Z;forceExtrac=True"));
+    UtilityMod::GetInstalledPrinters();
+    m->refrBtn->click();
+    choose("Cutter");
+    m->maintAdjPageBtn->click();
+    EXPECT_EQ(ui.ui.messages, QStringList({"You cannot edit page sizes for extracted labels"}));
+}
+
+TEST_F(MaintenancePageTest, ExpertStripSaves) {
+    ASSERT_TRUE(writePpd("Zebra Desk",
+                         "Language=Z;Connection=USB;Backend=vusb://ZX420?serial=K1;"
+                         "Address=ZX420"));
+    UtilityMod::GetInstalledPrinters();
+    clickTab(1, Qt::AltModifier);
+    EXPECT_EQ(w->windowHeight(), 715);
+    w->show();
+    EXPECT_TRUE(w->grab().save(apptest::screenshotDir() + "/maintenance_page_expert_queue.png"));
+    EXPECT_EQ(m->pauseTxt->text(), "0");
+
+    m->delayTxt->setText("25&Opt=X");
+    m->delChunkSaveBtn->click();
+    EXPECT_EQ(ui.ui.messages,
+              QStringList({"Delay must be a whole number of 0 or more (at most nine digits)."}));
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+
+    m->delayTxt->setText("25");
+    m->chunkTxt->setText("4096");
+    m->delChunkSaveBtn->click();
+    ASSERT_FALSE(fake.runner.calls.isEmpty());
+    const QStringList lpadmin = fake.runner.calls.first();
+    EXPECT_EQ(lpadmin.value(lpadmin.indexOf("-v") + 1),
+              "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096");
+    const QByteArray ppd = ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD");
+    EXPECT_TRUE(ppd.contains("bufsize=4096;"));
+
+    fake.runner.calls.clear();
+    m->pauseTxt->setText("150");
+    m->pauseSaveBtn->click();
+    EXPECT_TRUE(ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD")
+                    .contains("*osvSlowPage: \"150\""));
+    EXPECT_FALSE(fake.runner.calls.isEmpty());
+
+    // The file chooser fills the field and enables its Send; cancelling empties it.
+    ui.ui.fileAnswers = {"/tmp/labels folder/a.zpl"};
+    QTest::mouseClick(m->sendFile, Qt::LeftButton);
+    EXPECT_EQ(ui.ui.filePrompts.last(), "Select a file to upload to the printer");
+    EXPECT_EQ(m->sendFile->text(), "/tmp/labels folder/a.zpl");
+    EXPECT_TRUE(m->sendBtn1->isEnabled());
+    QTest::mouseClick(m->sendFile, Qt::LeftButton);
+    EXPECT_TRUE(m->sendFile->text().isEmpty());
+    EXPECT_FALSE(m->sendBtn1->isEnabled());
+
+    // The network settings of a ZPL printer open over the window.
+    m->maintNetBtn->click();
+    EXPECT_TRUE(w->OverlayCanvas->isVisible());
+    w->HideOverlay();
+}
+
+TEST_F(MaintenancePageTest, QueueStatusThatCannotBeReadOpensNoViewer) {
+    threeQueues();
+    choose("Laser");
+    m->maintQueueBtn->click();
+    ASSERT_EQ(ui.ui.messages.size(), 1);
+    EXPECT_TRUE(ui.ui.messages[0].startsWith("The print queue of Laser could not be read: "))
+        << ui.ui.messages[0].toStdString();
+    EXPECT_FALSE(returneddata::exists());
+    EXPECT_TRUE(m->portloader->isHidden());
+}
+
+TEST_F(MaintenancePageTest, TestPrintEndsAtTheMaintenanceHeight) {
+    threeQueues();
+    clickTab(1, Qt::AltModifier);
+    EXPECT_EQ(w->windowHeight(), 715);
+    choose("Zebra Desk");
+    m->maintTestBtn->click();
+    EXPECT_EQ(w->windowHeight(), 563);
+    EXPECT_FALSE(w->loader->isVisible());
+}
+
+TEST_F(MaintenancePageTest, SalesForceAndUpsQueuesAreFoundByTheirQueueNames) {
+    // The installer names these queues, and so their PPDs, "RUDEV" and
+    // "UPSThermalPrinter" whatever they are called.
+    struct Case {
+        const char* name;
+        const char* settings;
+        const char* queue;
+    };
+    const Case cases[] = {
+        {"Shop Sales", "SalesForce=True;Connection=TCP-IP LPR/LPD;Address=10.0.0.9", "RUDEV"},
+        {"Depot Parcels", "UPS=True;Connection=TCP-IP LPR/LPD;Address=10.0.0.8",
+         "UPSThermalPrinter"},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(writePpd(c.name, QStringLiteral("Language=Z;") + c.settings, c.queue));
+    UtilityMod::GetInstalledPrinters();
+    clickTab(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        sent.clear();
+        ui.ui.messages.clear();
+        choose(c.name);
+        EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+        EXPECT_EQ(ov::win().gport, c.queue);
+        // The test print goes to the same queue.
+        EXPECT_EQ(ov::testPrintQueue(UtilityMod::printerVars), c.queue);
+        EXPECT_TRUE(m->maintCalibrateBtn->isEnabled());
+        m->maintCalibrateBtn->click();
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].first, c.queue);
+        EXPECT_EQ(sent[0].second, QByteArray("~JC\r\n\r\n"));
+        m->maintIntNameBtn->click();
+        EXPECT_EQ(ui.ui.messages.last(),
+                  QStringLiteral("The internal name for %1 is %2").arg(c.name, c.queue));
+    }
+}
