@@ -47,6 +47,7 @@
 #include "ppd/Edition.h"
 #include "ppd/PrinterVars.h"
 #include "queues/Installer.h"
+#include "wizard/PrinterSelWindow.h"
 #include "wizard/SetupWizard.h"
 
 using namespace ov::form;
@@ -324,6 +325,9 @@ void Window1::createMainScreen() {
     StaticText31 = maintenance->StaticText31;
     portloader = maintenance->portloader;
     connect(maintenance, &MaintenancePage::portChanged, this, &Window1::portChanged);
+    // Imported settings are placed onto a printer chosen in the selection window.
+    connect(maintenance, &MaintenancePage::settingsImported, this,
+            [this] { printerSelWindow::showForImport(wizard); });
 
     // The tab bar.
     MainTabs = new GridDisplayListbox(page1);
