@@ -36,6 +36,7 @@
 #include "ppd/QueueName.h"
 #include "settings/AdvancedSettings.h"
 #include "settings/PrinterRawSend.h"
+#include "wizard/PrinterSelWindow.h"
 
 namespace {
 
@@ -258,7 +259,19 @@ TEST_F(MaintenancePageTest, ExportThenImport) {
     m->maintImportBtn->click();
     EXPECT_EQ(imported.count(), 0);
     UtilityMod::SetPrintSetDefaults();
+    // The frame then shows the printer-selection window: cancelled here.
+    bool selectionShown = false;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto* w = qobject_cast<printerSelWindow*>(QApplication::activeModalWidget())) {
+            selectionShown = true;
+            w->cancelBtn->click();
+        }
+    });
+    cancel.start(10);
     m->maintImportBtn->click();
+    cancel.stop();
+    EXPECT_TRUE(selectionShown);
     EXPECT_EQ(imported.count(), 1);
     EXPECT_EQ(UtilityMod::printerVars.textOr("Name"), "Zebra Desk");
     EXPECT_EQ(UtilityMod::printerVars.textOr("slowdown"), "25");

@@ -442,7 +442,7 @@ TEST_F(Selection, HandOverToTheWizardsInstall) {
     int pageAtInstall = -1;
     QString modelAtInstall;
     bool hiddenAtInstall = false;
-    QObject::connect(wizard->addPrinterBtn, &QPushButton::clicked, [&] {
+    QObject::connect(wizard->addPrinterBtn, &QPushButton::pressed, [&] {
         pageAtInstall = page();
         modelAtInstall = wizard->printerModelPop->currentText();
         hiddenAtInstall = !win->isVisible();
