@@ -1,0 +1,252 @@
+// Settings exported by the maintenance page, imported and installed through the
+// printer-selection window against the private cupsd: on a USB printer of the
+// stand-in backends and on a socket printer at a listener on loopback.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "app/AppTestSupport.h"
+#include "app/Window1.h"
+#include "catalogue/LabelSize.h"
+#include "catalogue/PrinterModel.h"
+#include "controls/LocalisedControls.h"
+#include "core/AppState.h"
+#include "core/InstallPaths.h"
+#include "maintenance/ExportFile.h"
+#include "ppd/PrinterVars.h"
+#include "ppd/QueueName.h"
+#include "ppd/SettingsLines.h"
+#include "queues/TestLabel.h"
+#include "support/TestEnv.h"
+#include "wizard/PrinterSelWindow.h"
+#include "wizard/SetupWizard.h"
+
+using ov::test::CupsServer;
+using UtilityMod::printerVars;
+
+namespace {
+
+// A network label printer that takes every connection and drops what it sends.
+class Listener : public QTcpServer {
+public:
+    Listener() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* c = nextPendingConnection()) {
+                connect(c, &QTcpSocket::readyRead, c, [c] { c->readAll(); });
+                connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);
+            }
+        });
+    }
+};
+
+QString lpstat(const QStringList& args) {
+    return CupsServer::tool(QStringList{"lpstat"} + args).outText();
+}
+
+// The settings lines of a PPD as key=value.
+QMap<QString, QString> settingsOf(const QByteArray& ppd) {
+    QMap<QString, QString> out;
+    for (const auto& [k, v] : UtilityMod::readSettingsLines(QString::fromUtf8(ppd))) out[k] = v;
+    return out;
+}
+
+}  // namespace
+
+class ImportInstallCups : public ::testing::Test {
+protected:
+    void SetUp() override {
+        OV_REQUIRE_CUPS();
+        App::resetForTests();
+        App::osver = App::kLinuxOsver;
+        App::driverType = "Zevoviv";
+        root = std::make_unique<ov::test::TempRoot>();
+        // cupsd runs the PPD's filter as lp from the installed tree: every folder
+        // on the way readable, the filter root's own.
+        QDir().mkpath(ov::paths().driverFiltersDir());
+        for (QString d = ov::paths().driverFiltersDir(); d.size() >= root->path("").size() - 1;
+             d = QFileInfo(d).path())
+            QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::ExeOther);
+        const QString filter = ov::paths().driverFiltersDir() + "/" + UtilityMod::rasterName;
+        ASSERT_TRUE(QFile::copy(ov::test::sourceDir() + "/driver/filters/passthrough.sh", filter));
+        QFile::setPermissions(filter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::ExeOther);
+        QDir().mkpath(ov::paths().ppdDir());
+        ASSERT_TRUE(CupsServer::useStandInBackends(fixtures.path()));
+        w = apptest::openOnTheWizard();
+        w->wizard->printWaitMs = 50;
+        w->wizard->showExtractionEditor = [] { ADD_FAILURE() << "no extraction here"; };
+        // The test label is printed on the first size.
+        ov::setTestSizeChooser([](const QStringList&) { return QStringLiteral("0"); });
+        // The catalogue's model of the exported settings.
+        model = std::make_shared<UtilityMod::PrinterModel>("ZX420");
+        UtilityMod::printerModels = {model};
+        w->wizard->printerModelPop->clear();
+        w->wizard->printerModelPop->addItem(model->Model, QVariant::fromValue(model));
+    }
+    void TearDown() override {
+        ov::setTestSizeChooser({});
+        CupsServer::stopUsingStandInBackends();
+        apptest::closeTheWindow();
+        UtilityMod::sizes.clear();
+        UtilityMod::model.reset();
+        UtilityMod::printerModels.clear();
+        root.reset();
+        App::resetForTests();
+    }
+
+    // A queue's settings as the maintenance page exports them, with a connection
+    // and a shared flag of another printer, written to a file and imported.
+    void importExportedSettings() {
+        UtilityMod::SetPrintSetDefaults();
+        printerVars.setValue("Name", "Exported Queue");
+        printerVars.setValue("Model", "ZX420");
+        printerVars.setValue("Language", "Z");
+        printerVars.setValue("Type", "DT");
+        printerVars.setValue("Location", "Dispatch bench");
+        printerVars.setValue("checkOutOfPaper", true);
+        printerVars.setValue("over", 2);
+        printerVars.setValue("darkThreshold", "150");
+        printerVars.setValue("Connection", "Bonjour");
+        printerVars.setValue("Backend", "ddri://10.9.0.7:9100/?name=old");
+        printerVars.setValue("Address", "Old Printer @ elsewhere");
+        printerVars.setValue("isShared", true);
+        const UtilityMod::LabelSizeList sizes = {
+            UtilityMod::makeLabelSize("4x6", 4, 6, 0, false),
+            UtilityMod::makeLabelSize("2.25x1.25", 2.25, 1.25, 0, false)};
+        QString error;
+        const QString text = ov::settingsExportText(printerVars, sizes, 1, &error);
+        ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+        const QString file = exportDir.path() + "/" + ov::exportFileName("Exported Queue");
+        ASSERT_TRUE(ov::test::writeFile(file, text.toUtf8()));
+        exported = {sizes[0]->InternalName(), sizes[1]->InternalName()};
+
+        // What the import reads back, over settings of another kind of install.
+        UtilityMod::SetPrintSetDefaults();
+        UtilityMod::sizes.clear();
+        const ov::SettingsImport in =
+            ov::parseSettingsExport(QString::fromUtf8(ov::test::readFile(file)));
+        ASSERT_TRUE(in.ok) << in.error.toStdString();
+        ov::applySettingsImport(in);
+        ASSERT_EQ(UtilityMod::model, model);
+        // The file says the printer was shared; whatever the import left, the
+        // window sets sharing for the chosen printer.
+        printerVars.setValue("isShared", true);
+    }
+
+    // Runs the window as the frame shows it after an import, driving its steps
+    // with steps once it is up.
+    void runSelection(const std::function<void(printerSelWindow*)>& steps) {
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* sel = qobject_cast<printerSelWindow*>(QApplication::activeModalWidget());
+            if (!sel || ran) return;
+            ran = true;
+            poll.stop();
+            steps(sel);
+            if (sel->isVisible()) sel->reject();
+        });
+        poll.start();
+        printerSelWindow::showForImport(w->wizard);
+        EXPECT_TRUE(ran);
+    }
+
+    // The new queue carries the imported settings and sizes and is not shared.
+    void expectImportedQueue(const QString& q) {
+        const QByteArray ppd = ov::test::readFile(CupsServer::serverRoot() + "/ppd/" + q + ".ppd");
+        ASSERT_FALSE(ppd.isEmpty());
+        const QMap<QString, QString> s = settingsOf(ppd);
+        EXPECT_EQ(s.value("Model"), "ZX420");
+        EXPECT_EQ(s.value("Location"), "Dispatch bench");
+        EXPECT_EQ(s.value("checkOutOfPaper"), "True");
+        EXPECT_EQ(s.value("over"), "2");
+        EXPECT_EQ(s.value("darkThreshold"), "150");
+        EXPECT_EQ(s.value("isShared"), "False");
+        EXPECT_FALSE(ppd.contains("*APRemoteQueueID")) << "installed as a shared printer";
+        const QString sizes = CupsServer::tool({"lpoptions", "-p", q, "-l"}).outText();
+        EXPECT_TRUE(sizes.contains(" " + exported[0])) << sizes.toStdString();
+        EXPECT_TRUE(sizes.contains(" *" + exported[1])) << sizes.toStdString();
+    }
+
+    ov::test::ScopedUi ui;
+    std::unique_ptr<ov::test::TempRoot> root;
+    QTemporaryDir fixtures;
+    QTemporaryDir exportDir;
+    Window1* w = nullptr;
+    UtilityMod::PrinterModelRef model;
+    QStringList exported;  // the internal names of the exported sizes, default last
+};
+
+TEST_F(ImportInstallCups, OnAStandInUsbPrinter) {
+    ASSERT_TRUE(CupsServer::writeDevices(fixtures.path(), "vusb",
+                                         "direct vusb://Zevoviv/ZX420?serial=IM1 \"Zevoviv ZX420\" "
+                                         "\"ZX420\" \"MFG:Zevoviv;MDL:ZX420;\" \"\"\n"));
+    importExportedSettings();
+    const QString name = "ovimp Usb";
+    runSelection([&](printerSelWindow* sel) {
+        sel->connectionPop->setCurrentText("USB Connected Printer");
+        sel->nextBtn->click();
+        ASSERT_EQ(sel->MainTabs->currentIndex(), 1) << ui.ui.messages.join('|').toStdString();
+        ASSERT_EQ(sel->printerPop->currentText(), "Zevoviv ZX420 - Using Ostrevane Backend");
+        sel->nextBtn1->click();
+        ASSERT_EQ(sel->MainTabs->currentIndex(), 2);
+        sel->TextField3->setText(name);
+        sel->nextBtn2->click();
+        ASSERT_EQ(sel->MainTabs->currentIndex(), 3);
+        sel->addPrinterBtn->click();
+    });
+    const QString q = UtilityMod::cupsQueueName(name);
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 15) << ui.ui.messages.join('|').toStdString();
+    EXPECT_TRUE(lpstat({"-v", q}).trimmed().startsWith("device for " + q +
+                                                       ": vusb://Zevoviv/ZX420?serial=IM1"))
+        << lpstat({"-v"}).toStdString() << q.toStdString();
+    expectImportedQueue(q);
+    CupsServer::tool({"lpadmin", "-x", q});
+}
+
+TEST_F(ImportInstallCups, OnASocketPrinterAtALoopbackListener) {
+    Listener printer;
+    ASSERT_TRUE(printer.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(printer.serverPort());
+    importExportedSettings();
+    const QString name = "ovimp Socket";
+    runSelection([&](printerSelWindow* sel) {
+        sel->connectionPop->setCurrentText("Network Connected Printer");
+        sel->nextBtn->click();
+        ASSERT_EQ(sel->MainTabs->currentIndex(), 1);
+        sel->PopupMenu1->setCurrentText("HP Jet Direct - RAW");
+        sel->TextField2->setText("127.0.0.1");
+        sel->TextField1->setText(port);
+        sel->CheckBox1->setChecked(false);
+        sel->nextBtn1->click();
+        ASSERT_EQ(sel->MainTabs->currentIndex(), 2)
+            << (ui.ui.messages + ui.ui.cautions).join('|').toStdString();
+        sel->TextField3->setText(name);
+        sel->nextBtn2->click();
+        ASSERT_EQ(sel->MainTabs->currentIndex(), 3);
+        sel->addPrinterBtn->click();
+    });
+    const QString q = UtilityMod::cupsQueueName(name);
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 15) << ui.ui.messages.join('|').toStdString();
+    EXPECT_TRUE(
+        lpstat({"-v", q}).trimmed().startsWith("device for " + q + ": socket://127.0.0.1:" + port))
+        << lpstat({"-v"}).toStdString() << q.toStdString();
+    expectImportedQueue(q);
+    CupsServer::tool({"lpadmin", "-x", q});
+}
