@@ -3,6 +3,8 @@
 // presses sent straight to a widget, the window opened on the wizard.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QWidget>
@@ -57,6 +59,21 @@ inline Window1* openOnTheWizard() {
     w->PagePanel3->setCurrentIndex(0);
     w->mainPanel->setCurrentIndex(1);
     return w;
+}
+
+// Puts the pass-through filter under the installed tree's filter name, where
+// cupsd runs it as lp: every folder from rootPath down readable and searchable.
+inline bool installPassthroughFilter(const QString& rootPath) {
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::ExeOther;
+    const QString dir = ov::paths().driverFiltersDir();
+    QDir().mkpath(dir);
+    for (QString d = dir; d.size() >= rootPath.size() - 1; d = QFileInfo(d).path())
+        QFile::setPermissions(d, open);
+    const QString filter = dir + "/" + UtilityMod::rasterName;
+    return QFile::copy(ov::test::sourceDir() + "/driver/filters/passthrough.sh", filter) &&
+           QFile::setPermissions(filter, open);
 }
 
 // Ends what openOnTheWizard began.

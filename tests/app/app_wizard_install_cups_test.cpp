@@ -97,19 +97,7 @@ protected:
         App::osver = App::kLinuxOsver;
         App::driverType = "Zevoviv";
         root = std::make_unique<ov::test::TempRoot>();
-        // cupsd runs the PPD's filter as lp from the installed tree: every folder
-        // on the way readable, the filter root's own.
-        QDir().mkpath(ov::paths().driverFiltersDir());
-        for (QString d = ov::paths().driverFiltersDir(); d.size() >= root->path("").size() - 1;
-             d = QFileInfo(d).path())
-            QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                         QFile::ExeOther);
-        const QString filter = ov::paths().driverFiltersDir() + "/" + UtilityMod::rasterName;
-        ASSERT_TRUE(QFile::copy(ov::test::sourceDir() + "/driver/filters/passthrough.sh", filter));
-        QFile::setPermissions(filter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                          QFile::ExeOther);
+        ASSERT_TRUE(apptest::installPassthroughFilter(root->path("")));
         QDir().mkpath(ov::paths().ppdDir());
         w = apptest::openOnTheWizard();
         w->wizard->printWaitMs = 50;

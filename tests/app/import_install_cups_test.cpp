@@ -72,19 +72,7 @@ protected:
         App::osver = App::kLinuxOsver;
         App::driverType = "Zevoviv";
         root = std::make_unique<ov::test::TempRoot>();
-        // cupsd runs the PPD's filter as lp from the installed tree: every folder
-        // on the way readable, the filter root's own.
-        QDir().mkpath(ov::paths().driverFiltersDir());
-        for (QString d = ov::paths().driverFiltersDir(); d.size() >= root->path("").size() - 1;
-             d = QFileInfo(d).path())
-            QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                         QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                         QFile::ExeOther);
-        const QString filter = ov::paths().driverFiltersDir() + "/" + UtilityMod::rasterName;
-        ASSERT_TRUE(QFile::copy(ov::test::sourceDir() + "/driver/filters/passthrough.sh", filter));
-        QFile::setPermissions(filter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                          QFile::ExeOther);
+        ASSERT_TRUE(apptest::installPassthroughFilter(root->path("")));
         QDir().mkpath(ov::paths().ppdDir());
         ASSERT_TRUE(CupsServer::useStandInBackends(fixtures.path()));
         w = apptest::openOnTheWizard();
@@ -107,6 +95,25 @@ protected:
         UtilityMod::printerModels.clear();
         root.reset();
         App::resetForTests();
+    }
+
+    // Step 3 and 4 of the selection window: the queue's name, then the install.
+    void nameAndInstall(printerSelWindow* sel, const QString& name) {
+        sel->TextField3->setText(name);
+        sel->nextBtn2->click();
+        ASSERT_EQ(sel->MainTabs->currentIndex(), 3);
+        sel->addPrinterBtn->click();
+    }
+
+    // The wizard ended on its installing page with the queue of name on the
+    // chosen device, carrying the imported settings; the queue is then removed.
+    void expectInstalledAt(const QString& name, const QString& deviceUri) {
+        const QString q = UtilityMod::cupsQueueName(name);
+        EXPECT_EQ(w->PagePanel3->currentIndex(), 15) << ui.ui.messages.join('|').toStdString();
+        EXPECT_TRUE(lpstat({"-v", q}).trimmed().startsWith("device for " + q + ": " + deviceUri))
+            << lpstat({"-v"}).toStdString() << q.toStdString();
+        expectImportedQueue(q);
+        CupsServer::tool({"lpadmin", "-x", q});
     }
 
     // A queue's settings as the maintenance page exports them, with a connection
@@ -206,18 +213,9 @@ TEST_F(ImportInstallCups, OnAStandInUsbPrinter) {
         ASSERT_EQ(sel->printerPop->currentText(), "Zevoviv ZX420 - Using Ostrevane Backend");
         sel->nextBtn1->click();
         ASSERT_EQ(sel->MainTabs->currentIndex(), 2);
-        sel->TextField3->setText(name);
-        sel->nextBtn2->click();
-        ASSERT_EQ(sel->MainTabs->currentIndex(), 3);
-        sel->addPrinterBtn->click();
+        nameAndInstall(sel, name);
     });
-    const QString q = UtilityMod::cupsQueueName(name);
-    EXPECT_EQ(w->PagePanel3->currentIndex(), 15) << ui.ui.messages.join('|').toStdString();
-    EXPECT_TRUE(lpstat({"-v", q}).trimmed().startsWith("device for " + q +
-                                                       ": vusb://Zevoviv/ZX420?serial=IM1"))
-        << lpstat({"-v"}).toStdString() << q.toStdString();
-    expectImportedQueue(q);
-    CupsServer::tool({"lpadmin", "-x", q});
+    expectInstalledAt(name, "vusb://Zevoviv/ZX420?serial=IM1");
 }
 
 TEST_F(ImportInstallCups, OnASocketPrinterAtALoopbackListener) {
@@ -237,16 +235,7 @@ TEST_F(ImportInstallCups, OnASocketPrinterAtALoopbackListener) {
         sel->nextBtn1->click();
         ASSERT_EQ(sel->MainTabs->currentIndex(), 2)
             << (ui.ui.messages + ui.ui.cautions).join('|').toStdString();
-        sel->TextField3->setText(name);
-        sel->nextBtn2->click();
-        ASSERT_EQ(sel->MainTabs->currentIndex(), 3);
-        sel->addPrinterBtn->click();
+        nameAndInstall(sel, name);
     });
-    const QString q = UtilityMod::cupsQueueName(name);
-    EXPECT_EQ(w->PagePanel3->currentIndex(), 15) << ui.ui.messages.join('|').toStdString();
-    EXPECT_TRUE(
-        lpstat({"-v", q}).trimmed().startsWith("device for " + q + ": socket://127.0.0.1:" + port))
-        << lpstat({"-v"}).toStdString() << q.toStdString();
-    expectImportedQueue(q);
-    CupsServer::tool({"lpadmin", "-x", q});
+    expectInstalledAt(name, "socket://127.0.0.1:" + port);
 }
