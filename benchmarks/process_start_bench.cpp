@@ -75,6 +75,8 @@ void BM_ProgramStartBesideBareWindow(benchmark::State& state) {
     app.insert(QStringLiteral("OSTREVANE_SATELLITE_PORT"),
                QString::number(40000 + (::getpid() % 20000)));
     app.insert(QStringLiteral("OSTREVANE_QUIT_WHEN_READY"), QStringLiteral("1"));
+    // Downloads the program starts (the courier list) stay on this machine.
+    app.insert(QStringLiteral("OSTREVANE_LOOPBACK_ONLY"), QStringLiteral("1"));
     // The first start of each (not measured) fills the disk cache.
     if (timedStart(utility, app) < 0 || timedStart(bare, env) < 0) {
         state.SkipWithError("a first start failed");

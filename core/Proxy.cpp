@@ -1,6 +1,7 @@
 #include "core/Proxy.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QLocale>
@@ -8,10 +9,14 @@
 #include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSslSocket>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace ProxyMod {
 
@@ -93,9 +98,7 @@ ProxyHTTPSocket::ProxyHTTPSocket(const QString& address, qint64 port, const QStr
       m_port(port),
       m_username(username),
       m_password(password),
-      m_ssl(QSslConfiguration::defaultConfiguration()),
       m_nam(new QNetworkAccessManager(this)) {
-    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     // An empty address or port 0 (the values at program start) means no proxy.
     m_useProxy = !address.isEmpty() && port != 0;
     m_proxyValid = !m_useProxy || (port > 0 && port <= 65535);
@@ -111,9 +114,15 @@ ProxyHTTPSocket::ProxyHTTPSocket(const QString& address, qint64 port, const QStr
 
 ProxyHTTPSocket::~ProxyHTTPSocket() = default;
 
+QSslConfiguration ProxyHTTPSocket::sslConfiguration() const {
+    QSslConfiguration config = m_ssl ? *m_ssl : QSslConfiguration::defaultConfiguration();
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return config;
+}
+
 void ProxyHTTPSocket::setSslConfiguration(const QSslConfiguration& config) {
     m_ssl = config;
-    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_ssl->setPeerVerifyMode(QSslSocket::VerifyPeer);
 }
 
 bool ProxyHTTPSocket::ProxyAuthenticationRequired(
@@ -150,6 +159,45 @@ bool isLoopbackHost(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
     const QHostAddress a(host);
     return !a.isNull() && a.isLoopback();
+}
+
+// Loading the TLS library and reading the system's settings is a noticeable wait
+// of its own: it is done once, on a worker thread, and the first requests wait
+// for it there instead of holding up the window.
+std::atomic<bool> g_tlsLoaded{false};
+bool g_tlsLoading = false;  // interface thread only
+
+QList<std::pair<QPointer<QObject>, std::function<void()>>>& tlsWaiters() {
+    static QList<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
+    return waiters;
+}
+
+// Runs fn on the interface thread once TLS is ready (at once when it is), unless
+// context has gone by then.
+void whenTlsLoaded(QObject* context, std::function<void()> fn) {
+    if (g_tlsLoaded.load()) return fn();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        QSslSocket::supportsSsl();
+        g_tlsLoaded = true;
+        return fn();
+    }
+    tlsWaiters().append({QPointer<QObject>(context), std::move(fn)});
+    if (g_tlsLoading) return;
+    g_tlsLoading = true;
+    QThreadPool::globalInstance()->start([app] {
+        QSslSocket::supportsSsl();
+        QSslConfiguration::defaultConfiguration();
+        g_tlsLoaded = true;
+        QMetaObject::invokeMethod(
+            app,
+            [] {
+                const auto waiters = std::exchange(tlsWaiters(), {});
+                for (const auto& [context, fn] : waiters)
+                    if (context) fn();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // What one request in flight keeps until its reply has ended.
@@ -192,9 +240,13 @@ void ProxyHTTPSocket::GetAsync(const QUrl& url, int timeoutMs,
         (!isLoopbackHost(url.host()) || (m_useProxy && !isLoopbackHost(m_address))))
         return refuse(QNetworkReply::HostNotFoundError,
                       QStringLiteral("Only loopback addresses are reached in this run"));
+    whenTlsLoaded(this, [this, url, timeoutMs, done] { send(url, timeoutMs, done); });
+}
 
+void ProxyHTTPSocket::send(const QUrl& url, int timeoutMs,
+                           const std::function<void(const Reply&)>& done) {
     QNetworkRequest request(url);
-    request.setSslConfiguration(m_ssl);
+    request.setSslConfiguration(sslConfiguration());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAuthenticator;
 class QNetworkAccessManager;
@@ -85,8 +86,10 @@ public:
     bool usesProxy() const { return m_useProxy; }
     bool proxyValid() const { return m_proxyValid; }
 
-    // The TLS settings of the requests (peer verification always stays on).
-    QSslConfiguration sslConfiguration() const { return m_ssl; }
+    // The TLS settings of the requests (peer verification always stays on). The
+    // system's settings are read at the first request that needs them: loading
+    // the TLS library is a noticeable wait, so a socket only made costs nothing.
+    QSslConfiguration sslConfiguration() const;
     void setSslConfiguration(const QSslConfiguration& config);
 
     // GET of an https address; waits at most timeoutMs for the whole answer in a
@@ -102,6 +105,7 @@ public:
     void GetAsync(const QUrl& url, int timeoutMs, std::function<void(const Reply&)> done);
 
 private:
+    void send(const QUrl& url, int timeoutMs, const std::function<void(const Reply&)>& done);
     void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* auth);
 
     QString m_address;
@@ -110,7 +114,7 @@ private:
     QString m_password;
     bool m_useProxy = false;
     bool m_proxyValid = true;
-    QSslConfiguration m_ssl;
+    std::optional<QSslConfiguration> m_ssl;
     QNetworkAccessManager* m_nam;  // a child of this object
     int m_authRequests = 0;
     int m_credentialsOffered = 0;

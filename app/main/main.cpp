@@ -9,6 +9,7 @@
 #include "app/WindowUiHost.h"
 #include "core/AppState.h"
 #include "core/InstallPaths.h"
+#include "core/Proxy.h"
 #include "core/UiHost.h"
 #include "dialogs/FirstRunNotice.h"
 
@@ -42,11 +43,13 @@ private:
 
 // For trials and the start-up benchmark: OSTREVANE_ROOT moves the installed tree
 // into a folder of its own, OSTREVANE_SATELLITE_PORT the shared-printer socket to
-// another local port, and OSTREVANE_QUIT_WHEN_READY ends the program as soon as
-// the welcome page is painted.
+// another local port, OSTREVANE_LOOPBACK_ONLY keeps every download on this
+// machine, and OSTREVANE_QUIT_WHEN_READY ends the program as soon as the welcome
+// page is painted.
 void applyTrialRoot() {
     const QString root = qEnvironmentVariable("OSTREVANE_ROOT");
     if (!root.isEmpty()) ov::paths().setRoot(root);
+    if (!qEnvironmentVariableIsEmpty("OSTREVANE_LOOPBACK_ONLY")) ProxyMod::setLoopbackOnly(true);
 }
 
 void applyTrialSettings(Window1* w) {
