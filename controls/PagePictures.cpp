@@ -1,12 +1,14 @@
 #include "controls/PagePictures.h"
 
-#include <poppler-qt6.h>
-
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLibrary>
 #include <QPainter>
 #include <QTransform>
 #include <cmath>
+#include <mutex>
 
 #include "core/Helpers.h"
 
@@ -26,6 +28,35 @@ bool fits(qint64 w, qint64 h) {
     return w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
 }
 
+#ifndef OV_PDFREADER_INSTALL_DIR
+#define OV_PDFREADER_INSTALL_DIR "/usr/local/lib/ostrevane"
+#endif
+
+// The reader module's entry, loaded once (from whichever thread opens the first
+// PDF) and never unloaded: documents it made may live on.
+OvOpenPdfFn pdfOpener(QString* error) {
+    static std::once_flag once;
+    static OvOpenPdfFn open = nullptr;
+    static QString why;
+    std::call_once(once, [] {
+        QStringList tried;
+        for (const QString& dir : pdfReaderPlaces()) {
+            QLibrary lib(dir + QStringLiteral("/libov_pdfreader.so"));
+            if (!lib.load()) {
+                tried << lib.errorString();
+                continue;
+            }
+            open = reinterpret_cast<OvOpenPdfFn>(lib.resolve(kOvOpenPdfSymbol));
+            if (open) return;
+            tried << lib.errorString();
+        }
+        why = QStringLiteral("The PDF reader could not be loaded (%1).")
+                  .arg(tried.join(QStringLiteral("; ")));
+    });
+    if (!open && error) *error = why;
+    return open;
+}
+
 }  // namespace
 
 Kind kindOf(const QString& path) {
@@ -41,19 +72,32 @@ bool isPdf(const QString& path) {
     return kindOf(path) == Kind::Pdf;
 }
 
-DocumentRef loadDocument(const QString& path) {
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(path);
-    if (!doc) return {};
-    doc->setRenderHint(Poppler::Document::Antialiasing);
-    doc->setRenderHint(Poppler::Document::TextAntialiasing);
-    return DocumentRef(doc.release());
+QStringList pdfReaderPlaces() {
+    QStringList places;
+    if (QCoreApplication::instance()) {
+        const QString bin = QCoreApplication::applicationDirPath();
+        places << bin << QDir::cleanPath(bin + QStringLiteral("/../lib/ostrevane"));
+    }
+    const QString installed = QStringLiteral(OV_PDFREADER_INSTALL_DIR);
+    if (!places.contains(installed)) places << installed;
+    return places;
+}
+
+DocumentRef loadDocument(const QString& path, QString* error) {
+    const OvOpenPdfFn open = pdfOpener(error);
+    if (!open) return {};
+    const QByteArray utf8 = path.toUtf8();
+    return DocumentRef(open(utf8.constData()));
 }
 
 Loaded openPdf(const QString& path, int page) {
     Loaded out;
-    DocumentRef doc = loadDocument(path);
+    QString readerError;
+    DocumentRef doc = loadDocument(path, &readerError);
     if (!doc) {
-        out.error = quoted(path) + QStringLiteral(" could not be opened as a PDF.");
+        out.error = readerError.isEmpty()
+                        ? quoted(path) + QStringLiteral(" could not be opened as a PDF.")
+                        : readerError;
         return out;
     }
     if (doc->isLocked()) {
@@ -78,13 +122,8 @@ Loaded renderPage(const DocumentRef& document, int page) {
         out.error = QStringLiteral("The page could not be shown.");
         return out;
     }
-    std::unique_ptr<Poppler::Page> p = document->page(page - 1);
-    if (!p) {
-        out.error = QStringLiteral("The page could not be shown.");
-        return out;
-    }
     // One pixel per point; the fractions of the page size are dropped.
-    const QSizeF pt = p->pageSizeF();
+    const QSizeF pt = document->pageSize(page - 1);
     if (!(pt.width() >= 1 && pt.height() >= 1)) {
         out.error = QStringLiteral("The page has no area.");
         return out;
@@ -99,7 +138,7 @@ Loaded renderPage(const DocumentRef& document, int page) {
         out.error = tooLarge(w, h);
         return out;
     }
-    out.picture = p->renderToImage(72.0, 72.0, 0, 0, w, h);
+    out.picture = document->render(page - 1, w, h);
     if (out.picture.isNull()) {
         out.error = QStringLiteral("The page could not be shown.");
     } else if (out.picture.size() != QSize(w, h)) {

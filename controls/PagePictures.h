@@ -1,15 +1,13 @@
 #pragma once
 // Turning a file into the page picture of the extraction canvas: PDF pages
-// rendered in process with Poppler at one pixel per point, picture files read
+// rendered in process (the PDF reader module) at one pixel per point, picture files read
 // with a size bound, the white underlay, and the quarter turns and scaling.
 #include <QImage>
 #include <QString>
 
 #include <memory>
 
-namespace Poppler {
-class Document;
-}
+#include "controls/PdfDocument.h"
 
 namespace ov::pages {
 
@@ -28,9 +26,9 @@ enum class Kind { Rejected, Pdf, Picture };
 Kind kindOf(const QString& path);
 bool isPdf(const QString& path);
 
-// An opened PDF, shared between the canvas and its loading thread (Poppler
-// documents are used by one thread at a time: the canvas's loads run in order).
-using DocumentRef = std::shared_ptr<Poppler::Document>;
+// An opened PDF, shared between the canvas and its loading thread (documents
+// are used by one thread at a time: the canvas's loads run in order).
+using DocumentRef = std::shared_ptr<PdfDocument>;
 
 struct Loaded {
     QImage picture;        // the page or picture as read (null on failure)
@@ -51,8 +49,14 @@ Loaded readPicture(const QString& path);
 // (a smaller bound set elsewhere is kept). Call on the user-interface thread
 // before reading pictures.
 void applyAllocationLimit();
-// The bare document open with the canvas's render settings (for comparisons).
-DocumentRef loadDocument(const QString& path);
+// The bare document open with the canvas's render settings (for comparisons);
+// null when the file is no PDF or the reader module cannot be loaded (then
+// *error, when given, says why).
+DocumentRef loadDocument(const QString& path, QString* error = nullptr);
+// Where the PDF reader module is looked for: next to the program, then in
+// ../lib/ostrevane from it and in the installed lib/ostrevane (the program's
+// copy in the driver tree finds it there).
+QStringList pdfReaderPlaces();
 
 // The picture on an opaque white background: transparent parts show white. An
 // opaque picture (Poppler draws PDF pages on white paper) is returned as it is.
