@@ -263,14 +263,16 @@ LabelT* FormBuilder::label(QWidget* parent, const char* name, const Box& b, cons
         // the desktop's font makes them taller than it.
         l->setWordWrap(true);
         l->setAlignment((look.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
-        QFont f = l->font();
-        int px = f.pixelSize();
-        while (px > 8 && wrappedHeight(f, l->text(), l->width()) > l->height()) {
-            f.setPixelSize(--px);
-            l->setFont(f);
-        }
+        l->fitWhenShown([l] {
+            QFont f = l->font();
+            int px = f.pixelSize();
+            while (px > 8 && wrappedHeight(f, l->text(), l->width()) > l->height()) {
+                f.setPixelSize(--px);
+                l->setFont(f);
+            }
+        });
     } else if (!l->text().contains(QLatin1Char('\n'))) {
-        fitToWidth(l);
+        l->fitWhenShown([l] { fitToWidth(l); });
     }
     return l;
 }

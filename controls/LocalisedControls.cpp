@@ -1,6 +1,7 @@
 #include "controls/LocalisedControls.h"
 
 #include <QEvent>
+#include <utility>
 
 #include "controls/Translator.h"
 
@@ -13,7 +14,15 @@ void LabelT::openControl() {
 
 bool LabelT::event(QEvent* e) {
     if (e->type() == QEvent::Polish && !mOpened) openControl();
+    if (e->type() == QEvent::Show && mFit) std::exchange(mFit, nullptr)();
     return QLabel::event(e);
+}
+
+void LabelT::fitWhenShown(std::function<void()> fit) {
+    if (isVisible())
+        fit();
+    else
+        mFit = std::move(fit);
 }
 
 void PushButtonT::openControl() {

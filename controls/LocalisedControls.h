@@ -5,6 +5,7 @@
 // text do not pass through the hook.
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 class LabelT : public QLabel {
     Q_OBJECT
@@ -13,6 +14,10 @@ public:
     LabelT(const QString& text, QWidget* parent = nullptr) : QLabel(text, parent) {}
     void openControl();
     bool isOpen() const { return mOpened; }
+    // Runs fit once, as the label is first shown (at once when it already shows):
+    // measuring text loads fonts, which a label on a page not yet seen need not
+    // pay for.
+    void fitWhenShown(std::function<void()> fit);
 
 signals:
     void Open();
@@ -22,6 +27,7 @@ protected:
 
 private:
     bool mOpened = false;
+    std::function<void()> mFit;
 };
 
 class PushButtonT : public QPushButton {

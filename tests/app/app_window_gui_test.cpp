@@ -552,11 +552,16 @@ TEST_F(MainWindow, StartUpWhileQuittingStopsAfterMarkingTheMainWindow) {
 
 TEST_F(MainWindow, OneLineLabelsShowTheirWholeText) {
     // Where the desktop's font is wider than the form's, a label's font shrinks
-    // rather than cutting its text off.
+    // rather than cutting its text off, by the time it shows.
     QList<LabelT*> labels = {w->titleTxt, w->demoTxt1, w->StaticText31, w->debugLbl, w->delayLbl,
                              w->chunkLbl, w->pauseLbl, w->sendLbl,      w->sendLbl1, w->sendLbl2};
+    w->show();
     for (LabelT* l : labels) {
         ASSERT_NE(l, nullptr);
+        QList<QWidget*> hidden;
+        for (QWidget* p = l; p && p != w; p = p->parentWidget())
+            if (p->isHidden()) hidden.prepend(p);
+        for (QWidget* p : hidden) p->show();
         EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width())
             << l->objectName().toStdString();
     }
