@@ -1,5 +1,6 @@
 #include "controls/FormControls.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -22,6 +23,40 @@ PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent) {
         ++mChanges;
         emit Change();
     });
+}
+
+void PopupMenu::changeEvent(QEvent* e) {
+    // Qt builds a menu's pop-up list as soon as the menu's font changes, which
+    // is a noticeable wait for a form with many menus. A list that does not
+    // exist yet takes the menu's font when it is built; the size the menu asks
+    // for is worked out again when it is next asked.
+    if (e->type() == QEvent::FontChange && !findChild<QAbstractItemView*>()) {
+        mFontChangeDue = true;
+        QWidget::changeEvent(e);
+        updateGeometry();
+        update();
+        return;
+    }
+    mFontChangeDue = false;
+    QComboBox::changeEvent(e);
+}
+
+void PopupMenu::catchUpFontChange() const {
+    if (!mFontChangeDue) return;
+    auto* self = const_cast<PopupMenu*>(this);
+    self->mFontChangeDue = false;
+    QEvent fontChange(QEvent::FontChange);
+    self->QComboBox::changeEvent(&fontChange);
+}
+
+QSize PopupMenu::sizeHint() const {
+    catchUpFontChange();
+    return QComboBox::sizeHint();
+}
+
+QSize PopupMenu::minimumSizeHint() const {
+    catchUpFontChange();
+    return QComboBox::minimumSizeHint();
 }
 
 void PopupMenu::setInitialItems(const QString& stored) {

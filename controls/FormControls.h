@@ -44,13 +44,22 @@ public:
     // How many Change events the menu has raised (for tests).
     int changes() const { return mChanges; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void Open();
     void Change();
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
+    void catchUpFontChange() const;
+
     bool mOpened = false;
     int mChanges = 0;
+    bool mFontChangeDue = false;
 };
 
 namespace ov::form {

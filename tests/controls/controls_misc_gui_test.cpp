@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QSlider>
 #include <QTemporaryDir>
 
+#include "controls/FormControls.h"
 #include "controls/LocalisedControls.h"
 #include "controls/Pictures.h"
 #include "controls/PopupMenus.h"
@@ -198,4 +200,36 @@ TEST(PopupMenus, SetPopupItemWalksTheRows) {
     EXPECT_EQ(box.currentIndex(), 1);
     UtilityMod::setpopupitem(&box, "none");
     EXPECT_EQ(box.currentIndex(), 2);
+}
+
+TEST(PopupMenus, ListOpensInTheMenusFontAndShowsTheTextItWasGivenBeforeAndAfter) {
+    // The pop-up list is built late: it must still open in the font the menu had
+    // at that time, whether the font came before or after the list existed.
+    QWidget host;
+    auto* menu = new PopupMenu(&host);
+    menu->setInitialItems(QStringLiteral("One\rTwo"));
+    QFont f = menu->font();
+    f.setPixelSize(23);
+    menu->setFont(f);
+    host.show();
+    menu->showPopup();
+    ASSERT_NE(menu->view(), nullptr);
+    EXPECT_EQ(menu->view()->font().pixelSize(), 23);
+    menu->hidePopup();
+    f.setPixelSize(17);
+    menu->setFont(f);
+    menu->showPopup();
+    EXPECT_EQ(menu->view()->font().pixelSize(), 17);
+    menu->hidePopup();
+    EXPECT_EQ(menu->count(), 2);
+
+    // The size a menu asks for follows its font, also when it was asked before.
+    PopupMenu fresh;
+    fresh.setInitialItems(QStringLiteral("A longer row of text"));
+    const QSize before = fresh.sizeHint();
+    QFont big = fresh.font();
+    big.setPixelSize(40);
+    fresh.setFont(big);
+    EXPECT_GT(fresh.sizeHint().height(), before.height());
+    EXPECT_GT(fresh.minimumSizeHint().width(), 0);
 }
