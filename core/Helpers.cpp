@@ -156,12 +156,15 @@ void gradient(QPainter* g, Color first, Color second, int corner, int left, int 
     if (height == -1) height = g->device()->height();
     if (width <= 0 || height <= 0) return;
 
-    // The picture and its mask: only pixels inside the rounded rectangle are painted.
-    QImage picture(width, height, QImage::Format_ARGB32);
+    // The picture and its mask: only pixels inside the rounded rectangle are
+    // painted. The mask takes one byte a pixel, and the picture is kept in the
+    // painter's own format (its pixels are opaque or wholly clear, which read
+    // the same premultiplied), so that drawing it needs no conversion.
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull()) return;
-    QImage mask(width, height, QImage::Format_ARGB32);
+    QImage mask(width, height, QImage::Format_Alpha8);
     if (mask.isNull()) return;
-    mask.fill(Qt::white);
+    mask.fill(0);
     {
         QPainter mp(&mask);
         mp.setRenderHint(QPainter::Antialiasing, false);
@@ -182,8 +185,8 @@ void gradient(QPainter* g, Color first, Color second, int corner, int left, int 
         if (n >= height) break;
         const QRgb colour = qRgb(r, gr, b);
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(n));
-        const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(n));
-        for (int x = 0; x < width; ++x) line[x] = qRed(m[x]) < 128 ? colour : qRgba(0, 0, 0, 0);
+        const uchar* m = mask.constScanLine(n);
+        for (int x = 0; x < width; ++x) line[x] = m[x] >= 128 ? colour : 0;
     }
 
     g->save();
