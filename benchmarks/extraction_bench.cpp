@@ -25,6 +25,7 @@
 #include <chrono>
 #include <vector>
 
+#include "Goals.h"
 #include "controls/LocalisedControls.h"
 #include "controls/PreviewControl.h"
 #include "controls/SelectControl.h"
@@ -34,19 +35,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// The median of the samples: on a shared machine a few runs wait long for a
-// processor, and the typical wait is what the person sees.
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
+using ovbench::Clock;
+using ovbench::median;
+using ovbench::msSince;
 
 // An A4 page holding a 4 x 6 in shipping label: boxes, text and bars.
 struct LabelPdf {
@@ -159,23 +150,22 @@ void BM_LoadPageAndPaintCanvasAndPreview(benchmark::State& state) {
         state.SkipWithError("the canvas has no loading thread");
         return;
     }
-    std::vector<double> ours, anchor;
-    for (auto _ : state) {
+    // Ours and the anchor in turns (each first every other time), so both see
+    // the same machine load.
+    const auto ours = [&] {
         const auto t0 = Clock::now();
-        if (!editor.loadAndPaint(pdf.path)) state.SkipWithError("the page did not load");
-        ours.push_back(msSince(t0));
-        // The anchor in turns with ours, so both see the same machine load.
-        state.PauseTiming();
-        anchor.push_back(anchorOn(loadingThread, pdf.path));
-        state.ResumeTiming();
-    }
-    const double o = median(ours), a = median(anchor);
-    state.counters["ours_ms"] = o;
-    state.counters["anchor_ms"] = a;
-    state.counters["ratio"] = a > 0 ? o / a : 0;
-    state.counters["ratio_to_goal"] = a > 0 ? o / a / 1.2 : 0;
+        return editor.loadAndPaint(pdf.path) ? msSince(t0) : -1.0;
+    };
+    const auto anchor = [&] { return anchorOn(loadingThread, pdf.path); };
+    ovbench::interleaved(state, ours, anchor, 1.2, "<= 1.2 x bare Poppler open and render",
+                         "the page did not load");
+    state.counters["ours_ms"] = state.counters["measured_ms"];
+    state.counters["ratio_to_goal"] = state.counters["ratio"] / 1.2;
 }
-BENCHMARK(BM_LoadPageAndPaintCanvasAndPreview)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadPageAndPaintCanvasAndPreview)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 
 // Drag steps of the page: each a mouse move, then the canvas and the preview
 // repainted, as the screen shows them.
@@ -200,6 +190,7 @@ void dragSteps(benchmark::State& state, SelectCanvas* c, QWidget* preview) {
         ++step;
     }
     send(QEvent::MouseButtonRelease, start, Qt::NoButton);
+    ovbench::reportAgainstLimit(state, steps, 16.7, "< 16.7 ms a step (60 frames a second)");
     std::sort(steps.begin(), steps.end());
     const double p99 =
         steps.empty() ? 0 : steps[std::min(steps.size() - 1, steps.size() * 99 / 100)];
