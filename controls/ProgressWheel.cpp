@@ -29,21 +29,29 @@ void ProgressWheel::stopAnimation() {
 void ProgressWheel::paintEvent(QPaintEvent*) {
     // A stopped wheel shows nothing, as the platform's spinner does.
     if (!mTimer.isActive()) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double side = qMin(width(), height());
-    const QPointF c(width() / 2.0, height() / 2.0);
-    const double r1 = side * 0.22, r2 = side * 0.46;
-    for (int i = 0; i < 12; ++i) {
-        const double a = (i * 30.0) * M_PI / 180.0;
-        const int age = (mStep - i + 12) % 12;
-        QColor col(0x55, 0x55, 0x55);
-        col.setAlphaF(1.0 - age / 13.0);
-        QPen pen(col, qMax(1.5, side / 10.0), Qt::SolidLine, Qt::RoundCap);
-        p.setPen(pen);
-        p.drawLine(c + QPointF(std::sin(a) * r1, -std::cos(a) * r1),
-                   c + QPointF(std::sin(a) * r2, -std::cos(a) * r2));
+    const qreal dpr = devicePixelRatioF();
+    QImage& frame = mFrames[mStep];
+    if (frame.deviceIndependentSize() != QSizeF(size()) || frame.devicePixelRatio() != dpr) {
+        frame = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(dpr);
+        frame.fill(Qt::transparent);
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double side = qMin(width(), height());
+        const QPointF c(width() / 2.0, height() / 2.0);
+        const double r1 = side * 0.22, r2 = side * 0.46;
+        for (int i = 0; i < 12; ++i) {
+            const double a = (i * 30.0) * M_PI / 180.0;
+            const int age = (mStep - i + 12) % 12;
+            QColor col(0x55, 0x55, 0x55);
+            col.setAlphaF(1.0 - age / 13.0);
+            QPen pen(col, qMax(1.5, side / 10.0), Qt::SolidLine, Qt::RoundCap);
+            p.setPen(pen);
+            p.drawLine(c + QPointF(std::sin(a) * r1, -std::cos(a) * r1),
+                       c + QPointF(std::sin(a) * r2, -std::cos(a) * r2));
+        }
     }
+    QPainter(this).drawImage(0, 0, frame);
 }
 
 namespace ProgressWheelExtension {

@@ -1,6 +1,7 @@
 #pragma once
 // The spinning busy wheel, and the start/stop and slider tick-mark operations
 // that the windows call on their wheels and sliders.
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +24,9 @@ private:
     QTimer mTimer;
     int mStep = 0;
     int mMessages = 0;
+    // Each step's picture, drawn at its first paint for the wheel's present size:
+    // a wheel over a page loading must not keep the user-interface thread busy.
+    QImage mFrames[12];
 };
 
 namespace ProgressWheelExtension {
