@@ -8,28 +8,10 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
 
-#include <cstdio>
+#include "FirstPaintQuits.h"
 
 namespace {
-
-class FirstPaintQuits : public QWidget {
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        QWidget::paintEvent(e);
-        if (mSeen) return;
-        mSeen = true;
-        QTimer::singleShot(0, qApp, [] {
-            std::fputs("painted\n", stdout);
-            std::fflush(stdout);
-            qApp->exit(0);
-        });
-    }
-
-private:
-    bool mSeen = false;
-};
 
 QFont sized(QFont f, int px, bool bold) {
     f.setPixelSize(px);
