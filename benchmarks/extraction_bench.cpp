@@ -2,8 +2,9 @@
 // 4 x 6 in frame.
 //  - Loading the page and painting canvas and preview, from the call to the
 //    screen, beside its anchor (a bare Poppler open and render of the same page
-//    at 72 per inch with the same render settings), measured in turns within
-//    the same run. Goal: at most 1.2 x the anchor ("ratio_to_goal" <= 1).
+//    at 72 per inch with the same render settings, on the canvas's loading
+//    thread), measured in turns within the same run. Goal: at most 1.2 x the
+//    anchor ("ratio_to_goal" <= 1).
 //  - One drag step of the page (mouse move, canvas and preview repainted), on
 //    the bare controls and in the editor window with its label strip shown
 //    for two labels across. Goal: under 16.7 ms, so dragging keeps 60 frames
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -108,6 +110,15 @@ struct Editor {
     }
 };
 
+// Poppler sets up its process-wide state (font lists, character maps) when a
+// document is opened while none is, and drops it when the last one closes. The
+// anchor keeps a document of its own open, as a program that has shown a PDF
+// does, so its figure does not hang on whether the canvas still holds a page.
+struct PopplerInUse {
+    std::unique_ptr<Poppler::Document> kept;
+    explicit PopplerInUse(const QString& pdf) : kept(Poppler::Document::load(pdf)) {}
+};
+
 void barePopplerRender(const QString& pdf) {
     std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
     doc->setRenderHint(Poppler::Document::Antialiasing);
@@ -117,15 +128,37 @@ void barePopplerRender(const QString& pdf) {
     benchmark::DoNotOptimize(img.constBits());
 }
 
+// The anchor, timed on the thread that renders the canvas's pages (its loading
+// pool of one thread). This shared machine runs some processors slower than
+// others for seconds at a time; on the main thread the anchor would meet other
+// speeds than the canvas's renders, and the ratio would follow the scheduler.
+double anchorOn(QThreadPool* loadingThread, const QString& pdf) {
+    double ms = 0;
+    loadingThread->start([&] {
+        const auto t0 = Clock::now();
+        barePopplerRender(pdf);
+        ms = msSince(t0);
+    });
+    loadingThread->waitForDone();
+    return ms;
+}
+
 void BM_BarePopplerRender(benchmark::State& state) {
     LabelPdf pdf;
+    PopplerInUse poppler(pdf.path);
     for (auto _ : state) barePopplerRender(pdf.path);
 }
 BENCHMARK(BM_BarePopplerRender)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_LoadPageAndPaintCanvasAndPreview(benchmark::State& state) {
     LabelPdf pdf;
+    PopplerInUse poppler(pdf.path);
     Editor editor;
+    auto* loadingThread = editor.select->editCanvas()->findChild<QThreadPool*>();
+    if (!loadingThread) {
+        state.SkipWithError("the canvas has no loading thread");
+        return;
+    }
     std::vector<double> ours, anchor;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -133,9 +166,7 @@ void BM_LoadPageAndPaintCanvasAndPreview(benchmark::State& state) {
         ours.push_back(msSince(t0));
         // The anchor in turns with ours, so both see the same machine load.
         state.PauseTiming();
-        const auto t1 = Clock::now();
-        barePopplerRender(pdf.path);
-        anchor.push_back(msSince(t1));
+        anchor.push_back(anchorOn(loadingThread, pdf.path));
         state.ResumeTiming();
     }
     const double o = median(ours), a = median(anchor);

@@ -215,6 +215,7 @@ private:
     void finishLoad(quint64 generation, const QString& path, bool newFile, int page,
                     const ov::pages::Loaded& result);
     void setLoading(bool on);
+    void retire(ov::pages::DocumentRef document, QImage page, QImage shown);
     void fillPagePopup(int pages);
 
     // Paint steps (SelectCanvasPaint.cpp).

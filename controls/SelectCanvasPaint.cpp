@@ -14,6 +14,7 @@ namespace {
 
 const QColor kBackground(19, 28, 37);  // 131C25
 const QColor kAccent(12, 106, 254);    // 0C6AFE
+constexpr int kBandRows = 32;
 
 // Canvas coordinates for Qt's integer geometry; far-off values stay far off.
 int ci(qint64 v) {
@@ -105,25 +106,32 @@ void SelectCanvas::paintPage(QPainter& g) {
     if (verticalScrollbar) viewY -= verticalScrollbar->value();
 
     // Background, then the page dimmed. The frame is filled white below, so
-    // neither is painted under it.
+    // neither is painted under it. Under the page the two passes go in bands of
+    // rows, so that the page is laid over background still in the cache.
     Pen pen;
     const bool frame = labelWid > 0 && labelHei > 0;
-    const QRegion outside =
-        frame ? QRegion(rect()).subtracted(rectOf(viewX, viewY, labelWid, labelHei))
-              : QRegion(rect());
-    g.setOpacity(1);
-    for (const QRect& r : outside) g.fillRect(r, kBackground);
+    const QRect frameRect = rectOf(viewX, viewY, labelWid, labelHei);
+    const QRegion outside = frame ? QRegion(rect()).subtracted(frameRect) : QRegion(rect());
     const QPoint corner(ci(viewX - xPos), ci(viewY - yPos));
-    g.setOpacity(ov::opacityOf(70));
-    for (const QRect& r : outside.intersected(QRect(corner, image.size())))
-        g.drawImage(r.topLeft(), image, r.translated(-corner));
+    const QRect pageRect(corner, image.size());
+    const QRegion under = outside.intersected(pageRect);
+    g.setOpacity(1);
+    for (const QRect& r : outside.subtracted(pageRect)) g.fillRect(r, kBackground);
+    const QRect span = under.boundingRect();
+    for (int y = span.top(); y <= span.bottom(); y += kBandRows) {
+        const QRegion band = under.intersected(QRect(span.left(), y, span.width(), kBandRows));
+        g.setOpacity(1);
+        for (const QRect& r : band) g.fillRect(r, kBackground);
+        g.setOpacity(ov::opacityOf(70));
+        for (const QRect& r : band) g.drawImage(r.topLeft(), image, r.translated(-corner));
+    }
 
     // Halo: four black layers at 95 % transparency, darkest next to the frame.
     // Inside the frame the white fill covers them, so only the rings are filled.
     pen.colour = Qt::black;
     pen.transparency = 95;
     if (frame) {
-        ov::drawHalo(g, rectOf(viewX, viewY, labelWid, labelHei));
+        ov::drawHalo(g, frameRect);
     } else {
         for (qint64 j = 0; j < 4; ++j)
             fill(g, pen, rectOf(viewX - j, viewY - j, labelWid + 2 * j, labelHei + 2 * j));
@@ -132,10 +140,14 @@ void SelectCanvas::paintPage(QPainter& g) {
     pen.transparency = 0;
     pen.colour = Qt::white;
     if (!frame) return;
-    fill(g, pen, rectOf(viewX, viewY, labelWid, labelHei));
 
-    // The page inside the crop rectangle, undimmed.
+    // The frame white, then the page inside the crop rectangle, undimmed. The
+    // page is opaque, so no white is laid where it is drawn.
     const Rect& c = *cropRect;
+    QRegion white(frameRect);
+    if (c.Width > 0 && c.Height > 0)
+        white -= rectOf(c.Left + viewX, c.Top + viewY, c.Width, c.Height).intersected(pageRect);
+    for (const QRect& r : white) fill(g, pen, r);
     g.setOpacity(1);
     g.drawImage(QPoint(ci(c.Left + viewX), ci(c.Top + viewY)), image,
                 rectOf(c.Left + xPos, c.Top + yPos, c.Width, c.Height));

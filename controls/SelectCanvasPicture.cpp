@@ -1,9 +1,8 @@
 // The selection canvas's page pictures: taking a file, loading it off the
 // user-interface thread, and building the displayed picture.
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
 #include "controls/ProgressWheel.h"
 #include "controls/SelectCanvas.h"
@@ -34,21 +33,15 @@ void SelectCanvas::DrawPic() {
 }
 
 // Every load runs on the canvas's own one-thread pool, so a document is never
-// used by two threads at once; only the newest request's result is taken.
+// used by two threads at once; only the newest request's result is taken. The
+// load starts before the wheel is shown, and its result comes back as one queued
+// call (the canvas outlives the load: its destructor waits for the pool).
 void SelectCanvas::startLoad(const QString& path, bool newFile, int page) {
     const quint64 generation = ++mGeneration;
     const bool pdf = ov::pages::isPdf(path);
     ov::pages::DocumentRef document = newFile ? ov::pages::DocumentRef() : mDocument;
     if (!pdf) ov::pages::applyAllocationLimit();
-    setLoading(true);
-    auto* watcher = new QFutureWatcher<ov::pages::Loaded>(this);
-    connect(watcher, &QFutureWatcher<ov::pages::Loaded>::finished, this,
-            [this, watcher, generation, path, newFile, page] {
-                const ov::pages::Loaded result = watcher->result();
-                watcher->deleteLater();
-                finishLoad(generation, path, newFile, page, result);
-            });
-    watcher->setFuture(QtConcurrent::run(mPool, [path, pdf, document, page] {
+    mPool->start([this, generation, path, pdf, newFile, page, document] {
         ov::pages::Loaded r;
         if (!pdf)
             r = ov::pages::readPicture(path);
@@ -57,8 +50,26 @@ void SelectCanvas::startLoad(const QString& path, bool newFile, int page) {
         else
             r = ov::pages::openPdf(path, page);
         if (!r.picture.isNull()) r.picture = ov::pages::onWhite(r.picture);
-        return r;
-    }));
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, path, newFile, page, r = std::move(r)] {
+                finishLoad(generation, path, newFile, page, r);
+            },
+            Qt::QueuedConnection);
+    });
+    setLoading(true);
+}
+
+// What the page shown before leaves behind is freed on the loading thread, after
+// the new page is on screen: the user-interface thread only hands it over.
+void SelectCanvas::retire(ov::pages::DocumentRef document, QImage page, QImage shown) {
+    if (!document && page.isNull() && shown.isNull()) return;
+    mPool->start([document = std::move(document), page = std::move(page),
+                  shown = std::move(shown)]() mutable {
+        document.reset();
+        page = QImage();
+        shown = QImage();
+    });
 }
 
 void SelectCanvas::finishLoad(quint64 generation, const QString& path, bool newFile, int page,
@@ -77,17 +88,21 @@ void SelectCanvas::finishLoad(quint64 generation, const QString& path, bool newF
         return;
     }
     const bool pdf = ov::pages::isPdf(path);
+    ov::pages::DocumentRef closed;
     if (newFile) {
         mPDFPage = 1;
         pictureLoc = path;
         if (pdf) {
-            mDocument = result.document;
+            closed = std::exchange(mDocument, result.document);
             mPageCount = result.pages;
             fillPagePopup(result.pages);
         }
     }
     mShownPage = pdf ? page : mPDFPage;
+    QImage oldPage = std::exchange(image2, QImage());
+    QImage oldShown = std::exchange(image, QImage());
     setImage(result.picture);
+    retire(std::move(closed), std::move(oldPage), std::move(oldShown));
     if (newFile) emit FileDropped(HelperMod::Extension(path));
 }
 
