@@ -2,31 +2,8 @@
 // window's size that says "painted" on standard output at its first paint, as
 // the program does with OSTREVANE_QUIT_WHEN_READY, and ends.
 #include <QApplication>
-#include <QTimer>
-#include <QWidget>
 
-#include <cstdio>
-
-namespace {
-
-class FirstPaintQuits : public QWidget {
-protected:
-    void paintEvent(QPaintEvent* e) override {
-        QWidget::paintEvent(e);
-        if (mSeen) return;
-        mSeen = true;
-        QTimer::singleShot(0, qApp, [] {
-            std::fputs("painted\n", stdout);
-            std::fflush(stdout);
-            qApp->exit(0);
-        });
-    }
-
-private:
-    bool mSeen = false;
-};
-
-}  // namespace
+#include "FirstPaintQuits.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

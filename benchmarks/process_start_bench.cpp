@@ -2,14 +2,20 @@
 // to its first painted welcome page (the program says "painted" then, and ends),
 // over an up-to-date installed tree with 20 queues; beside it, interleaved, a
 // bare Qt Widgets window of the same size, to its first paint (ov-bare-window,
-// built the same way). Goal: at most 1.5 times the bare window. Root only (the
-// program deploys its tree as root).
+// built the same way). Goal: at most 1.5 times the bare window. Also measured in
+// turn with them, for reference: a plain Qt window with a menu bar, two labels
+// and a button (ov-text-window), the least any window showing text costs here
+// (counters floor_ms, floor_ratio: it beside the bare window, and
+// beside_floor: the program beside it). Root only (the program deploys its tree
+// as root).
 #include <benchmark/benchmark.h>
 #include <unistd.h>  // getpid
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <vector>
 
 #include "BenchQueues.h"
 #include "DeployedTree.h"
@@ -55,8 +61,10 @@ void BM_ProgramStartBesideBareWindow(benchmark::State& state) {
     if (!ovbench::runsAsRoot(state, "the program deploys its tree as root")) return;
     const QString utility = program("ostrevane-utility");
     const QString bare = program("ov-bare-window");
-    if (!QFileInfo(utility).isExecutable() || !QFileInfo(bare).isExecutable()) {
-        state.SkipWithError("ostrevane-utility or ov-bare-window is not built");
+    const QString floor = program("ov-text-window");
+    if (!QFileInfo(utility).isExecutable() || !QFileInfo(bare).isExecutable() ||
+        !QFileInfo(floor).isExecutable()) {
+        state.SkipWithError("ostrevane-utility, ov-bare-window or ov-text-window is not built");
         return;
     }
     DeployedTree tree([] {
@@ -78,13 +86,23 @@ void BM_ProgramStartBesideBareWindow(benchmark::State& state) {
     // Downloads the program starts (the courier list) stay on this machine.
     app.insert(QStringLiteral("OSTREVANE_LOOPBACK_ONLY"), QStringLiteral("1"));
     // The first start of each (not measured) fills the disk cache.
-    if (timedStart(utility, app) < 0 || timedStart(bare, env) < 0) {
+    if (timedStart(utility, app) < 0 || timedStart(bare, env) < 0 || timedStart(floor, env) < 0) {
         state.SkipWithError("a first start failed");
         return;
     }
+    std::vector<double> floors;
     ovbench::interleaved(
-        state, [&] { return timedStart(utility, app); }, [&] { return timedStart(bare, env); }, 1.5,
-        "<= 1.5 x bare Qt window", "a start failed");
+        state, [&] { return timedStart(utility, app); },
+        [&] {
+            const double ms = timedStart(floor, env);
+            floors.push_back(ms);
+            return ms < 0 ? ms : timedStart(bare, env);
+        },
+        1.5, "<= 1.5 x bare Qt window", "a start failed");
+    const double f = ovbench::median(floors), a = state.counters["anchor_ms"];
+    state.counters["floor_ms"] = f;
+    state.counters["floor_ratio"] = a > 0 ? f / a : 0;
+    state.counters["beside_floor"] = f > 0 ? state.counters["measured_ms"] / f : 0;
 }
 BENCHMARK(BM_ProgramStartBesideBareWindow)
     ->Unit(benchmark::kMillisecond)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -156,12 +157,8 @@ void gradient(QPainter* g, Color first, Color second, int corner, int left, int 
     if (height == -1) height = g->device()->height();
     if (width <= 0 || height <= 0) return;
 
-    // The picture and its mask: only pixels inside the rounded rectangle are
-    // painted. The mask takes one byte a pixel, and the picture is kept in the
-    // painter's own format (its pixels are opaque or wholly clear, which read
-    // the same premultiplied), so that drawing it needs no conversion.
-    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull()) return;
+    // The mask: only pixels inside the rounded rectangle are painted. It takes
+    // one byte a pixel.
     QImage mask(width, height, QImage::Format_Alpha8);
     if (mask.isNull()) return;
     mask.fill(0);
@@ -174,6 +171,25 @@ void gradient(QPainter* g, Color first, Color second, int corner, int left, int 
         mp.fillPath(path, Qt::black);
     }
 
+    // Each line is opaque, so where nothing of the painter's own alters what is
+    // drawn (a picture as the target, no transformation, clip or opacity, plain
+    // source-over), the lines go straight into the target's pixels, with the
+    // same result as drawing a picture of them.
+    QImage* target =
+        g->device()->devType() == QInternal::Image ? static_cast<QImage*>(g->device()) : nullptr;
+    const bool direct =
+        target && g->paintEngine() && g->paintEngine()->type() == QPaintEngine::Raster &&
+        (target->format() == QImage::Format_ARGB32 ||
+         target->format() == QImage::Format_ARGB32_Premultiplied ||
+         target->format() == QImage::Format_RGB32) &&
+        g->worldTransform().isIdentity() && !g->hasClipping() && g->opacity() >= 1.0 &&
+        g->compositionMode() == QPainter::CompositionMode_SourceOver;
+    QImage picture;
+    if (!direct) {
+        picture = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull()) return;
+    }
+
     auto channel = [](Color c, int shift) { return double((c >> shift) & 0xFF); };
     for (int n = 0; n <= height; ++n) {
         const double w1 = double(height - n) / double(height);
@@ -184,10 +200,20 @@ void gradient(QPainter* g, Color first, Color second, int corner, int left, int 
         // The line for n = height lies just below the picture and paints nothing.
         if (n >= height) break;
         const QRgb colour = qRgb(r, gr, b);
-        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(n));
         const uchar* m = mask.constScanLine(n);
-        for (int x = 0; x < width; ++x) line[x] = m[x] >= 128 ? colour : 0;
+        if (!direct) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(n));
+            for (int x = 0; x < width; ++x) line[x] = m[x] >= 128 ? colour : 0;
+            continue;
+        }
+        const int y = top + n;
+        if (y < 0 || y >= target->height()) continue;
+        auto* line = reinterpret_cast<QRgb*>(target->scanLine(y));
+        const int from = qMax(0, -left), to = qMin(width, target->width() - left);
+        for (int x = from; x < to; ++x)
+            if (m[x] >= 128) line[left + x] = colour;
     }
+    if (direct) return;
 
     g->save();
     g->setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -57,6 +57,9 @@ for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):
             measured += f", {b['admin_commands']:g} admin commands"
         goal = b.get("label", "")
         ratio = f"{b['ratio']:.2f} (goal {b['goal']:g})"
+        if "floor_ms" in b:
+            measured += (f"; a plain Qt window with menus and text: {b['floor_ms']:.3f} ms"
+                         f" ({b['floor_ratio']:.2f} x bare)")
         rows.append((name, goal, measured, ratio, "yes" if b.get("met") == 1 else "NO"))
 
 lines = ["| benchmark | goal | measured | ratio | met |", "|---|---|---|---|---|"]

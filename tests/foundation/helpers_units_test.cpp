@@ -165,6 +165,41 @@ TEST(HelpersGradient, RoundedCornersAndPlacementKeepTheTarget) {
     EXPECT_EQ(img.pixel(24, 11), qRgb(255, 0, 0));
 }
 
+// Painted straight into a picture's pixels or, where the painter has a clip (or
+// another target), through a picture of its own: the same pixels either way,
+// over a patterned target, in each target format, placed partly outside it.
+TEST(HelpersGradient, StraightIntoTheTargetGivesTheSamePixels) {
+    struct Case {
+        QImage::Format format;
+        int corner, left, top, width, height;
+    };
+    const Case cases[] = {
+        {QImage::Format_ARGB32, 0, 0, 0, -1, -1},
+        {QImage::Format_ARGB32, 16, 5, 6, 20, 10},
+        {QImage::Format_ARGB32_Premultiplied, 22, 3, 2, 33, 25},
+        {QImage::Format_RGB32, 9, -4, -3, 20, 12},
+        {QImage::Format_ARGB32, 30, 30, 20, 20, 15},  // past the right and bottom edges
+    };
+    for (const Case& c : cases) {
+        QImage pattern(40, 30, c.format);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x)
+                pattern.setPixel(x, y, qRgba(x * 6, y * 8, (x * y) & 0xFF, 255));
+        QImage straight = pattern, drawn = pattern;
+        {
+            QPainter p(&straight);
+            MainMod::gradient(&p, 0x2D94FA, 0x247CF9, c.corner, c.left, c.top, c.width, c.height);
+        }
+        {
+            QPainter p(&drawn);
+            p.setClipRect(drawn.rect());
+            MainMod::gradient(&p, 0x2D94FA, 0x247CF9, c.corner, c.left, c.top, c.width, c.height);
+        }
+        EXPECT_NE(straight, pattern) << c.corner << " " << c.left;
+        EXPECT_EQ(straight, drawn) << c.format << " " << c.corner << " " << c.left << " " << c.top;
+    }
+}
+
 TEST(HelpersGradient, EmptySizesPaintNothing) {
     const QRgb green = qRgb(0, 200, 0);
     for (auto [w, h] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{0, 0}}) {
