@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -120,17 +119,17 @@ void barePopplerRender(const QString& pdf) {
 }
 
 // The anchor, timed on the thread that renders the canvas's pages (its loading
-// pool of one thread). This shared machine runs some processors slower than
+// thread). This shared machine runs some processors slower than
 // others for seconds at a time; on the main thread the anchor would meet other
 // speeds than the canvas's renders, and the ratio would follow the scheduler.
-double anchorOn(QThreadPool* loadingThread, const QString& pdf) {
+double anchorOn(ov::LoadingThread& loadingThread, const QString& pdf) {
     double ms = 0;
-    loadingThread->start([&] {
+    loadingThread.start([&] {
         const auto t0 = Clock::now();
         barePopplerRender(pdf);
         ms = msSince(t0);
     });
-    loadingThread->waitForDone();
+    loadingThread.waitForDone();
     return ms;
 }
 
@@ -145,11 +144,7 @@ void BM_LoadPageAndPaintCanvasAndPreview(benchmark::State& state) {
     LabelPdf pdf;
     PopplerInUse poppler(pdf.path);
     Editor editor;
-    auto* loadingThread = editor.select->editCanvas()->findChild<QThreadPool*>();
-    if (!loadingThread) {
-        state.SkipWithError("the canvas has no loading thread");
-        return;
-    }
+    ov::LoadingThread& loadingThread = editor.select->editCanvas()->loadingThread();
     // Ours and the anchor in turns (each first every other time), so both see
     // the same machine load.
     const auto ours = [&] {

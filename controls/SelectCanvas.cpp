@@ -1,7 +1,6 @@
 // The selection canvas's state, computed properties and setters.
 #include "controls/SelectCanvas.h"
 
-#include <QThreadPool>
 #include <QWheelEvent>
 #include <algorithm>
 #include <climits>
@@ -60,13 +59,11 @@ SelectCanvas::SelectCanvas(QWidget* parent) : QWidget(parent) {
     mWheel = new ProgressWheel(this);
     mWheel->resize(48, 48);
     mWheel->hide();
-    mPool = new QThreadPool(this);
-    mPool->setMaxThreadCount(1);
 }
 
 SelectCanvas::~SelectCanvas() {
     // Loads hold no pointer to the canvas; wait so none outlives the document.
-    mPool->waitForDone();
+    mLoader.waitForDone();
 }
 
 void SelectCanvas::openControl() {

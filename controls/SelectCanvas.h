@@ -15,11 +15,11 @@
 #include <QString>
 #include <QWidget>
 
+#include "controls/LoadingThread.h"
 #include "controls/PagePictures.h"
 #include "controls/RectPoint.h"
 
 class ProgressWheel;
-class QThreadPool;
 class QWheelEvent;
 
 namespace ov {
@@ -164,6 +164,8 @@ public:
 
     // True while a file or page is being loaded; the canvas takes no input then.
     bool loading() const { return mLoading; }
+    // The thread the canvas loads its pages on.
+    ov::LoadingThread& loadingThread() { return mLoader; }
     // The wheel that turns over the canvas while it loads.
     ProgressWheel* loadingWheel() const { return mWheel; }
 
@@ -248,5 +250,5 @@ private:
     bool mLoading = false;
     quint64 mGeneration = 0;
     ProgressWheel* mWheel = nullptr;
-    QThreadPool* mPool = nullptr;  // one thread: loads run in the order asked
+    ov::LoadingThread mLoader;  // one thread: loads run in the order asked
 };

@@ -1,7 +1,6 @@
 // The selection canvas's page pictures: taking a file, loading it off the
 // user-interface thread, and building the displayed picture.
 #include <QFileInfo>
-#include <QThreadPool>
 #include <utility>
 
 #include "controls/ProgressWheel.h"
@@ -32,16 +31,16 @@ void SelectCanvas::DrawPic() {
     startLoad(pictureLoc, false, int(mPDFPage));
 }
 
-// Every load runs on the canvas's own one-thread pool, so a document is never
+// Every load runs on the canvas's own loading thread, so a document is never
 // used by two threads at once; only the newest request's result is taken. The
 // load starts before the wheel is shown, and its result comes back as one queued
-// call (the canvas outlives the load: its destructor waits for the pool).
+// call (the canvas outlives the load: its destructor waits for the thread).
 void SelectCanvas::startLoad(const QString& path, bool newFile, int page) {
     const quint64 generation = ++mGeneration;
     const bool pdf = ov::pages::isPdf(path);
     ov::pages::DocumentRef document = newFile ? ov::pages::DocumentRef() : mDocument;
     if (!pdf) ov::pages::applyAllocationLimit();
-    mPool->start([this, generation, path, pdf, newFile, page, document] {
+    mLoader.start([this, generation, path, pdf, newFile, page, document] {
         ov::pages::Loaded r;
         if (!pdf)
             r = ov::pages::readPicture(path);
@@ -64,7 +63,7 @@ void SelectCanvas::startLoad(const QString& path, bool newFile, int page) {
 // the new page is on screen: the user-interface thread only hands it over.
 void SelectCanvas::retire(ov::pages::DocumentRef document, QImage page, QImage shown) {
     if (!document && page.isNull() && shown.isNull()) return;
-    mPool->start([document = std::move(document), page = std::move(page),
+    mLoader.start([document = std::move(document), page = std::move(page),
                   shown = std::move(shown)]() mutable {
         document.reset();
         page = QImage();

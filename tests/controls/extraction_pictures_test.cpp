@@ -6,8 +6,14 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "ExtractionFixtures.h"
+#include "controls/LoadingThread.h"
 #include "controls/PagePictures.h"
 #include "controls/RectPoint.h"
 
@@ -225,4 +231,39 @@ TEST(PagePictures, QuarterTurnsMapPixelsAndScalingTruncates) {
     const QImage big = turnAndScale(a4, 0, 100000);
     EXPECT_LE(qint64(big.width()) * big.height(), kMaxPixels);
     EXPECT_TRUE(turnAndScale(QImage(), 90, 50).isNull());
+}
+
+// Loads and the freeing after them run on one thread of their own, in the order
+// given; the owner can wait for them, and its end runs what is still queued.
+TEST(LoadingThread, JobsRunInOrderOnOneOtherThreadAndNoneIsDropped) {
+    std::vector<int> order;
+    std::set<std::thread::id> threads;
+    std::atomic<bool> release{false};
+    {
+        ov::LoadingThread loader;
+        // The first job holds the thread, so the others queue behind it.
+        loader.start([&] {
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            order.push_back(0);
+            threads.insert(std::this_thread::get_id());
+        });
+        for (int i = 1; i < 50; ++i)
+            loader.start([&, i] {
+                order.push_back(i);
+                threads.insert(std::this_thread::get_id());
+            });
+        EXPECT_TRUE(order.empty());
+        release = true;
+        loader.waitForDone();
+        ASSERT_EQ(order.size(), 50u);
+        for (int i = 0; i < 50; ++i) EXPECT_EQ(order[size_t(i)], i);
+        EXPECT_EQ(threads.size(), 1u);
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+        // Waiting with nothing queued returns at once; jobs still queued when
+        // the owner goes are run before the thread ends.
+        loader.waitForDone();
+        for (int i = 50; i < 60; ++i) loader.start([&, i] { order.push_back(i); });
+    }
+    ASSERT_EQ(order.size(), 60u);
+    EXPECT_EQ(order.back(), 59);
 }
