@@ -6,8 +6,9 @@
 // turn with them, for reference: a plain Qt window with a menu bar, two labels
 // and a button (ov-text-window), the least any window showing text costs here
 // (counters floor_ms, floor_ratio: it beside the bare window, and
-// beside_floor: the program beside it). Root only (the program deploys its tree
-// as root).
+// beside_floor: the program beside it), and the bare window with one label of
+// one word (ov-label-window: label_ms, label_ratio), what Qt's font set-up alone
+// costs. Root only (the program deploys its tree as root).
 #include <benchmark/benchmark.h>
 #include <unistd.h>  // getpid
 
@@ -62,10 +63,14 @@ void BM_ProgramStartBesideBareWindow(benchmark::State& state) {
     const QString utility = program("ostrevane-utility");
     const QString bare = program("ov-bare-window");
     const QString floor = program("ov-text-window");
-    if (!QFileInfo(utility).isExecutable() || !QFileInfo(bare).isExecutable() ||
-        !QFileInfo(floor).isExecutable()) {
-        state.SkipWithError("ostrevane-utility, ov-bare-window or ov-text-window is not built");
-        return;
+    const QString label = program("ov-label-window");
+    for (const QString& p : {utility, bare, floor, label}) {
+        if (!QFileInfo(p).isExecutable()) {
+            state.SkipWithError(
+                "ostrevane-utility, ov-bare-window, ov-text-window or ov-label-window is not "
+                "built");
+            return;
+        }
     }
     DeployedTree tree([] {
         App::initSystemFacts();
@@ -86,23 +91,29 @@ void BM_ProgramStartBesideBareWindow(benchmark::State& state) {
     // Downloads the program starts (the courier list) stay on this machine.
     app.insert(QStringLiteral("OSTREVANE_LOOPBACK_ONLY"), QStringLiteral("1"));
     // The first start of each (not measured) fills the disk cache.
-    if (timedStart(utility, app) < 0 || timedStart(bare, env) < 0 || timedStart(floor, env) < 0) {
+    if (timedStart(utility, app) < 0 || timedStart(bare, env) < 0 || timedStart(floor, env) < 0 ||
+        timedStart(label, env) < 0) {
         state.SkipWithError("a first start failed");
         return;
     }
-    std::vector<double> floors;
+    std::vector<double> floors, labels;
     ovbench::interleaved(
         state, [&] { return timedStart(utility, app); },
         [&] {
             const double ms = timedStart(floor, env);
             floors.push_back(ms);
-            return ms < 0 ? ms : timedStart(bare, env);
+            const double one = ms < 0 ? ms : timedStart(label, env);
+            labels.push_back(one);
+            return one < 0 ? one : timedStart(bare, env);
         },
         1.5, "<= 1.5 x bare Qt window", "a start failed");
     const double f = ovbench::median(floors), a = state.counters["anchor_ms"];
     state.counters["floor_ms"] = f;
     state.counters["floor_ratio"] = a > 0 ? f / a : 0;
     state.counters["beside_floor"] = f > 0 ? state.counters["measured_ms"] / f : 0;
+    const double l = ovbench::median(labels);
+    state.counters["label_ms"] = l;
+    state.counters["label_ratio"] = a > 0 ? l / a : 0;
 }
 BENCHMARK(BM_ProgramStartBesideBareWindow)
     ->Unit(benchmark::kMillisecond)
