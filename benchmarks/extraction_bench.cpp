@@ -4,7 +4,11 @@
 //    screen, beside its anchor (a bare Poppler open and render of the same page
 //    at 72 per inch with the same render settings, on the canvas's loading
 //    thread), measured in turns within the same run. Goal: at most 1.2 x the
-//    anchor ("ratio_to_goal" <= 1).
+//    anchor ("ratio_to_goal" <= 1). Measured in turn with them, for reference:
+//    the same bare render started on the loading thread and handed back to the
+//    user-interface thread as a load is, then copied onto a plain widget of the
+//    canvas's size (counters handoff_ms, handoff_ratio: it beside the anchor),
+//    the least any load off the user-interface thread costs here.
 //  - One drag step of the page (mouse move, canvas and preview repainted), on
 //    the bare controls and in the editor window with its label strip shown
 //    for two labels across. Goal: under 16.7 ms, so dragging keeps 60 frames
@@ -133,6 +137,44 @@ double anchorOn(ov::LoadingThread& loadingThread, const QString& pdf) {
     return ms;
 }
 
+// A plain widget of the canvas's size that shows a page where the canvas puts it
+// (frame centred, page corner on the frame's).
+struct PlainPage : QWidget {
+    QImage page;
+    PlainPage() {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(879, 511);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        g.fillRect(rect(), Qt::black);
+        g.drawImage(QPoint((width() - 288) / 2, (height() - 432) / 2), page);
+    }
+};
+
+// The bare render as an off-thread load must run it: started on the loading
+// thread, handed back as one queued call, shown on the plain widget.
+double handedOff(ov::LoadingThread& loadingThread, PlainPage& shown, const QString& pdf) {
+    const auto t0 = Clock::now();
+    QEventLoop back;
+    loadingThread.start([&] {
+        std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
+        doc->setRenderHint(Poppler::Document::Antialiasing);
+        doc->setRenderHint(Poppler::Document::TextAntialiasing);
+        QImage img = doc->page(0)->renderToImage(72.0, 72.0);
+        QMetaObject::invokeMethod(
+            &shown,
+            [&shown, &back, img = std::move(img)] {
+                shown.page = img;
+                back.quit();
+            },
+            Qt::QueuedConnection);
+    });
+    back.exec();
+    shown.repaint();
+    return msSince(t0);
+}
+
 void BM_BarePopplerRender(benchmark::State& state) {
     LabelPdf pdf;
     PopplerInUse poppler(pdf.path);
@@ -151,9 +193,19 @@ void BM_LoadPageAndPaintCanvasAndPreview(benchmark::State& state) {
         const auto t0 = Clock::now();
         return editor.loadAndPaint(pdf.path) ? msSince(t0) : -1.0;
     };
-    const auto anchor = [&] { return anchorOn(loadingThread, pdf.path); };
+    PlainPage plain;
+    plain.move(0, 800);
+    plain.show();
+    std::vector<double> handoffs;
+    const auto anchor = [&] {
+        handoffs.push_back(handedOff(loadingThread, plain, pdf.path));
+        return anchorOn(loadingThread, pdf.path);
+    };
     ovbench::interleaved(state, ours, anchor, 1.2, "<= 1.2 x bare Poppler open and render",
                          "the page did not load");
+    const double h = median(handoffs), a = state.counters["anchor_ms"];
+    state.counters["handoff_ms"] = h;
+    state.counters["handoff_ratio"] = a > 0 ? h / a : 0;
     state.counters["ours_ms"] = state.counters["measured_ms"];
     state.counters["ratio_to_goal"] = state.counters["ratio"] / 1.2;
 }

@@ -75,6 +75,10 @@ void SelectCanvas::openControl() {
 
 bool SelectCanvas::event(QEvent* e) {
     if (e->type() == QEvent::Polish) openControl();
+    if (e->type() == retireEventType()) {
+        freeRetired();
+        return true;
+    }
     return QWidget::event(e);
 }
 

@@ -8,12 +8,14 @@
 // displayed picture `image` (at scale 100 one per point of the page, 72 per
 // inch); frame px are picture px measured from the frame's top-left corner.
 #include <QComboBox>
+#include <QEvent>
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QScrollBar>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "controls/LoadingThread.h"
 #include "controls/PagePictures.h"
@@ -214,10 +216,12 @@ private:
     void DrawPic();
     void makeImage();
     void startLoad(const QString& path, bool newFile, int page);
-    void finishLoad(quint64 generation, const QString& path, bool newFile, int page,
+    void finishLoad(quint64 generation, const QString& path, bool pdf, bool newFile, int page,
                     const ov::pages::Loaded& result);
     void setLoading(bool on);
     void retire(ov::pages::DocumentRef document, QImage page, QImage shown);
+    void freeRetired();
+    static QEvent::Type retireEventType();
     void fillPagePopup(int pages);
 
     // Paint steps (SelectCanvasPaint.cpp).
@@ -251,4 +255,10 @@ private:
     quint64 mGeneration = 0;
     ProgressWheel* mWheel = nullptr;
     ov::LoadingThread mLoader;  // one thread: loads run in the order asked
+    // What replaced pages left behind, until it is handed to the loading thread.
+    struct Retired {
+        ov::pages::DocumentRef document;
+        QImage page, shown;
+    };
+    std::vector<Retired> mRetired;
 };

@@ -1,5 +1,6 @@
 // The selection canvas's page pictures: taking a file, loading it off the
 // user-interface thread, and building the displayed picture.
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <utility>
 
@@ -51,8 +52,8 @@ void SelectCanvas::startLoad(const QString& path, bool newFile, int page) {
         if (!r.picture.isNull()) r.picture = ov::pages::onWhite(r.picture);
         QMetaObject::invokeMethod(
             this,
-            [this, generation, path, newFile, page, r = std::move(r)] {
-                finishLoad(generation, path, newFile, page, r);
+            [this, generation, path, pdf, newFile, page, r = std::move(r)] {
+                finishLoad(generation, path, pdf, newFile, page, r);
             },
             Qt::QueuedConnection);
     });
@@ -60,19 +61,27 @@ void SelectCanvas::startLoad(const QString& path, bool newFile, int page) {
 }
 
 // What the page shown before leaves behind is freed on the loading thread, after
-// the new page is on screen: the user-interface thread only hands it over.
+// the new page is on screen: the user-interface thread only hands it over, by an
+// event of low priority, which comes after the paint the new page asked for.
 void SelectCanvas::retire(ov::pages::DocumentRef document, QImage page, QImage shown) {
     if (!document && page.isNull() && shown.isNull()) return;
-    mLoader.start([document = std::move(document), page = std::move(page),
-                  shown = std::move(shown)]() mutable {
-        document.reset();
-        page = QImage();
-        shown = QImage();
-    });
+    mRetired.push_back({std::move(document), std::move(page), std::move(shown)});
+    if (mRetired.size() == 1)
+        QCoreApplication::postEvent(this, new QEvent(retireEventType()), Qt::LowEventPriority);
 }
 
-void SelectCanvas::finishLoad(quint64 generation, const QString& path, bool newFile, int page,
-                              const ov::pages::Loaded& result) {
+QEvent::Type SelectCanvas::retireEventType() {
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void SelectCanvas::freeRetired() {
+    if (mRetired.empty()) return;
+    mLoader.start([retired = std::exchange(mRetired, {})]() mutable { retired.clear(); });
+}
+
+void SelectCanvas::finishLoad(quint64 generation, const QString& path, bool pdf, bool newFile,
+                              int page, const ov::pages::Loaded& result) {
     if (generation != mGeneration) return;  // a newer request replaced this one
     setLoading(false);
     if (result.picture.isNull()) {
@@ -86,7 +95,6 @@ void SelectCanvas::finishLoad(quint64 generation, const QString& path, bool newF
         ov::ui().message(result.error);
         return;
     }
-    const bool pdf = ov::pages::isPdf(path);
     ov::pages::DocumentRef closed;
     if (newFile) {
         mPDFPage = 1;

@@ -60,6 +60,9 @@ for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):
         if "floor_ms" in b:
             measured += (f"; a plain Qt window with menus and text: {b['floor_ms']:.3f} ms"
                          f" ({b['floor_ratio']:.2f} x bare)")
+        if "handoff_ms" in b:
+            measured += (f"; the bare render handed back and shown as an off-thread load:"
+                         f" {b['handoff_ms']:.3f} ms ({b['handoff_ratio']:.2f} x bare)")
         if "label_ms" in b:
             measured += (f"; one label of one word: {b['label_ms']:.3f} ms"
                          f" ({b['label_ratio']:.2f} x bare)")

@@ -303,6 +303,23 @@ TEST_F(CanvasTest, PdfPagesLoadOffTheInterfaceThreadWithTheWheelTurning) {
     EXPECT_EQ(dropped.last().at(0).toString(), "png");
 }
 
+// A page that another replaces is let go once the new one is shown: nothing of
+// it stays held by the canvas or its loading thread.
+TEST_F(CanvasTest, APageReplacedIsLetGoOnceTheNewOneIsShown) {
+    const QString first = makePdf("first.pdf", {{QSizeF(300, 400), {}}});
+    const QString second = makePdf("second.pdf", {{QSizeF(200, 250), {}}});
+    control->setImageLocation(first);
+    ASSERT_TRUE(extest::waitLoaded(canvas));
+    QImage kept = canvas->image;
+    EXPECT_FALSE(kept.isDetached());  // shared with the canvas
+    control->setImageLocation(second);
+    ASSERT_TRUE(extest::waitLoaded(canvas));
+    EXPECT_EQ(canvas->image.size(), QSize(200, 250));
+    QTest::qWait(20);  // the hand-over comes after the paint
+    canvas->loadingThread().waitForDone();
+    EXPECT_TRUE(kept.isDetached());
+}
+
 TEST_F(CanvasTest, OnlyExistingPdfsAreTakenByLocation) {
     QImage pic(10, 10, QImage::Format_RGB32);
     pic.fill(Qt::white);

@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "ExtractionFixtures.h"
 #include "controls/LoadingThread.h"
 #include "controls/PagePictures.h"
+#include "controls/Painting.h"
 #include "controls/RectPoint.h"
 
 using namespace ov::pages;
@@ -266,4 +269,44 @@ TEST(LoadingThread, JobsRunInOrderOnOneOtherThreadAndNoneIsDropped) {
     }
     ASSERT_EQ(order.size(), 60u);
     EXPECT_EQ(order.back(), 59);
+}
+
+// The halo drawn from its kept pictures gives exactly the pixels of its three
+// layers filled at 95 % transparency, over any background, in the formats the
+// controls paint into, for short and tall rings, thin ones and ones partly off
+// the picture; rings too long for the kept pictures are still filled.
+TEST(PaintingHalo, PicturesGiveThePixelsOfTheTranslucentFills) {
+    const auto reference = [](QImage& img, const QRect& r) {
+        QPainter g(&img);
+        g.setOpacity(ov::opacityOf(95));
+        const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+        for (int k = 1; k < 4; ++k)
+            for (const QRect& ring : {QRect(x - k, y - k, w + 2 * k, k), QRect(x - k, y + h, w + 2 * k, k),
+                                      QRect(x - k, y, k, h), QRect(x + w, y, k, h)})
+                for (int row = ring.top(); row <= ring.bottom() && ring.width() > 0; ++row)
+                    g.fillRect(QRect(ring.left(), row, ring.width(), 1), Qt::black);
+    };
+    QImage noise(700, 620, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+    }
+    const QRect rings[] = {QRect(10, 10, 288, 432), QRect(300, 5, 134, 600), QRect(50, 500, 1, 1),
+                           QRect(600, 400, 0, 50), QRect(-2, -1, 40, 30), QRect(680, 600, 100, 100),
+                           QRect(20, 100, 9000, 20)};
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const QRect& r : rings) {
+            QImage want = noise.convertToFormat(format), got = want;
+            reference(want, r);
+            {
+                QPainter g(&got);
+                g.setOpacity(0.4);
+                ov::drawHalo(g, r);
+                EXPECT_DOUBLE_EQ(g.opacity(), 0.4);
+            }
+            EXPECT_TRUE(got == want) << "format " << int(format) << " ring " << r.x() << "," << r.y()
+                                     << " " << r.width() << "x" << r.height();
+        }
+    }
 }
