@@ -52,7 +52,9 @@ void labelPreviewCanvas::paintEvent(QPaintEvent*) {
     // Without a page, or with tiles of no area, the strip is empty.
     if (!sc->image.isNull() && TW >= 1 && TH >= 1 && TW <= ov::pages::kMaxSide &&
         TH <= ov::pages::kMaxSide) {
-        QImage tile(int(TW), int(TH), QImage::Format_RGB32);
+        if (mTilePicture.size() != QSize(int(TW), int(TH)))
+            mTilePicture = QImage(int(TW), int(TH), QImage::Format_RGB32);
+        QImage& tile = mTilePicture;
         const Rect& c = *sc->cropRect;
         for (qint64 i = 0; i < sc->down(); ++i) {
             for (qint64 j = 0; j < sc->across(); ++j) {

@@ -2,6 +2,7 @@
 // The label preview: one horizontal strip of the labels that the selection
 // canvas's crop and repeats (across x down, with their gaps) cut from the page,
 // scaled to the strip's height, blank labels left out, above a scroll bar.
+#include <QImage>
 #include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
@@ -36,6 +37,9 @@ protected:
 private:
     QSize mTile;
     int mTileTop = 0;
+    // The picture each tile is drawn into, kept from paint to paint (with the
+    // paint engine Qt keeps in it) while the tile size stays.
+    QImage mTilePicture;
     QList<int> mLefts;
 };
 
