@@ -77,11 +77,13 @@ const QImage& haloLayer(QImage& layer, int w, int h) {
 // The layers are drawn as pictures: a picture is blended in one call whatever
 // its height, where a translucent fill of many rows has to go in bands (see
 // fillBlended), some fifty calls a halo. Rings longer than the kept pictures
-// allow are filled as before.
+// allow, and painters that scale (a picture scaled is drawn as a translucent
+// fill is, helper threads and all), fill as before.
 void drawHalo(QPainter& g, const QRect& r) {
     const double before = g.opacity();
     const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    if (w + 6 > kLongestLayer || h > kLongestLayer) {
+    if (w + 6 > kLongestLayer || h > kLongestLayer ||
+        g.deviceTransform().type() > QTransform::TxTranslate) {
         g.setOpacity(opacityOf(95));
         const QColor black(0, 0, 0);
         for (int k = 1; k < 4; ++k) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ExtractionFixtures.h"
@@ -274,15 +275,18 @@ TEST(LoadingThread, JobsRunInOrderOnOneOtherThreadAndNoneIsDropped) {
 // The halo drawn from its kept pictures gives exactly the pixels of its three
 // layers filled at 95 % transparency, over any background, in the formats the
 // controls paint into, for short and tall rings, thin ones and ones partly off
-// the picture; rings too long for the kept pictures are still filled.
+// the picture; rings too long for the kept pictures, and painters that scale,
+// are still filled.
 TEST(PaintingHalo, PicturesGiveThePixelsOfTheTranslucentFills) {
-    const auto reference = [](QImage& img, const QRect& r) {
+    const auto reference = [](QImage& img, const QRect& r, double zoom) {
         QPainter g(&img);
+        g.scale(zoom, zoom);
         g.setOpacity(ov::opacityOf(95));
         const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
         for (int k = 1; k < 4; ++k)
-            for (const QRect& ring : {QRect(x - k, y - k, w + 2 * k, k), QRect(x - k, y + h, w + 2 * k, k),
-                                      QRect(x - k, y, k, h), QRect(x + w, y, k, h)})
+            for (const QRect& ring :
+                 {QRect(x - k, y - k, w + 2 * k, k), QRect(x - k, y + h, w + 2 * k, k),
+                  QRect(x - k, y, k, h), QRect(x + w, y, k, h)})
                 for (int row = ring.top(); row <= ring.bottom() && ring.width() > 0; ++row)
                     g.fillRect(QRect(ring.left(), row, ring.width(), 1), Qt::black);
     };
@@ -290,23 +294,30 @@ TEST(PaintingHalo, PicturesGiveThePixelsOfTheTranslucentFills) {
     QRandomGenerator random(7);
     for (int y = 0; y < noise.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(noise.scanLine(y));
-        for (int x = 0; x < noise.width(); ++x) line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
     }
-    const QRect rings[] = {QRect(10, 10, 288, 432), QRect(300, 5, 134, 600), QRect(50, 500, 1, 1),
-                           QRect(600, 400, 0, 50), QRect(-2, -1, 40, 30), QRect(680, 600, 100, 100),
+    const QRect rings[] = {QRect(10, 10, 288, 432), QRect(300, 5, 134, 600),
+                           QRect(50, 500, 1, 1),    QRect(600, 400, 0, 50),
+                           QRect(-2, -1, 40, 30),   QRect(680, 600, 100, 100),
                            QRect(20, 100, 9000, 20)};
-    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    // The last: a painter that doubles, as on a screen of two pixels a point.
+    for (const auto& [format, zoom] :
+         {std::pair{QImage::Format_RGB32, 1.0}, std::pair{QImage::Format_ARGB32_Premultiplied, 1.0},
+          std::pair{QImage::Format_RGB32, 2.0}}) {
         for (const QRect& r : rings) {
             QImage want = noise.convertToFormat(format), got = want;
-            reference(want, r);
+            reference(want, r, zoom);
             {
                 QPainter g(&got);
+                g.scale(zoom, zoom);
                 g.setOpacity(0.4);
                 ov::drawHalo(g, r);
                 EXPECT_DOUBLE_EQ(g.opacity(), 0.4);
             }
-            EXPECT_TRUE(got == want) << "format " << int(format) << " ring " << r.x() << "," << r.y()
-                                     << " " << r.width() << "x" << r.height();
+            EXPECT_TRUE(got == want)
+                << "format " << int(format) << " zoom " << zoom << " ring " << r.x() << "," << r.y()
+                << " " << r.width() << "x" << r.height();
         }
     }
 }
