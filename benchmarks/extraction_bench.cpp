@@ -113,12 +113,16 @@ struct PopplerInUse {
     explicit PopplerInUse(const QString& pdf) : kept(Poppler::Document::load(pdf)) {}
 };
 
-void barePopplerRender(const QString& pdf) {
+// The bare open and render: page 1 at 72 per inch with the canvas's settings.
+QImage bareRender(const QString& pdf) {
     std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
     doc->setRenderHint(Poppler::Document::Antialiasing);
     doc->setRenderHint(Poppler::Document::TextAntialiasing);
-    std::unique_ptr<Poppler::Page> page = doc->page(0);
-    QImage img = page->renderToImage(72.0, 72.0);
+    return doc->page(0)->renderToImage(72.0, 72.0);
+}
+
+void barePopplerRender(const QString& pdf) {
+    const QImage img = bareRender(pdf);
     benchmark::DoNotOptimize(img.constBits());
 }
 
@@ -158,10 +162,7 @@ double handedOff(ov::LoadingThread& loadingThread, PlainPage& shown, const QStri
     const auto t0 = Clock::now();
     QEventLoop back;
     loadingThread.start([&] {
-        std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
-        doc->setRenderHint(Poppler::Document::Antialiasing);
-        doc->setRenderHint(Poppler::Document::TextAntialiasing);
-        QImage img = doc->page(0)->renderToImage(72.0, 72.0);
+        QImage img = bareRender(pdf);
         QMetaObject::invokeMethod(
             &shown,
             [&shown, &back, img = std::move(img)] {

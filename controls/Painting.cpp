@@ -21,12 +21,63 @@ QFont controlFont(const QString& name, double size, bool bold) {
 
 namespace {
 constexpr int kBandRows = 64;
+// The largest kept picture of a translucent fill (one thin side of a frame of up
+// to 8,192 rows, three columns wide).
+constexpr qint64 kMaxFillPicture = 3 * 8192;
+
+// A picture of one translucent fill: premultiplied, every pixel the very colour
+// Qt's own fill blends with at that opacity (made by that fill over nothing), so
+// drawing it gives the fill's pixels. A few are kept per thread that paints,
+// grown as needed; the one made longest ago gives way.
+const QImage& fillPicture(const QColor& c, double opacity, const QSize& size) {
+    struct Kept {
+        QRgb colour = 0;
+        int opacity256 = -1;  // as Qt rounds a painter's opacity
+        QImage picture;
+    };
+    thread_local Kept kept[4];
+    thread_local int next = 0;
+    const QRgb colour = c.rgba();
+    const int opacity256 = qRound(opacity * 256);
+    Kept* k = nullptr;
+    for (Kept& e : kept)
+        if (e.colour == colour && e.opacity256 == opacity256) k = &e;
+    if (!k) {
+        k = &kept[next];
+        next = (next + 1) % 4;
+        *k = Kept{colour, opacity256, QImage()};
+    }
+    if (k->picture.width() < size.width() || k->picture.height() < size.height()) {
+        // Grown to hold both the old and the new size, unless that grows large.
+        QSize grown = size.expandedTo(k->picture.size());
+        if (qint64(grown.width()) * grown.height() > 4 * kMaxFillPicture) grown = size;
+        QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+        one.fill(Qt::transparent);
+        QPainter p(&one);
+        p.setOpacity(opacity);
+        p.fillRect(QRect(0, 0, 1, 1), c);
+        p.end();
+        k->picture = QImage(grown, QImage::Format_ARGB32_Premultiplied);
+        k->picture.fill(*reinterpret_cast<const uint*>(one.constScanLine(0)));
+    }
+    return k->picture;
 }
+}  // namespace
 
 void fillBlended(QPainter& g, const QRect& r, const QColor& c) {
     if (r.width() <= 0 || r.height() <= 0) return;
     if (r.height() <= kBandRows || (g.opacity() >= 1.0 && c.alpha() == 255)) {
         g.fillRect(r, c);
+        return;
+    }
+    if (g.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        g.deviceTransform().type() <= QTransform::TxTranslate &&
+        qint64(r.width()) * r.height() <= kMaxFillPicture) {
+        const double before = g.opacity();
+        const QImage& picture = fillPicture(c, before, r.size());
+        g.setOpacity(1);
+        g.drawImage(r.topLeft(), picture, QRect(QPoint(0, 0), r.size()));
+        g.setOpacity(before);
         return;
     }
     for (int y = r.top(); y <= r.bottom(); y += kBandRows)
@@ -46,67 +97,16 @@ void drawScaledBanded(QPainter& g, const QRect& target, const QImage& img, const
     g.restore();
 }
 
-namespace {
-// Pictures of one layer of the halo, premultiplied: black at 95 % transparency,
-// the very colour Qt's own translucent fill blends with (made by that fill over
-// nothing), so drawing a picture gives the fill's pixels. Two are kept per
-// thread that paints, grown as needed: one 3 rows high for the top and bottom
-// rings, one 3 columns wide for the sides.
-constexpr int kLongestLayer = 8192;
-
-uint haloColour() {
-    QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
-    one.fill(Qt::transparent);
-    QPainter p(&one);
-    p.setOpacity(opacityOf(95));
-    p.fillRect(QRect(0, 0, 1, 1), QColor(0, 0, 0));
-    p.end();
-    return *reinterpret_cast<const uint*>(one.constScanLine(0));
-}
-
-const QImage& haloLayer(QImage& layer, int w, int h) {
-    if (layer.width() < w || layer.height() < h) {
-        layer = QImage(qMax(w, layer.width()), qMax(h, layer.height()),
-                       QImage::Format_ARGB32_Premultiplied);
-        layer.fill(haloColour());
-    }
-    return layer;
-}
-}  // namespace
-
-// The layers are drawn as pictures: a picture is blended in one call whatever
-// its height, where a translucent fill of many rows has to go in bands (see
-// fillBlended), some fifty calls a halo. Rings longer than the kept pictures
-// allow, and painters that scale (a picture scaled is drawn as a translucent
-// fill is, helper threads and all), fill as before.
 void drawHalo(QPainter& g, const QRect& r) {
     const double before = g.opacity();
+    g.setOpacity(opacityOf(95));
+    const QColor black(0, 0, 0);
     const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    if (w + 6 > kLongestLayer || h > kLongestLayer ||
-        g.deviceTransform().type() > QTransform::TxTranslate) {
-        g.setOpacity(opacityOf(95));
-        const QColor black(0, 0, 0);
-        for (int k = 1; k < 4; ++k) {
-            fillBlended(g, QRect(x - k, y - k, w + 2 * k, k), black);
-            fillBlended(g, QRect(x - k, y + h, w + 2 * k, k), black);
-            fillBlended(g, QRect(x - k, y, k, h), black);
-            fillBlended(g, QRect(x + w, y, k, h), black);
-        }
-        g.setOpacity(before);
-        return;
-    }
-    thread_local QImage wide, tall;
-    const QImage& across = haloLayer(wide, qMax(w + 6, 1), 3);
-    const QImage& down = haloLayer(tall, 3, qMax(h, 1));
-    const auto strip = [&g](const QImage& layer, int left, int top, int sw, int sh) {
-        if (sw > 0 && sh > 0) g.drawImage(QPoint(left, top), layer, QRect(0, 0, sw, sh));
-    };
-    g.setOpacity(1);
     for (int k = 1; k < 4; ++k) {
-        strip(across, x - k, y - k, w + 2 * k, k);
-        strip(across, x - k, y + h, w + 2 * k, k);
-        strip(down, x - k, y, k, h);
-        strip(down, x + w, y, k, h);
+        fillBlended(g, QRect(x - k, y - k, w + 2 * k, k), black);
+        fillBlended(g, QRect(x - k, y + h, w + 2 * k, k), black);
+        fillBlended(g, QRect(x - k, y, k, h), black);
+        fillBlended(g, QRect(x + w, y, k, h), black);
     }
     g.setOpacity(before);
 }

@@ -27,9 +27,12 @@ inline double opacityOf(double transparency) {
     return o < 0 ? 0 : (o > 1 ? 1 : o);
 }
 
-// Fills r with c at the painter's opacity. Translucent fills of many rows are
-// made in bands of 64 rows: Qt spreads such a fill over helper threads, and on a
-// busy machine the paint then waits for them far longer than the fill takes.
+// Fills r with c at the painter's opacity. Qt spreads a translucent fill of many
+// rows over helper threads, and on a busy machine the paint then waits for them
+// far longer than the fill takes; such a fill is drawn instead from a kept
+// picture of the fill's own colour (the same pixels, one call whatever its
+// height), or, where a picture would not give the fill's pixels (a painter that
+// scales, another composition mode) or would be large, in bands of 64 rows.
 void fillBlended(QPainter& g, const QRect& r, const QColor& c);
 // Draws the source part of img stretched into target, smoothly, in bands of
 // target rows for the same reason.

@@ -31,6 +31,13 @@ python3 - "$out" "$dir/benchmark-table.md" <<'PY' || status=1
 import glob, json, os, sys
 
 out_dir, table_file = sys.argv[1], sys.argv[2]
+# Reference figures some benchmarks measure beside their anchor: counter
+# <key>_ms and <key>_ratio (against the anchor), and what was measured.
+FLOORS = [
+    ("floor", "a plain Qt window with menus and text"),
+    ("handoff", "the bare render handed back and shown as an off-thread load"),
+    ("label", "one label of one word"),
+]
 rows, problems = [], []
 for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):
     program = os.path.basename(path)[:-5]
@@ -57,15 +64,10 @@ for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):
             measured += f", {b['admin_commands']:g} admin commands"
         goal = b.get("label", "")
         ratio = f"{b['ratio']:.2f} (goal {b['goal']:g})"
-        if "floor_ms" in b:
-            measured += (f"; a plain Qt window with menus and text: {b['floor_ms']:.3f} ms"
-                         f" ({b['floor_ratio']:.2f} x bare)")
-        if "handoff_ms" in b:
-            measured += (f"; the bare render handed back and shown as an off-thread load:"
-                         f" {b['handoff_ms']:.3f} ms ({b['handoff_ratio']:.2f} x bare)")
-        if "label_ms" in b:
-            measured += (f"; one label of one word: {b['label_ms']:.3f} ms"
-                         f" ({b['label_ratio']:.2f} x bare)")
+        for key, what in FLOORS:
+            if f"{key}_ms" in b:
+                measured += (f"; {what}: {b[key + '_ms']:.3f} ms"
+                             f" ({b[key + '_ratio']:.2f} x bare)")
         rows.append((name, goal, measured, ratio, "yes" if b.get("met") == 1 else "NO"))
 
 lines = ["| benchmark | goal | measured | ratio | met |", "|---|---|---|---|---|"]

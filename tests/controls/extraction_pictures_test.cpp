@@ -275,8 +275,8 @@ TEST(LoadingThread, JobsRunInOrderOnOneOtherThreadAndNoneIsDropped) {
 // The halo drawn from its kept pictures gives exactly the pixels of its three
 // layers filled at 95 % transparency, over any background, in the formats the
 // controls paint into, for short and tall rings, thin ones and ones partly off
-// the picture; rings too long for the kept pictures, and painters that scale,
-// are still filled.
+// the picture; rings too large for a kept picture, and painters that scale, are
+// still filled in bands.
 TEST(PaintingHalo, PicturesGiveThePixelsOfTheTranslucentFills) {
     const auto reference = [](QImage& img, const QRect& r, double zoom) {
         QPainter g(&img);
@@ -300,7 +300,7 @@ TEST(PaintingHalo, PicturesGiveThePixelsOfTheTranslucentFills) {
     const QRect rings[] = {QRect(10, 10, 288, 432), QRect(300, 5, 134, 600),
                            QRect(50, 500, 1, 1),    QRect(600, 400, 0, 50),
                            QRect(-2, -1, 40, 30),   QRect(680, 600, 100, 100),
-                           QRect(20, 100, 9000, 20)};
+                           QRect(20, 100, 40, 9000)};
     // The last: a painter that doubles, as on a screen of two pixels a point.
     for (const auto& [format, zoom] :
          {std::pair{QImage::Format_RGB32, 1.0}, std::pair{QImage::Format_ARGB32_Premultiplied, 1.0},
