@@ -54,8 +54,12 @@ QStackedWidget* pagePanel(QWidget* parent, const char* name, int pages) {
 }  // namespace
 
 printerSelWindow::printerSelWindow(SetupWizard* wizard, QWidget* parent)
-    : QDialog(parent, Qt::Sheet | Qt::CustomizeWindowHint), m_wizard(wizard), m_build(this) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_wizard(wizard),
+      m_build(this) {
     setObjectName(QStringLiteral("printerSelWindow"));
+    // A title bar to move the window by, with no close, minimise or maximise button.
+    setWindowTitle(QStringLiteral("Select Printer To Install With Imported Settings"));
     setFixedSize(662, 250);
     setModal(true);
     if (parent) setWindowModality(Qt::WindowModal);
@@ -138,20 +142,30 @@ void printerSelWindow::createStep2(QWidget* p) {
 }
 
 void printerSelWindow::createSteps3and4(QWidget* step3, QWidget* step4) {
-    Label6 = m_build.label(step3, "Label6", {98, 90, 467, 20},
-                           QStringLiteral("Type a name for the new printer."));
-    TextField3 = m_build.field(step3, "TextField3", {203, 125, 256, 22}, QString());
+    Label9 = m_build.label(
+        step3, "Label9", {48, 90, 567, 20},
+        QStringLiteral("Please type a name for your printer below, or use the default one shown."));
+    TextField3 =
+        m_build.field(step3, "TextField3", {203, 125, 256, 22}, QStringLiteral("My Printer"));
+    QPalette white = TextField3->palette();
+    white.setColor(QPalette::Base, QColor(255, 255, 255));
+    TextField3->setPalette(white);
     backBtn2 =
         m_build.button(step3, "backBtn2", {221, 211, 100, 20}, QStringLiteral("Back"), kButton);
     nextBtn2 =
         m_build.button(step3, "nextBtn2", {341, 211, 100, 20}, QStringLiteral("Next"), kButton);
 
-    Label8 = m_build.label(step4, "Label8", {98, 110, 467, 20},
-                           QStringLiteral("Click Install Printer to install your printer."));
+    Label8 = m_build.label(
+        step4, "Label8", {48, 110, 567, 20},
+        QStringLiteral("Click \"Install Printer\" to finish the printer installation."));
     backBtn3 =
-        m_build.button(step4, "backBtn3", {221, 211, 100, 20}, QStringLiteral("Back"), kButton);
+        m_build.button(step4, "backBtn3", {201, 211, 100, 20}, QStringLiteral("Back"), kButton);
+    RoundRectangle1 =
+        new FormRoundRect(step4, QColor(255, 255, 255), QColor(0x47, 0xB4, 0x4A), 3.0, 16.0, 16.0);
+    RoundRectangle1->setObjectName(QStringLiteral("RoundRectangle1"));
+    m_build.place(RoundRectangle1, {311, 201, 154, 40});
     addPrinterBtn =
-        m_build.button(step4, "addPrinterBtn", {341, 211, 120, 20},
+        m_build.button(step4, "addPrinterBtn", {321, 211, 134, 20},
                        QStringLiteral("Install Printer"), {.size = 0, .isDefault = true});
 }
 
@@ -261,6 +275,12 @@ void printerSelWindow::nextBtn_Action() {
 
 void printerSelWindow::cancelBtn_Action() {
     reject();
+}
+
+void printerSelWindow::reject() {
+    // A program that is ending closes every window.
+    if (MainTabs->currentIndex() != 0 && !App::quiter) return;
+    QDialog::reject();
 }
 
 // ---------------------------------------------------------------- step 2, printer list

@@ -66,13 +66,14 @@ public:
     PushButtonT* nextBtn1 = nullptr;
 
     // Step 3, the queue name.
-    LabelT* Label6 = nullptr;
+    LabelT* Label9 = nullptr;
     QLineEdit* TextField3 = nullptr;
     PushButtonT* backBtn2 = nullptr;
     PushButtonT* nextBtn2 = nullptr;
 
-    // Step 4, install.
+    // Step 4, install: the install button sits on a white card with a green border.
     LabelT* Label8 = nullptr;
+    ov::form::FormRoundRect* RoundRectangle1 = nullptr;
     PushButtonT* backBtn3 = nullptr;
     PushButtonT* addPrinterBtn = nullptr;
 
@@ -111,6 +112,10 @@ public:
     void backBtn2_Action();
     void backBtn3_Action();
     void addPrinterBtn_Action();
+
+    // Escape and the window manager's close end the window only on the first
+    // step, as Cancel does; the later steps offer Back, never a way out.
+    void reject() override;
 
 private:
     void createForm();

@@ -56,7 +56,7 @@ void SetupWizard::ribbonYesBtn_Action() {
 
 // ---------------------------------------------------------------- queue name (page 7)
 
-bool SetupWizard::checkQueueName(QLineEdit* field) {
+bool SetupWizard::checkQueueNameText(QLineEdit* field) {
     if (field->text().trimmed().isEmpty()) {
         ov::ui().message(QStringLiteral("You must enter a name for the printer"));
         return false;
@@ -71,19 +71,29 @@ bool SetupWizard::checkQueueName(QLineEdit* field) {
         return false;
     }
     // Blanks and "-" do not reach the CUPS name: a name of nothing else names no queue.
-    const QString queue = UtilityMod::cupsQueueName(field->text());
-    if (queue.isEmpty()) {
+    if (UtilityMod::cupsQueueName(field->text()).isEmpty()) {
         ov::ui().message(QStringLiteral("You must enter a name for the printer"));
         return false;
     }
+    return true;
+}
 
-    // An installed queue that the new one would replace: the same CUPS name,
-    // whatever blanks, hyphens or letter case the two display names use.
-    QString installed;
+QString SetupWizard::installedQueueFor(const QString& typedName) {
+    // The same CUPS name, whatever blanks, hyphens or letter case the two display
+    // names use.
+    const QString queue = UtilityMod::cupsQueueName(typedName);
+    if (queue.isEmpty()) return QString();
     const auto& all = UtilityMod::InstalledPrinters;
-    for (int i = 0; i < all.Count() && installed.isEmpty(); ++i)
+    for (int i = 0; i < all.Count(); ++i)
         if (all.ValueAt(i).InternalName.compare(queue, Qt::CaseInsensitive) == 0)
-            installed = all.ValueAt(i).InternalName;
+            return all.ValueAt(i).InternalName;
+    return QString();
+}
+
+bool SetupWizard::checkQueueName(QLineEdit* field) {
+    if (!checkQueueNameText(field)) return false;
+    // An installed queue that the new one would replace.
+    const QString installed = installedQueueFor(field->text());
     if (installed.isEmpty()) return true;
 
     const int answer = ov::ui().caution(

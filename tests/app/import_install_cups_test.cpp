@@ -167,7 +167,7 @@ protected:
             ran = true;
             poll.stop();
             steps(sel);
-            if (sel->isVisible()) sel->reject();
+            if (sel->isVisible()) sel->done(QDialog::Rejected);
         });
         poll.start();
         printerSelWindow::showForImport(w->wizard);

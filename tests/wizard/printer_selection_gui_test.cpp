@@ -1,7 +1,8 @@
-// The printer-selection window for imported settings: its steps with printer
-// searches of the test's making, the keys each road writes, the name filter,
-// the protocol rows, the address check on loopback and the hand-over to the
-// wizard's install page.
+// The printer-selection window for imported settings: the texts of its steps,
+// its steps with printer searches of the test's making, the keys each road
+// writes, the name filter, the protocol rows, the address check on loopback,
+// the hand-over to the wizard's install page (an installed queue of the same
+// name is replaced only by the install) and no way out after the first step.
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "WizardFixture.h"
@@ -19,6 +21,7 @@
 #include "dialogs/ReachabilityCheck.h"
 #include "dialogs/ReachabilityMark.h"
 #include "discovery/BackendProbe.h"
+#include "queues/DeletePrinter.h"
 #include "support/LoopbackPrinters.h"
 #include "tests/app/AppTestSupport.h"
 #include "wizard/NetworkCheck.h"
@@ -93,6 +96,84 @@ TEST_F(Selection, NewWindowStartsOnTheConnectionStep) {
     EXPECT_TRUE(win->CheckBox1->isChecked());
     EXPECT_EQ(win->PopupMenu1->currentIndex(), -1);
     EXPECT_EQ(win->Label2->text(), "Select Printer To Install With Imported Settings");
+}
+
+// What each step shows, read from the window by the controls' names.
+TEST_F(Selection, TextsOfEachStep) {
+    const struct {
+        const char* name;
+        int step;      // the page of MainTabs it sits on; -1 above the steps
+        QString text;  // a menu's rows each ended by "\r"
+    } controls[] = {
+        {"Label2", -1, "Select Printer To Install With Imported Settings"},
+        {"Label1", 0, "What type of connection is your printer using?"},
+        {"connectionPop", 0,
+         "USB Connected Printer\rNetwork Connected Printer\rBonjour Shared Printer\r"},
+        {"cancelBtn", 0, "Cancel"},
+        {"nextBtn", 0, "Next"},
+        {"Label3", 1, "Please select your printer from the list below"},
+        {"printerPop", 1, ""},
+        {"Label10", 1, "Click To Find Networked Printers"},
+        {"findprinters", 1, "Find Network Printers"},
+        {"Label7", 1, "Choose Network Connection Type"},
+        {"PopupMenu1", 1,
+         "HP Jet Direct - RAW\rIPP-Internet Printing Protocol\rTCP-IP LPR/LPD\rSMB\r"},
+        {"Label5", 1, "Type an address for the printer."},
+        {"TextField2", 1, ""},
+        {"Label4", 1, "Type a queue name."},
+        {"TextField1", 1, "Printer_0"},
+        {"CheckBox1", 1, "Use Default"},
+        {"backBtn1", 1, "Back"},
+        {"nextBtn1", 1, "Next"},
+        {"Label9", 2, "Please type a name for your printer below, or use the default one shown."},
+        {"TextField3", 2, "My Printer"},
+        {"backBtn2", 2, "Back"},
+        {"nextBtn2", 2, "Next"},
+        {"Label8", 3, "Click \"Install Printer\" to finish the printer installation."},
+        {"addPrinterBtn", 3, "Install Printer"},
+        {"backBtn3", 3, "Back"},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        auto* w = win->findChild<QWidget*>(c.name);
+        if (!w) {
+            ADD_FAILURE() << "missing";
+            continue;
+        }
+        EXPECT_EQ(formtest::textOf(w), c.text);
+        if (c.step < 0)
+            EXPECT_FALSE(win->MainTabs->isAncestorOf(w));
+        else
+            EXPECT_TRUE(win->MainTabs->widget(c.step)->isAncestorOf(w));
+        // Only the first step can be cancelled; Install Printer is the default button.
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            EXPECT_EQ(ov::form::isCancelButton(b), QLatin1String(c.name) == "cancelBtn");
+            EXPECT_EQ(b->isDefault(), QLatin1String(c.name) == "addPrinterBtn");
+        }
+    }
+    EXPECT_EQ(win->TextField3->palette().color(QPalette::Base), QColor(255, 255, 255));
+
+    // The white card with the green border that frames the install button.
+    auto* card = win->findChild<ov::form::FormRoundRect*>("RoundRectangle1");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->fill(), QColor(255, 255, 255));
+    EXPECT_EQ(card->border(), QColor(0x47, 0xB4, 0x4A));
+    EXPECT_EQ(card->thickness(), 3.0);
+    EXPECT_EQ(card->corner(), QSizeF(16, 16));
+    ASSERT_EQ(card->parentWidget(), win->addPrinterBtn->parentWidget());
+    EXPECT_TRUE(card->geometry().contains(win->addPrinterBtn->geometry()));
+    const QStringList stack = formtest::stackOf(card->parentWidget());
+    EXPECT_LT(stack.indexOf("RoundRectangle1"), stack.indexOf("addPrinterBtn"));
+
+    // A dialog's title bar to move the window by, with no button to close it.
+    EXPECT_EQ(win->windowType(), Qt::Dialog);
+    const Qt::WindowFlags flags = win->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_FALSE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(win->windowTitle(), "Select Printer To Install With Imported Settings");
 }
 
 TEST_F(Selection, KeysWrittenOnEachRoad) {
@@ -456,6 +537,112 @@ TEST_F(Selection, HandOverToTheWizardsInstall) {
     EXPECT_TRUE(frame.calls.contains("tab 0"));
     EXPECT_EQ(win->result(), QDialog::Accepted);
     EXPECT_TRUE(wizard->printInstallSpin->isVisibleTo(wizard->PagePanel3->widget(15)));
+}
+
+// Overwrite of an installed queue: nothing is removed at the name step, a
+// refused install leaves the old queue, and the install replaces it by its own
+// command on the same queue name.
+TEST_F(Selection, OverwriteRemovesNothingBeforeTheInstall) {
+    useCatalogue({wiztest::modelRow("ZX420")});
+    UtilityMod::InstalledPrinter old;
+    old.ExternalName = "Front Desk";
+    old.InternalName = "FrontDesk";
+    old.OstrevaneDriver = true;
+    UtilityMod::InstalledPrinters.setValue(old.ExternalName, old);
+    const QDir ppds(ov::paths().ppdDir());
+    ASSERT_TRUE(ppds.mkpath("."));
+    ASSERT_TRUE(ov::test::writeFile(ppds.filePath("FrontDesk.PPD"), "*PPD-Adobe: \"4.3\"\n"));
+    auto ppdFiles = [&] { return ppds.entryList({"*.PPD"}, QDir::Files); };
+    // The removal commands run so far, one a line.
+    auto removals = [this] {
+        QStringList out;
+        for (const QStringList& call : runner.calls)
+            if (ov::deletionArgvs("FrontDesk").contains(call) || call.contains("-x"))
+                out << call.join(' ');
+        return out.join('\n').toStdString();
+    };
+    nextPrinters = {wiztest::printer("LP 2844")};
+    chooseConnection("USB Connected Printer");
+    win->nextBtn1->click();
+    ASSERT_EQ(step(), 2);
+
+    // Cancel in the question: the name step stays.
+    ui.ui.cautionAnswers = {1};
+    win->TextField3->setText("front desk");
+    win->nextBtn2->click();
+    EXPECT_EQ(step(), 2);
+    ASSERT_EQ(ui.ui.cautions.size(), 1);
+    EXPECT_EQ(ui.ui.cautions[0],
+              "A printer with this name is already installed\nWould you like to continue and "
+              "overwrite the old printer?" +
+                  UtilityMod::eol +
+                  "The old printer will be replaced when the new one is installed.");
+
+    // Overwrite: on to the install step with the old queue still there.
+    win->nextBtn2->click();
+    ASSERT_EQ(step(), 3);
+    EXPECT_EQ(var("Name"), "front desk");
+    EXPECT_EQ(removals(), "");
+
+    // A model the catalogue does not hold: refused with nothing removed.
+    printerVars.setValue("Model", "ZX999");
+    int installs = 0;
+    QObject::connect(wizard->addPrinterBtn, &QPushButton::clicked, [&] { ++installs; });
+    win->show();
+    win->addPrinterBtn->click();
+    EXPECT_EQ(installs, 0);
+    EXPECT_TRUE(ui.ui.messages.last().contains("ZX999"));
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(step(), 3);
+    EXPECT_EQ(removals(), "");
+    EXPECT_TRUE(runner.calls.isEmpty()) << qPrintable(runner.renderedCalls().join('\n'));
+    EXPECT_EQ(ppdFiles(), QStringList({"FrontDesk.PPD"}));
+
+    // The install itself replaces the queue of the same CUPS name.
+    printerVars.setValue("Model", "ZX420");
+    UtilityMod::sizes = {UtilityMod::makeLabelSize("4x6", 4, 6, 0, false)};
+    UtilityMod::defaultSizeIndex = 0;
+    win->addPrinterBtn->click();
+    EXPECT_EQ(installs, 1);
+    EXPECT_EQ(removals(), "");
+    bool replaced = false;
+    for (const QStringList& call : runner.calls)
+        replaced |= call.value(0) == "/usr/sbin/lpadmin" && call.value(1) == "-p" &&
+                    call.value(2).compare("FrontDesk", Qt::CaseInsensitive) == 0;
+    EXPECT_TRUE(replaced) << qPrintable(runner.renderedCalls().join('\n') + "\n" +
+                                        ui.ui.messages.join('\n'));
+    // The new queue's PPD in place of the old one.
+    ASSERT_EQ(ppdFiles().size(), 1) << qPrintable(ppdFiles().join(' '));
+    EXPECT_NE(ov::test::readFile(ppds.filePath(ppdFiles()[0])), "*PPD-Adobe: \"4.3\"\n");
+}
+
+// No way out after the first step: Escape and the window manager's close do
+// nothing there; on the first step Escape cancels.
+TEST_F(Selection, EscapeAndCloseOnlyOnTheFirstStep) {
+    nextPrinters = {wiztest::printer("LP 2844")};
+    win->show();
+    chooseConnection("USB Connected Printer");
+    auto escape = [&] {
+        QTest::keyClick(win->MainTabs->currentWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    };
+    for (int s : {1, 2, 3}) {
+        ASSERT_EQ(step(), s);
+        escape();
+        EXPECT_TRUE(win->isVisible()) << s;
+        EXPECT_FALSE(win->close()) << s;
+        EXPECT_TRUE(win->isVisible()) << s;
+        EXPECT_EQ(step(), s);
+        if (s == 1) win->nextBtn1->click();
+        if (s == 2) win->nextBtn2->click();
+    }
+    win->backBtn3->click();
+    win->backBtn2->click();
+    win->backBtn1->click();
+    ASSERT_EQ(step(), 0);
+    escape();
+    EXPECT_FALSE(win->isVisible());
+    EXPECT_EQ(win->result(), QDialog::Rejected);
 }
 
 TEST_F(Selection, ShownModallyForAnImportUntilCancelled) {
