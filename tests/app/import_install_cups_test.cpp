@@ -239,3 +239,62 @@ TEST_F(ImportInstallCups, OnASocketPrinterAtALoopbackListener) {
     });
     expectInstalledAt(name, "socket://127.0.0.1:" + port);
 }
+
+// A name an installed queue has: after Overwrite a refused install leaves the
+// old queue as it was; the install then replaces it on the same queue name.
+TEST_F(ImportInstallCups, AnInstalledQueueOfTheNameIsReplacedOnlyByTheInstall) {
+    Listener first, second;
+    ASSERT_TRUE(first.listen(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(second.listen(QHostAddress::LocalHost, 0));
+    const QString name = "ovimp Same";
+    const QString q = UtilityMod::cupsQueueName(name);
+    auto toSocket = [&](printerSelWindow* sel, const Listener& printer) {
+        sel->connectionPop->setCurrentText("Network Connected Printer");
+        sel->nextBtn->click();
+        ASSERT_EQ(sel->MainTabs->currentIndex(), 1);
+        sel->PopupMenu1->setCurrentText("HP Jet Direct - RAW");
+        sel->TextField2->setText("127.0.0.1");
+        sel->TextField1->setText(QString::number(printer.serverPort()));
+        sel->CheckBox1->setChecked(false);
+        sel->nextBtn1->click();
+        ASSERT_EQ(sel->MainTabs->currentIndex(), 2)
+            << (ui.ui.messages + ui.ui.cautions).join('|').toStdString();
+        sel->TextField3->setText(name);
+        sel->nextBtn2->click();
+        ASSERT_EQ(sel->MainTabs->currentIndex(), 3);
+    };
+    auto deviceOf = [&] { return lpstat({"-v", q}).trimmed(); };
+    const QString firstUri = "device for " + q + ": socket://127.0.0.1:" +
+                             QString::number(first.serverPort());
+
+    importExportedSettings();
+    runSelection([&](printerSelWindow* sel) {
+        toSocket(sel, first);
+        sel->addPrinterBtn->click();
+    });
+    ASSERT_EQ(deviceOf(), firstUri) << ui.ui.messages.join('|').toStdString();
+    ASSERT_TRUE(ui.ui.cautions.isEmpty());
+
+    // Overwrite, then a model the catalogue does not hold: the old queue stays.
+    importExportedSettings();
+    printerVars.setValue("Model", "ZX999");
+    runSelection([&](printerSelWindow* sel) {
+        toSocket(sel, second);
+        sel->addPrinterBtn->click();
+        EXPECT_TRUE(sel->isVisible());
+    });
+    ASSERT_EQ(ui.ui.cautions.size(), 1);
+    EXPECT_TRUE(ui.ui.cautions[0].startsWith("A printer with this name is already installed"));
+    EXPECT_TRUE(ui.ui.messages.last().contains("ZX999"));
+    EXPECT_EQ(deviceOf(), firstUri);
+
+    // Overwrite and install: one queue of the name, on the second printer.
+    importExportedSettings();
+    runSelection([&](printerSelWindow* sel) {
+        toSocket(sel, second);
+        sel->addPrinterBtn->click();
+    });
+    EXPECT_EQ(ui.ui.cautions.size(), 2);
+    expectInstalledAt(name, "socket://127.0.0.1:" + QString::number(second.serverPort()));
+    EXPECT_FALSE(lpstat({"-v"}).contains(q, Qt::CaseInsensitive));
+}
