@@ -263,9 +263,10 @@ TEST_F(ImportInstallCups, AnInstalledQueueOfTheNameIsReplacedOnlyByTheInstall) {
         sel->nextBtn2->click();
         ASSERT_EQ(sel->MainTabs->currentIndex(), 3);
     };
-    auto deviceOf = [&] { return lpstat({"-v", q}).trimmed(); };
-    const QString firstUri = "device for " + q + ": socket://127.0.0.1:" +
-                             QString::number(first.serverPort());
+    auto deviceOf = [&] { return lpstat({"-v", q}).trimmed().toStdString(); };
+    const std::string firstUri =
+        ("device for " + q + ": socket://127.0.0.1:" + QString::number(first.serverPort()))
+            .toStdString();
 
     importExportedSettings();
     runSelection([&](printerSelWindow* sel) {
