@@ -58,7 +58,8 @@ printerSelWindow::printerSelWindow(SetupWizard* wizard, QWidget* parent)
       m_wizard(wizard),
       m_build(this) {
     setObjectName(QStringLiteral("printerSelWindow"));
-    // A title bar to move the window by, with no close, minimise or maximise button.
+    // A title bar to move the window by; no close, minimise or maximise button is
+    // asked for, and a close that a window manager offers anyway goes to reject().
     setWindowTitle(QStringLiteral("Select Printer To Install With Imported Settings"));
     setFixedSize(662, 250);
     setModal(true);
