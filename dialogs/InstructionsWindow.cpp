@@ -128,8 +128,8 @@ instrWin* instrWin::showShared(const QString& sourceApp, const QString& courier,
                                const QString& courierTag, QWidget* over) {
     if (instrWin* open = shared()) {
         QWidget* top = over ? over->window() : nullptr;
-        const QWindow* tie = open->windowHandle() ? open->windowHandle()->transientParent()
-                                                  : nullptr;
+        const QWindow* tie =
+            open->windowHandle() ? open->windowHandle()->transientParent() : nullptr;
         if (top && top != open && (!tie || tie != top->windowHandle())) {
             // Shown again as a transient of the new window: the window manager
             // reads the tie as the window maps.
@@ -166,6 +166,10 @@ void instrWin::showAbove(QWidget* over) {
         showInFront();
         return;
     }
+    // A dialog: X window managers keep that kind of window above the one it
+    // is transient for (a plain window's tie is not even passed on to them).
+    if (windowType() != Qt::Dialog)
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     // Both native windows exist from here on, so the tie can be made now.
     winId();
     top->winId();

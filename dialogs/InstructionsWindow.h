@@ -98,9 +98,9 @@ public:
     // Shows or hides "Skip".
     void setSkipShown(bool shown);
 
-    // Shows the window above over's window and keeps it there: it is made a
-    // transient of that window, which the window manager keeps it in front
-    // of, and which, when modal, leaves it usable. While that window is not
+    // Shows the window above over's window and keeps it there: it becomes a
+    // dialog transient for that window, which the window manager keeps it in
+    // front of, and which, when modal, leaves it usable. While that window is not
     // shown yet, this one shows right after it does (a window manager honours
     // the tie only to a window it already manages), and closes when that
     // window goes without having been shown. Null: shown on its own.

@@ -308,8 +308,7 @@ void PrintTestLabel(const QString& queue, bool fromMaintenance) {
     }
 
     ui().pump(10);
-    const bool sent =
-        QFileInfo::exists(file) && sendToQueue(testLabelArgv(queue, keyword, file));
+    const bool sent = QFileInfo::exists(file) && sendToQueue(testLabelArgv(queue, keyword, file));
     ui().pump(100);
     if (deleteAfter) QFile::remove(file);
     if (!sent) return fail();

@@ -351,7 +351,7 @@ private:
     bool waitForPrint();
     void abandonPrintWait();
     bool m_installing = false;
-    bool m_testLabelNotSent = false;  // the last install's test print sent no label
+    bool m_testLabelNotSent = false;    // the last install's test print sent no label
     QEventLoop* m_printWait = nullptr;  // the running wait for the test label
     bool* m_printWaitAbandoned = nullptr;
 

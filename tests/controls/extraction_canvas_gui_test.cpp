@@ -658,14 +658,15 @@ TEST_F(CanvasTest, KeysTheCanvasDoesNotUseGoOnToItsWindow) {
     const struct {
         Qt::Key key;
         bool taken;
-    } keys[] = {{Qt::Key_Left, true},    {Qt::Key_Right, true},  {Qt::Key_Up, true},
+    } keys[] = {{Qt::Key_Left, true},    {Qt::Key_Right, true},     {Qt::Key_Up, true},
                 {Qt::Key_Down, true},    {Qt::Key_Backspace, true}, {Qt::Key_Delete, true},
-                {Qt::Key_Escape, false}, {Qt::Key_Return, false}, {Qt::Key_A, false}};
+                {Qt::Key_Escape, false}, {Qt::Key_Return, false},   {Qt::Key_A, false}};
     for (const auto& k : keys) {
         reached.clear();
         QTest::keyPress(canvas, k.key);
         QTest::keyRelease(canvas, k.key);
-        EXPECT_EQ(reached.contains(k.key), !k.taken) << QKeySequence(k.key).toString().toStdString();
+        EXPECT_EQ(reached.contains(k.key), !k.taken)
+            << QKeySequence(k.key).toString().toStdString();
     }
     host->removeEventFilter(&recorder);
 }

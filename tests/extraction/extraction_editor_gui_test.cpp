@@ -463,8 +463,11 @@ TEST_F(EditorTest, TheGuideShowsInFrontOfTheEditorAndStaysUsable) {
         guide = instrWin::shared();
         for (int i = 0; i < 200 && guide && !guide->isVisible(); ++i) QTest::qWait(5);
         if (guide && guide->isVisible()) {
+            for (int i = 0; i < 200 && QApplication::activeWindow() != guide; ++i) QTest::qWait(5);
             inFront = QApplication::activeWindow() == guide;
-            tied = guide->windowHandle() && w->windowHandle() &&
+            // A dialog transient for the editor: what window managers keep above it.
+            tied = guide->windowType() == Qt::Dialog && guide->windowHandle() &&
+                   w->windowHandle() &&
                    guide->windowHandle()->transientParent() == w->windowHandle();
             // A click as the person makes it: refused by a window the modal
             // editor blocks.
