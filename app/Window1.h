@@ -104,7 +104,8 @@ public:
     // The Debug folder's permission check of the start-up.
     void checkDebugPermissions();
 
-    // The installer's progress on the wizard's installing page (steps 0 to 3).
+    // The installer's progress on the wizard's installing page (the steps of
+    // queues/Installer.h).
     void InstallStatus(int step);
     // Refills port from the installed queues as last read, portloader turning
     // in place of refrBtn meanwhile; reloadQueueMenu reads the queues first.

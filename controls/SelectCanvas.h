@@ -235,6 +235,8 @@ private:
     void MouseDrag(qint64 x, qint64 y);
     void MouseUp();
     void KeyUp(int key);
+    // Backspace, Delete and the arrows: the keys KeyUp acts on.
+    static bool isEditingKey(int key);
     void MouseWheel(int deltaX, int deltaY);
     QString droppedPath(const QMimeData* data) const;
 

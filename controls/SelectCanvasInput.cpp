@@ -38,12 +38,27 @@ void SelectCanvas::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void SelectCanvas::keyPressEvent(QKeyEvent* e) {
-    // Every key is taken, so none reaches the window.
-    if (mLoading) {
+    // The keys the release acts on are taken; every other key goes on to the
+    // window (Escape leaves the editor, as Back does).
+    if (mLoading || !isEditingKey(e->key())) {
         e->ignore();
         return;
     }
     e->accept();
+}
+
+bool SelectCanvas::isEditingKey(int key) {
+    switch (key) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return true;
+        default:
+            return false;
+    }
 }
 
 void SelectCanvas::keyReleaseEvent(QKeyEvent* e) {

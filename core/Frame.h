@@ -59,7 +59,8 @@ public:
     // keeping the chosen row when it still exists.
     virtual void fillprintmenu(QComboBox* menu);
 
-    // The installer's progress through the wizard's install page (steps 0 to 3).
+    // The installer's progress through the wizard's install page (the steps
+    // of queues/Installer.h).
     virtual void InstallStatus(int step) { Q_UNUSED(step); }
 
     // The panel under the tab bar (0 the wizard, 2 the maintenance page), set

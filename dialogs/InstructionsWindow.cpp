@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include "controls/FormHelpers.h"
 #include "controls/MakerInfo.h"
@@ -119,14 +121,23 @@ QPointer<instrWin>& instrWin::sharedRef() {
 
 instrWin* instrWin::shared() {
     instrWin* w = sharedRef();
-    return w && w->isVisible() ? w : nullptr;
+    return w && (w->isVisible() || w->waitingToShow()) ? w : nullptr;
 }
 
 instrWin* instrWin::showShared(const QString& sourceApp, const QString& courier,
-                               const QString& courierTag) {
+                               const QString& courierTag, QWidget* over) {
     if (instrWin* open = shared()) {
-        open->raise();
-        open->activateWindow();
+        QWidget* top = over ? over->window() : nullptr;
+        const QWindow* tie =
+            open->windowHandle() ? open->windowHandle()->transientParent() : nullptr;
+        if (top && top != open && (!tie || tie != top->windowHandle())) {
+            // Shown again as a transient of the new window: the window manager
+            // reads the tie as the window maps.
+            open->hide();
+            open->showAbove(top);
+        } else {
+            open->showInFront();
+        }
         return open;
     }
     const Content content = chooseContent(sourceApp, courier);
@@ -136,8 +147,57 @@ instrWin* instrWin::showShared(const QString& sourceApp, const QString& courier,
     }
     auto* w = new instrWin(guidePages(content));
     sharedRef() = w;
-    w->show();
+    w->showAbove(over);
     return w;
+}
+
+void instrWin::showInFront() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void instrWin::showAbove(QWidget* over) {
+    QWidget* top = over ? over->window() : nullptr;
+    if (m_above) m_above->removeEventFilter(this);
+    m_above = nullptr;
+    disconnect(m_aboveGone);
+    if (!top || top == this) {
+        showInFront();
+        return;
+    }
+    // A dialog: X window managers keep that kind of window above the one it
+    // is transient for (a plain window's tie is not even passed on to them).
+    if (windowType() != Qt::Dialog)
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    // Both native windows exist from here on, so the tie can be made now.
+    winId();
+    top->winId();
+    windowHandle()->setTransientParent(top->windowHandle());
+    if (top->isVisible()) {
+        showInFront();
+        return;
+    }
+    m_above = top;
+    top->installEventFilter(this);
+    m_aboveGone = connect(top, &QObject::destroyed, this, [this] { close(); });
+}
+
+bool instrWin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_above && event->type() == QEvent::Show) {
+        watched->removeEventFilter(this);
+        // The show event comes before the window maps: this one maps after it.
+        QTimer::singleShot(0, this, [this] {
+            QWidget* top = m_above;
+            m_above = nullptr;
+            disconnect(m_aboveGone);
+            if (top && top->isVisible())
+                showInFront();
+            else
+                close();
+        });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void instrWin::closeShared() {

@@ -54,10 +54,11 @@ public:
     // The shared instance the wizard and the extraction editor use: the open
     // guide, brought to the front unchanged; else, for the given choices, a new
     // guide (returned, shown) or the courier's help page in the browser (null
-    // returned, no window).
+    // returned, no window). Given `over`, the guide is shown above that
+    // widget's window (showAbove).
     static instrWin* showShared(const QString& sourceApp, const QString& courier,
-                                const QString& courierTag);
-    // The open shared guide, or null.
+                                const QString& courierTag, QWidget* over = nullptr);
+    // The open shared guide (shown, or waiting for its window to show), or null.
     static instrWin* shared();
     // Closes the shared guide when one is open.
     static void closeShared();
@@ -97,6 +98,16 @@ public:
     // Shows or hides "Skip".
     void setSkipShown(bool shown);
 
+    // Shows the window above over's window and keeps it there: it becomes a
+    // dialog transient for that window, which the window manager keeps it in
+    // front of, and which, when modal, leaves it usable. While that window is not
+    // shown yet, this one shows right after it does (a window manager honours
+    // the tie only to a window it already manages), and closes when that
+    // window goes without having been shown. Null: shown on its own.
+    void showAbove(QWidget* over);
+    // Waiting in showAbove for its window to show.
+    bool waitingToShow() const { return !m_above.isNull(); }
+
     void nextBtn_Action();
     void prevBtn_Action();
     void doneBtn_Action();
@@ -106,8 +117,12 @@ protected:
     // Only its own buttons close the window: Escape does nothing.
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void centreCloseButton();
+    void showInFront();
     static QPointer<instrWin>& sharedRef();
+    QPointer<QWidget> m_above;  // the window showAbove waits for
+    QMetaObject::Connection m_aboveGone;
 };

@@ -147,8 +147,9 @@ void ExtracWindow::Event_Open() {
         applyAnchors();
     }
 
+    // The guide stays in front of the editor (and usable while it is modal).
     const GuideChoice& g = guideChoice();
-    instrWin::showShared(g.sourceApp, g.courier, g.courierTag);
+    instrWin::showShared(g.sourceApp, g.courier, g.courierTag, this);
 
     if (ov::ui().modifiers().testFlag(Qt::ControlModifier)) {
         TextField2->setVisible(true);

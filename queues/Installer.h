@@ -62,9 +62,13 @@ QString supportAddress();
 bool queueExists(const QString& queue);
 
 // Progress of an install or test print on the main window. Steps: 2 test print
-// in progress, 1 installation complete, 0 end of the wizard's test print,
-// 3 back to the maintenance page. Shown only while UtilityMod::MainWindow is
-// set: through the handler the wizard installs, else as progress text.
+// in progress, 1 installation complete, 0 end of the wizard's test print (the
+// label was sent), 3 back to the maintenance page, kStepTestLabelNotSent the
+// wizard's test print sent no label (no wait and no question: the hints on a
+// label that did not print, then the completion page). Shown only while
+// UtilityMod::MainWindow is set: through the handler the wizard installs, else
+// as progress text.
+constexpr int kStepTestLabelNotSent = 4;
 using InstallStatusHandler = std::function<void(int step)>;
 void setInstallStatusHandler(InstallStatusHandler handler);
 void installStatus(int step);

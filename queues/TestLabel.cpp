@@ -43,6 +43,20 @@ SampleFileChooser& fileChooser() {
     return c;
 }
 
+TestLabelRunner& labelRunner() {
+    static TestLabelRunner r;
+    return r;
+}
+
+// Hands the file to lpr; true when lpr took it.
+bool sendToQueue(const QStringList& argv) {
+    RunOptions opt;
+    opt.timeoutMs = 120000;
+    // lpr needs no administrator rights.
+    const CommandResult r = labelRunner() ? labelRunner()(argv, opt) : runCommand(argv, opt);
+    return r.ok();
+}
+
 QFont fontOfSize(int size) {
     QFont f;
     f.setPixelSize(qMax(1, size));
@@ -202,6 +216,9 @@ void setTestSizeChooser(TestSizeChooser chooser) {
 void setSampleFileChooser(SampleFileChooser chooser) {
     fileChooser() = std::move(chooser);
 }
+void setTestLabelRunner(TestLabelRunner runner) {
+    labelRunner() = std::move(runner);
+}
 
 }  // namespace ov
 
@@ -213,10 +230,11 @@ void PrintTestLabel(const QString& queue, bool fromMaintenance) {
     installStatus(2);
     const int endStep = fromMaintenance ? 3 : 0;
     // A test print that cannot go on says so and still ends its progress, so the
-    // page never stays on "Please Wait".
+    // page never stays on "Please Wait". In the wizard no label is waited for
+    // nor asked about: the installing page goes to its hints at once.
     auto fail = [&] {
         ui().message(QStringLiteral("A test label could not be printed."));
-        installStatus(endStep);
+        installStatus(fromMaintenance ? 3 : kStepTestLabelNotSent);
     };
 
     const auto extracV = printerVars.Value(QStringLiteral("extrac"));
@@ -290,13 +308,10 @@ void PrintTestLabel(const QString& queue, bool fromMaintenance) {
     }
 
     ui().pump(10);
-    if (QFileInfo::exists(file)) {
-        RunOptions opt;
-        opt.timeoutMs = 120000;
-        runCommand(testLabelArgv(queue, keyword, file), opt);  // lpr needs no administrator rights
-    }
+    const bool sent = QFileInfo::exists(file) && sendToQueue(testLabelArgv(queue, keyword, file));
     ui().pump(100);
     if (deleteAfter) QFile::remove(file);
+    if (!sent) return fail();
     installStatus(endStep);
 }
 

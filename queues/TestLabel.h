@@ -8,10 +8,15 @@
 
 #include <functional>
 
+#include "core/CommandRunner.h"
+
 namespace UtilityMod {
 
 // fromMaintenance: true from the maintenance page (ends with progress step 3),
-// false from the installer (ends with step 0). Does nothing while there is no
+// false from the installer (ends with step 0 once lpr took the label). A label
+// that could not be made or that lpr refused is reported ("A test label could
+// not be printed.") and ends with step 3 from the maintenance page, with
+// kStepTestLabelNotSent from the installer. Does nothing while there is no
 // main window.
 void PrintTestLabel(const QString& queue, bool fromMaintenance);
 
@@ -45,5 +50,11 @@ void setTestSizeChooser(TestSizeChooser chooser);
 // extraction image. Default: the file picker window.
 using SampleFileChooser = std::function<void(bool showCancel)>;
 void setSampleFileChooser(SampleFileChooser chooser);
+
+// Where the test label's lpr command runs: as the current user (runCommand)
+// unless replaced, e.g. by tests. An empty function restores the default.
+using TestLabelRunner =
+    std::function<CommandResult(const QStringList& argv, const RunOptions& opt)>;
+void setTestLabelRunner(TestLabelRunner runner);
 
 }  // namespace ov

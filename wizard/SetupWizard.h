@@ -53,7 +53,9 @@ public:
     // The installing page (15) through the steps of an install or test print:
     // 0 the wizard's test label has been sent (the question follows), 1 the
     // install is over (completion page), 2 a test label is being printed,
-    // 3 back to the maintenance page. Other numbers do nothing.
+    // 3 back to the maintenance page, ov::kStepTestLabelNotSent the wizard's
+    // test label could not be sent (the hints at once, then the completion
+    // page). Other numbers do nothing.
     void InstallStatus(int step);
     // How long the printed test label is waited for before the question (ms).
     int printWaitMs = 10000;
@@ -301,7 +303,7 @@ private:
     // Page entry.
     void findPrinters();
     void applyGeneralHeight();
-    bool onMaintenanceTab() const;
+    bool maintenancePageShown() const;  // the panel under the tab bar shows maintenance
     int panelTop() const;
 
     void createPanel();
@@ -355,6 +357,7 @@ private:
     bool waitForPrint();
     void abandonPrintWait();
     bool m_installing = false;
+    bool m_testLabelNotSent = false;    // the last install's test print sent no label
     QEventLoop* m_printWait = nullptr;  // the running wait for the test label
     bool* m_printWaitAbandoned = nullptr;
 

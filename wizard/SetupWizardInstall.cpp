@@ -76,6 +76,7 @@ QString retryLanguage(const QStringList& tryLanguages, const QString& current) {
 // ---------------------------------------------------------------- install page
 
 bool SetupWizard::writeAndInstall(int installKind) {
+    m_testLabelNotSent = false;
     return UtilityMod::MakePPD() && UtilityMod::Installprinter(installKind, true);
 }
 
@@ -110,7 +111,8 @@ void SetupWizard::addPrinterBtn_Action() {
         installFailed();
         return;
     }
-    if (!ov::wizard::isTwoLanguageModel(chosen.get())) return;
+    // A test label that never reached the printer says nothing of its language.
+    if (!ov::wizard::isTwoLanguageModel(chosen.get()) || m_testLabelNotSent) return;
 
     if (ov::ui().ask(QStringLiteral("Did the label printed have text on it?"))) {
         InstallStatus(1);
@@ -155,7 +157,7 @@ void SetupWizard::abandonPrintWait() {
 }
 
 void SetupWizard::InstallStatus(int step) {
-    if (step < 0 || step > 3) return;
+    if (step < 0 || step > ov::kStepTestLabelNotSent) return;
     // A later step, or a move away from the page, ends the wait for the label:
     // the question of that wait is not asked any more.
     abandonPrintWait();
@@ -204,7 +206,13 @@ void SetupWizard::InstallStatus(int step) {
             ProgressWheelExtension::StartAnimation(printInstallSpin);
             printInstallSpin->setVisible(true);
             ov::frame().setTabPanel(0);
-            PagePanel3->setCurrentIndex(15);
+            // A page already shown (a second test print from the Maintenance
+            // tab) is entered again, so the window takes the page's height
+            // in place of the maintenance page's.
+            if (PagePanel3->currentIndex() == 15)
+                PagePanel3_Change();
+            else
+                PagePanel3->setCurrentIndex(15);
             setText(printingText());
             hideAnswers();
             break;
@@ -215,6 +223,12 @@ void SetupWizard::InstallStatus(int step) {
             ov::frame().SmoothResize(ov::frame().windowWidth(), 563);
             ov::frame().reloadQueueMenu();
             setText(printingText());
+            break;
+        case ov::kStepTestLabelNotSent:
+            // Nothing to wait for and nothing to ask: the hints, as "No" gives
+            // them, and the completion page.
+            m_testLabelNotSent = true;
+            didNotPrintBtn_Action();
             break;
     }
 }

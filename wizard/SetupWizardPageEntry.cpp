@@ -60,7 +60,7 @@ void SetupWizard::PagePanel3_Change() {
     if (page == 4 && PagePanel4->currentIndex() == 0) {
         findPrinters();
     } else if (page == 16) {
-        if (!onMaintenanceTab()) ov::frame().setWindowHeight(panelTop() + 300);
+        if (!maintenancePageShown()) ov::frame().setWindowHeight(panelTop() + 300);
     } else if (page == 14) {
         ov::frame().setWindowHeight(panelTop() + 230);
     } else if (page == 0) {
@@ -76,12 +76,15 @@ void SetupWizard::PagePanel3_Change() {
 void SetupWizard::applyGeneralHeight() {
     if (PagePanel4->currentIndex() == 0)
         ov::frame().setWindowHeight(320);
-    else if (!onMaintenanceTab())
+    else if (!maintenancePageShown())
         ov::frame().setWindowHeight(350);
 }
 
-bool SetupWizard::onMaintenanceTab() const {
-    return ov::frame().selectedTab() == 1;
+bool SetupWizard::maintenancePageShown() const {
+    // The panel under the tab bar, not the tab bar's choice: a test print from
+    // the Maintenance tab shows the wizard's installing page with that tab
+    // still chosen, and the window then takes the page's height.
+    return ov::frame().tabPanel() == 2;
 }
 
 int SetupWizard::panelTop() const {

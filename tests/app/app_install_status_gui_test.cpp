@@ -73,3 +73,31 @@ TEST_F(InstallStatusWindow, TheWizardsTestEndsOnTheCompletionPage) {
     EXPECT_EQ(w->PagePanel3->currentIndex(), 16);
     EXPECT_EQ(w->TabPanel1->currentIndex(), 0);
 }
+
+TEST_F(InstallStatusWindow, AMaintenanceTestPrintShowsTheInstallingPageAtItsOwnHeight) {
+    // The Maintenance tab stays chosen while the installing page shows, and the
+    // page takes the wizard's height for it: 350 after the network sub-page,
+    // 320 after the device list; a second test print finds the page already
+    // shown. Back on the maintenance page the window is 563 high again.
+    const struct {
+        int subPage;
+        int height;
+    } cases[] = {{1, 350}, {0, 320}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subPage);
+        w->wizard->PagePanel4->setCurrentIndex(c.subPage);
+        w->MainTabs->setSelectedCell(1);
+        ASSERT_EQ(w->windowHeight(), 563);
+        for (int run = 0; run < 2; ++run) {
+            ov::installStatus(2);
+            EXPECT_EQ(w->TabPanel1->currentIndex(), 0);
+            EXPECT_EQ(w->PagePanel3->currentIndex(), 15);
+            EXPECT_EQ(w->MainTabs->selectedCell(), 1);
+            EXPECT_EQ(w->windowHeight(), c.height) << "test print " << run + 1;
+            ov::installStatus(3);
+            EXPECT_EQ(w->TabPanel1->currentIndex(), 2);
+            EXPECT_EQ(w->windowHeight(), 563);
+        }
+        w->MainTabs->setSelectedCell(0);
+    }
+}

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -638,6 +639,36 @@ TEST_F(CanvasTest, DraggingThePageMovesItUnderTheFrame) {
     for (int x = 300; x < 320; ++x) hover(canvas, QPoint(x, 250));
     QTest::qWait(20);
     EXPECT_EQ(redrew.count(), 0);
+}
+
+TEST_F(CanvasTest, KeysTheCanvasDoesNotUseGoOnToItsWindow) {
+    // What reaches the host window of a key pressed on the canvas: the window
+    // has Escape for Back; the arrows and Backspace stay with the canvas.
+    showPage();
+    QList<int> reached;
+    struct Recorder : QObject {
+        QList<int>* keys;
+        explicit Recorder(QList<int>* k) : keys(k) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress) *keys << static_cast<QKeyEvent*>(e)->key();
+            return false;
+        }
+    } recorder(&reached);
+    host->installEventFilter(&recorder);
+    const struct {
+        Qt::Key key;
+        bool taken;
+    } keys[] = {{Qt::Key_Left, true},    {Qt::Key_Right, true},     {Qt::Key_Up, true},
+                {Qt::Key_Down, true},    {Qt::Key_Backspace, true}, {Qt::Key_Delete, true},
+                {Qt::Key_Escape, false}, {Qt::Key_Return, false},   {Qt::Key_A, false}};
+    for (const auto& k : keys) {
+        reached.clear();
+        QTest::keyPress(canvas, k.key);
+        QTest::keyRelease(canvas, k.key);
+        EXPECT_EQ(reached.contains(k.key), !k.taken)
+            << QKeySequence(k.key).toString().toStdString();
+    }
+    host->removeEventFilter(&recorder);
 }
 
 TEST_F(CanvasTest, CropEdgesAreCaughtNearTheirMiddleAndKeptInTheFrame) {

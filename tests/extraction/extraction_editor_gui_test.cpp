@@ -3,6 +3,7 @@
 // and multiple-labels layouts, the border between canvas and preview, the
 // modifier keys, and the ways in and out with their results.
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -10,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTranslator>
 #include <QValidator>
+#include <QWindow>
 
 #include "EditorFixture.h"
 #include "controls/AppTexts.h"
@@ -446,6 +448,71 @@ TEST_F(EditorTest, EveryOpeningShowsTheSetUpGuide) {
     EXPECT_EQ(instrWin::shared(), nullptr);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.first(), instrWin::helpPageUrl("parcelco|x"));
+}
+
+TEST_F(EditorTest, TheGuideShowsInFrontOfTheEditorAndStaysUsable) {
+    // The guide is a transient of the editor's window, shown once the editor
+    // is up: the window manager keeps it in front, and the modal editor leaves
+    // it usable. Adjusting from the maintenance page, the guide outlives Back.
+    ExtracWindow::guideChoice() = {"Preview", "", ""};
+    QPointer<instrWin> guide;
+    bool inFront = false, tied = false, usable = false;
+    edtest::whenOpen([&] {
+        ExtracWindow* w = ExtracWindow::openEditor();
+        ASSERT_TRUE(w);
+        guide = instrWin::shared();
+        for (int i = 0; i < 200 && guide && !guide->isVisible(); ++i) QTest::qWait(5);
+        if (guide && guide->isVisible()) {
+            for (int i = 0; i < 200 && QApplication::activeWindow() != guide; ++i) QTest::qWait(5);
+            inFront = QApplication::activeWindow() == guide;
+            // A dialog transient for the editor: what window managers keep above it.
+            tied = guide->windowType() == Qt::Dialog && guide->windowHandle() &&
+                   w->windowHandle() &&
+                   guide->windowHandle()->transientParent() == w->windowHandle();
+            // A click as the person makes it: refused by a window the modal
+            // editor blocks.
+            const QPoint at = guide->nextBtn->mapTo(guide, guide->nextBtn->rect().center());
+            QTest::mouseClick(guide->windowHandle(), Qt::LeftButton, {}, at);
+            usable = guide->pageOn == 1;
+        }
+        w->cancelBtn->click();
+    });
+    EXPECT_FALSE(ExtracWindow::ModifyExtraction());
+    EXPECT_TRUE(tied);
+    EXPECT_TRUE(inFront);
+    EXPECT_TRUE(usable);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(instrWin::shared(), guide.data());
+    EXPECT_TRUE(guide->isVisible());
+    instrWin::closeShared();
+
+    // An editor that goes without having been shown takes its waiting guide
+    // along.
+    { ExtracWindow never; }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(instrWin::shared(), nullptr);
+}
+
+TEST_F(EditorTest, EscapeWithThePageFocusedIsBack) {
+    ov::win().retval = 0;
+    bool left = false;
+    edtest::whenOpen([&] {
+        ExtracWindow* w = ExtracWindow::openEditor();
+        ASSERT_TRUE(w);
+        SelectCanvas* canvas = w->SelectControl1->editCanvas();
+        canvas->setFocus();
+        // The canvas's own keys stay with it.
+        QTest::keyClick(canvas, Qt::Key_Left);
+        QTest::keyClick(canvas, Qt::Key_Backspace);
+        const bool stayed = w->isVisible();
+        QTest::keyClick(canvas, Qt::Key_Escape);
+        left = stayed && !w->isVisible();
+        if (w->isVisible()) w->cancelBtn->click();
+    });
+    EXPECT_FALSE(ExtracWindow::ModifyExtraction());
+    EXPECT_TRUE(left);
+    EXPECT_EQ(ov::win().retval, 1);
 }
 
 TEST_F(EditorTest, WaysInAndOutWithTheirResults) {

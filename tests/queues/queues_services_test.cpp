@@ -141,16 +141,21 @@ protected:
             return answer;
         });
         ov::setSampleFileChooser([this](bool showCancel) { cancelShown << showCancel; });
+        ov::setTestLabelRunner([this](const QStringList& argv, const ov::RunOptions& opt) {
+            return runner.runner.run(argv, opt);
+        });
     }
     void TearDown() override {
         UtilityMod::MainWindow = nullptr;
         ov::setInstallStatusHandler({});
         ov::setTestSizeChooser({});
         ov::setSampleFileChooser({});
+        ov::setTestLabelRunner({});
         UtilityMod::sizes.clear();
     }
     QWidget main;
     ov::test::ScopedUi ui;
+    ov::test::ScopedFakeRunner runner;  // lpr among the rest
     QList<int> steps;
     QStringList shownRows;
     QString answer = "1";
@@ -173,9 +178,32 @@ TEST_F(TestPrintFlow, SizeQuestionOnlyForSeveralSizes) {
 }
 
 TEST_F(TestPrintFlow, FailuresStillEndTheProgress) {
+    // A label that cannot be made or that lpr refuses is reported; the wizard
+    // then neither waits for it nor asks about it.
     UtilityMod::PrintTestLabel("Q", false);  // no sizes
-    EXPECT_EQ(steps, QList<int>({2, 0}));
+    EXPECT_EQ(steps, QList<int>({2, ov::kStepTestLabelNotSent}));
     EXPECT_EQ(ui.ui.messages, QStringList({"A test label could not be printed."}));
+    EXPECT_TRUE(runner.runner.calls.isEmpty());
+
+    UtilityMod::sizes << UtilityMod::makeLabelSize("4x6", 4, 6, 0, false);
+    runner.runner.handler = [](const QStringList&) {
+        ov::CommandResult r;
+        r.started = true;
+        r.exitCode = 1;
+        r.err = "lpr: Error - The printer or class does not exist.\n";
+        return r;
+    };
+    for (const bool fromMaintenance : {false, true}) {
+        steps.clear();
+        ui.ui.messages.clear();
+        runner.runner.calls.clear();
+        UtilityMod::PrintTestLabel("Q", fromMaintenance);
+        ASSERT_EQ(runner.runner.calls.size(), 1);
+        EXPECT_EQ(runner.runner.calls.first().first(), "/usr/bin/lpr");
+        EXPECT_EQ(steps, QList<int>({2, fromMaintenance ? 3 : ov::kStepTestLabelNotSent}));
+        EXPECT_EQ(ui.ui.messages, QStringList({"A test label could not be printed."}));
+        EXPECT_FALSE(QFileInfo::exists(ov::queuesScratchDir() + "/picTmp.jpg"));
+    }
     UtilityMod::MainWindow = nullptr;
     steps.clear();
     UtilityMod::PrintTestLabel("Q", false);

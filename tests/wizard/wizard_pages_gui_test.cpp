@@ -17,6 +17,7 @@
 #include "dialogs/InstructionsWindow.h"
 #include "dialogs/MoreInfoWindow.h"
 #include "extraction/ExtracWindow.h"
+#include "queues/TestLabel.h"
 #include "wizard/InstallRules.h"
 
 using UtilityMod::printerVars;
@@ -244,7 +245,7 @@ protected:
 TEST_F(WizardInstalling, TheFourSteps) {
     show(14);
     const QString first = label();
-    for (int step : {-1, 4, 99}) wizard->InstallStatus(step);
+    for (int step : {-1, ov::kStepTestLabelNotSent + 1, 99}) wizard->InstallStatus(step);
     EXPECT_EQ(page(), 14);
     EXPECT_EQ(label(), first);
     EXPECT_TRUE(calls().isEmpty());
@@ -395,6 +396,14 @@ protected:
         printerVars.setValue("Address", "ZX420");
         printerVars.setValue("Connection", "USB");
         printerVars.setValue("Language", "E");
+        // The test label's lpr goes to the fake runner as well.
+        ov::setTestLabelRunner([this](const QStringList& argv, const ov::RunOptions& opt) {
+            return runner.runner.run(argv, opt);
+        });
+    }
+    void TearDown() override {
+        ov::setTestLabelRunner({});
+        WizardInstalling::TearDown();
     }
     // The model as the model page leaves it: the chosen row's tag and the module's.
     void choose(const UtilityMod::PrinterModelRef& m) {
@@ -490,6 +499,66 @@ TEST_F(WizardInstallPage, NotesAndTheLanguageRetry) {
     show(14);
     wizard->AddPrinterBackBtn->click();
     EXPECT_EQ(page(), 18);
+}
+
+TEST_F(WizardInstallPage, ATestLabelLprRefusesGoesToTheHintsAtOnce) {
+    // lpr refuses the label: no wait and no question, the failure and the
+    // hints on a label that did not print, then the completion page. A
+    // two-language model is not asked about the text of a label it never got.
+    bool lprRefuses = true;
+    runner.runner.handler = [&lprRefuses](const QStringList& argv) {
+        ov::CommandResult r;
+        r.started = true;
+        r.exitCode = argv.first().endsWith("/lpr") && lprRefuses ? 1 : 0;
+        if (r.exitCode) r.err = "lpr: Error - Scheduler not responding.\n";
+        return r;
+    };
+    printerVars.setValue("defEdge", "1");  // no calibration offer
+    wizard->printWaitMs = 3000;
+    const QString hints =
+        "If the last label printed is blank, check that you have the correct type of labels in "
+        "your printer.\r\rThermal transfer labels without a ribbon in the printer will be "
+        "blank\r\rIf no label printed or you are sure you have the correct labels, please "
+        "email us at " +
+        ov::supportAddress() + " for assistance";
+    for (const auto& m : {modelWith("", {}), modelWith("", {"epl"})}) {
+        SCOPED_TRACE(m->TryLanguages.join('/').toStdString());
+        choose(m);
+        runner.runner.calls.clear();
+        ui.ui.messages.clear();
+        ui.ui.questions.clear();
+        steps.clear();
+        ov::win().tries = 0;
+        show(14);
+        QElapsedTimer t;
+        t.start();
+        wizard->addPrinterBtn->click();
+        EXPECT_LT(t.elapsed(), 2000);
+        int lprs = 0;
+        for (const QStringList& c : runner.runner.calls) lprs += c.first().endsWith("/lpr");
+        EXPECT_EQ(lprs, 1);
+        EXPECT_EQ(steps, QList<int>({2, 2, ov::kStepTestLabelNotSent}));
+        EXPECT_EQ(ui.ui.messages, QStringList({"A test label could not be printed.", hints}));
+        EXPECT_TRUE(ui.ui.questions.isEmpty());
+        EXPECT_EQ(page(), 16);
+        EXPECT_TRUE(answersHidden());
+        EXPECT_NE(label(), kWaiting);
+        EXPECT_NE(label(), kQuestion);
+        EXPECT_EQ(ov::win().tries, 0);
+    }
+    // Taken by lpr: the wait and the question, as before.
+    lprRefuses = false;
+    wizard->printWaitMs = 30;
+    choose(modelWith("", {}));
+    ui.ui.messages.clear();
+    steps.clear();
+    show(14);
+    wizard->addPrinterBtn->click();
+    EXPECT_EQ(steps, QList<int>({2, 2, 0}));
+    EXPECT_TRUE(ui.ui.messages.isEmpty());
+    EXPECT_EQ(page(), 15);
+    EXPECT_EQ(label(), kQuestion);
+    EXPECT_TRUE(asking());
 }
 
 // ---------------------------------------------------------------- screenshots
