@@ -24,6 +24,7 @@
 #include "app/Window1.h"
 #include "app/WindowUiHost.h"
 #include "controls/FormControls.h"
+#include "controls/LocalisedControls.h"
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
 #include "dialogs/TestSizePicker.h"
