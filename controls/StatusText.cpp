@@ -9,9 +9,15 @@
 StatusText::StatusText(QWidget* parent) : LabelT(parent) {}
 
 void StatusText::setWheel(ProgressWheel* wheel) {
-    if (mWheel) mWheel->removeEventFilter(this);
+    if (mWheel) {
+        mWheel->removeEventFilter(this);
+        disconnect(mWheel, nullptr, this, nullptr);
+    }
     mWheel = wheel;
-    if (mWheel) mWheel->installEventFilter(this);
+    if (mWheel) {
+        mWheel->installEventFilter(this);
+        connect(mWheel, &ProgressWheel::animationChanged, this, [this] { relayout(); });
+    }
     relayout();
 }
 
@@ -44,7 +50,9 @@ StatusText::Layout StatusText::layout() const {
 
     // The wheel splits the text at its first blank line: the lines before it go
     // above the wheel, the ones after it below.
-    const bool wheelShown = mWheel && !mWheel->isHidden() && mWheel->parentWidget() == this;
+    // A stopped wheel draws nothing: the lines keep clear of a turning one.
+    const bool wheelShown = mWheel && !mWheel->isHidden() && mWheel->isAnimating() &&
+                            mWheel->parentWidget() == this;
     const qsizetype blank = lines.indexOf(QString());
     if (wheelShown && blank > 0) {
         const QRect w = mWheel->geometry();

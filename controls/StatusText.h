@@ -1,10 +1,10 @@
 #pragma once
-// A status text with a busy wheel inside its box. While the wheel shows, the
+// A status text with a busy wheel inside its box. While the wheel turns, the
 // text's first lines stand above the wheel and the lines after the first blank
 // line below it, the blank line giving way to the wheel: no line is drawn under
 // the wheel. The box may grow down to a set height to make room for the lines
 // below the wheel; the font shrinks from its set size only when that is not
-// enough. Without the wheel the lines are centred in the box as set.
+// enough. Without the turning wheel the lines are centred in the box as set.
 #include <QList>
 #include <QRect>
 
@@ -19,7 +19,7 @@ public:
 
     // The wheel (a child of this label) the lines keep clear of.
     void setWheel(ProgressWheel* wheel);
-    // The height the box may grow to while the wheel shows (its height when set
+    // The height the box may grow to while the wheel turns (its height when set
     // is the box's own, which the text goes back to without the wheel).
     void setGrowthLimit(int maxHeight);
     // Shows text (lines split at "\n") at the set font size, smaller if needed.

@@ -103,7 +103,9 @@ TEST_F(Looks, NoLineOfTheInstallingTextLiesUnderTheWheel) {
         EXPECT_LE(text->mapTo(w->form, QPoint(0, text->height())).y(), answersTop);
         shoot(w->form, "installing_" + name);
     };
+    // The install shows the page and starts the wheel under its first text.
     w->PagePanel3->setCurrentIndex(15);
+    ProgressWheelExtension::StartAnimation(wheel);
     check("installing");
     wz->InstallStatus(2);
     EXPECT_TRUE(wheel->isAnimating());
