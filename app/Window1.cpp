@@ -23,6 +23,7 @@
 
 #include "app/MenuBar1.h"
 #include "controls/ButtonBox.h"
+#include "controls/FormControls.h"
 #include "controls/FormHelpers.h"
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
@@ -363,9 +364,12 @@ void Window1::createMainScreen() {
                          QStringLiteral("Ostrevane Thermal Printer Utility"));
     place(titleTxt, 10, 0, 266, 39);
     styleLabel(titleTxt, 18, QColor(255, 255, 255), Qt::AlignLeft, true, QStringLiteral("System"));
+    // The make ("For ...") begins where the title's box ends: the title keeps a
+    // word's room clear before it.
+    titleTxt->setContentsMargins(0, 0, 6, 0);
     fitToWidth(titleTxt);
 
-    PopupMenu3 = new QComboBox(form);
+    PopupMenu3 = new PopupMenu(form);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     place(PopupMenu3, 782, 253, 80, 20);
     PopupMenu3->setFont(ov::controlFont(QStringLiteral("System"), 0));
@@ -471,6 +475,19 @@ void Window1::advanceLoadBar(int by) {
 
 // ---------------------------------------------------------------- start-up
 
+void Window1::showHeading() {
+    titleTxt->setText(QStringLiteral("Ostrevane Thermal Printer Utility"));
+    fitToWidth(titleTxt);
+    if (App::driverType.compare(QStringLiteral("Ostrevane"), Qt::CaseInsensitive) == 0) {
+        makeLbl->setVisible(false);
+    } else {
+        QString make = QStringLiteral("For ") + App::driverType;
+        if (App::driverType == QLatin1String("POS Printer")) make += QLatin1Char('s');
+        makeLbl->setText(make);
+        fitToWidth(makeLbl);
+    }
+}
+
 void Window1::Event_Open() {
     if (mOpened) return;
     mOpened = true;
@@ -496,16 +513,7 @@ void Window1::Event_Open() {
 
     // 8-9: edition and heading.
     UtilityMod::SetDriverType();
-    titleTxt->setText(QStringLiteral("Ostrevane Thermal Printer Utility"));
-    fitToWidth(titleTxt);
-    if (App::driverType.compare(QStringLiteral("Ostrevane"), Qt::CaseInsensitive) == 0) {
-        makeLbl->setVisible(false);
-    } else {
-        QString make = QStringLiteral("For ") + App::driverType;
-        if (App::driverType == QLatin1String("POS Printer")) make += QLatin1Char('s');
-        makeLbl->setText(make);
-        fitToWidth(makeLbl);
-    }
+    showHeading();
 
     // 10-13: defaults, folders.
     UtilityMod::SetPrintSetDefaults();

@@ -65,6 +65,8 @@ public:
     // The start-up sequence (the window's open handler). Runs once.
     void Event_Open();
     bool hasOpened() const { return mOpened; }
+    // The header's title and the edition's "For ..." (start-up steps 8-9).
+    void showHeading();
     // Draws the header line and the light area below it.
     static void Event_Paint(QPainter& g, int width, int height);
     // Help menu.

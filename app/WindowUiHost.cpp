@@ -10,6 +10,7 @@
 #include "controls/FormControls.h"
 #include "controls/LocalisedControls.h"
 #include "core/AppState.h"
+#include "core/FileChoosers.h"
 #include "dialogs/InstallErrorsWindow.h"
 #include "dialogs/YesNoWindow.h"
 
@@ -88,8 +89,9 @@ int WindowUiHost::caution(const QString& title, const QString& explanation,
 
 QString WindowUiHost::chooseFile(const QString& prompt, const QString& folder,
                                  const QString& filter, bool save) {
-    return save ? QFileDialog::getSaveFileName(dialogParent(), prompt, folder, filter)
-                : QFileDialog::getOpenFileName(dialogParent(), prompt, folder, filter);
+    const QString start = ov::chooserStart(folder, save);
+    return save ? QFileDialog::getSaveFileName(dialogParent(), prompt, start, filter)
+                : QFileDialog::getOpenFileName(dialogParent(), prompt, start, filter);
 }
 
 void WindowUiHost::showErrors(const QStringList& errors) {

@@ -59,6 +59,11 @@ QSize PopupMenu::minimumSizeHint() const {
     return QComboBox::minimumSizeHint();
 }
 
+void PopupMenu::showPopup() {
+    ov::form::fitListToRows(this);
+    QComboBox::showPopup();
+}
+
 void PopupMenu::setInitialItems(const QString& stored) {
     const QSignalBlocker block(this);
     clear();
@@ -271,6 +276,34 @@ QString withLineBreaks(QString text) {
 
 // ---------------------------------------------------------------- builder
 
+void fitListToRows(QComboBox* menu) {
+    if (!menu) return;
+    QAbstractItemView* view = menu->view();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.font = view->font();
+    option.fontMetrics = QFontMetrics(view->font());
+    option.decorationSize = menu->iconSize();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    const QFontMetrics fm(view->font());
+    // Room for the row's margins where the delegate does not say how wide a row is.
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    int widest = 0;
+    for (int i = 0; i < menu->count(); ++i) {
+        const QModelIndex index = menu->model()->index(i, menu->modelColumn(), menu->rootModelIndex());
+        int w = fm.horizontalAdvance(menu->itemText(i)) + margins;
+        if (!menu->itemIcon(i).isNull()) w += menu->iconSize().width() + margins;
+        if (QAbstractItemDelegate* d = view->itemDelegate())
+            w = qMax(w, d->sizeHint(option, index).width());
+        widest = qMax(widest, w);
+    }
+    int frame = 0;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(view)) frame = 2 * area->frameWidth();
+    if (menu->count() > menu->maxVisibleItems())
+        frame += view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(qMax(0, widest + frame));
+}
+
 int wrappedHeight(const QFont& font, const QString& text, int width) {
     QString shown = text;
     while (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
@@ -301,7 +334,8 @@ LabelT* FormBuilder::label(QWidget* parent, const char* name, const Box& b, cons
         l->fitWhenShown([l] {
             QFont f = l->font();
             int px = f.pixelSize();
-            while (px > 8 && wrappedHeight(f, l->text(), l->width()) > l->height()) {
+            while (px > 8 && wrappedHeight(f, l->text(), l->contentsRect().width()) >
+                                 l->contentsRect().height()) {
                 f.setPixelSize(--px);
                 l->setFont(f);
             }

@@ -46,6 +46,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The list opens at least as wide as its widest row (the closed menu keeps
+    // its own width).
+    void showPopup() override;
 
 signals:
     void Open();
@@ -151,6 +154,10 @@ void bindKeyDown(QWidget* w, QObject* context, std::function<bool(const QKeyEven
 // form's business).
 void setCancelButton(QPushButton* b, bool on);
 bool isCancelButton(const QPushButton* b);
+
+// Makes a pop-up menu's list at least as wide as its widest row, whatever the
+// desktop's style does with a list wider than the closed menu.
+void fitListToRows(QComboBox* menu);
 
 // Stored texts end their lines with "\r"; a label shows each as a line break.
 QString withLineBreaks(QString text);

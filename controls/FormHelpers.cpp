@@ -56,7 +56,7 @@ QLineEdit* makeField(QWidget* parent, const QString& name) {
 void fitToWidth(QLabel* l) {
     QFont f = l->font();
     int px = f.pixelSize();
-    while (px > 8 && QFontMetrics(f).horizontalAdvance(l->text()) > l->width()) {
+    while (px > 8 && QFontMetrics(f).horizontalAdvance(l->text()) > l->contentsRect().width()) {
         f.setPixelSize(--px);
     }
     l->setFont(f);

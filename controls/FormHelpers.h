@@ -31,7 +31,7 @@ PushButtonT* makeButton(QWidget* parent, const QString& name, const QString& cap
 QLineEdit* makeField(QWidget* parent, const QString& name);
 
 // One-line texts keep their size unless the desktop's font is wider than the
-// label: then the font shrinks until the text fits.
+// label (less its margins): then the font shrinks until the text fits.
 void fitToWidth(QLabel* l);
 
 // A rectangle of a form: fill, and a one-point border.

@@ -16,14 +16,18 @@ ProgressWheel::ProgressWheel(QWidget* parent) : QWidget(parent) {
 
 void ProgressWheel::startAnimation() {
     ++mMessages;
+    const bool was = mTimer.isActive();
     mTimer.start();
     update();
+    if (!was) emit animationChanged(true);
 }
 
 void ProgressWheel::stopAnimation() {
     ++mMessages;
+    const bool was = mTimer.isActive();
     mTimer.stop();
     update();
+    if (was) emit animationChanged(false);
 }
 
 void ProgressWheel::paintEvent(QPaintEvent*) {

@@ -17,6 +17,10 @@ public:
     // How many start/stop messages reached the wheel (each call sends one).
     int messages() const { return mMessages; }
 
+signals:
+    // The wheel started or stopped turning.
+    void animationChanged(bool turning);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
 

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
+#include "controls/FormControls.h"
 #include "controls/FormHelpers.h"
 #include "controls/Painting.h"
 #include "core/Frame.h"
@@ -140,7 +141,7 @@ editSizesWin::editSizesWin(QWidget* parent, QAbstractItemModel* mainSizesList)
         return f;
     };
 
-    sizesPop = new QComboBox(this);
+    sizesPop = new PopupMenu(this);
     sizesPop->setObjectName(QStringLiteral("sizesPop"));
     sizesPop->setGeometry(20, 115, 239, 20);
     sizesPop->setFont(neue());
@@ -148,7 +149,7 @@ editSizesWin::editSizesWin(QWidget* parent, QAbstractItemModel* mainSizesList)
     widTxt = field(QStringLiteral("widTxt"), QStringLiteral("Width (mm)"), {20, 75, 105, 25});
     heiTxt = field(QStringLiteral("heiTxt"), QStringLiteral("Height (mm)"), {136, 75, 105, 25});
     sizNameFld = field(QStringLiteral("sizNameFld"), QStringLiteral("Name"), {20, 113, 174, 25});
-    measPop = new QComboBox(this);
+    measPop = new PopupMenu(this);
     measPop->setObjectName(QStringLiteral("measPop"));
     measPop->setGeometry(252, 77, 79, 20);
     measPop->setFont(neue());

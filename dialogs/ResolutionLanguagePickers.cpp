@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "controls/FormControls.h"
 #include "controls/Painting.h"
 #include "core/AppState.h"
 #include "core/Frame.h"
@@ -56,7 +57,7 @@ SetupPickerSheet::SetupPickerSheet(QWidget* parent, const Form& form)
     StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setText(form.paragraphs.join(QStringLiteral("\n\n")));
 
-    PopupMenu1 = new QComboBox(Rectangle2);
+    PopupMenu1 = new PopupMenu(Rectangle2);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setGeometry(form.popup);
     PopupMenu1->setFont(systemFont());

@@ -5,16 +5,17 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controls/FormControls.h"
 #include "controls/Painting.h"
 
 namespace {
 
 using ov::filledRect;
 
-QFont neue(int pt) {
-    QFont f(QStringLiteral("Helvetica Neue"));
-    if (pt > 0) f.setPointSize(pt);
-    return f;
+// The form's sizes are points of the window, one logical pixel each, as in
+// every other window of the program (a point size would be a third larger).
+QFont neue(int size) {
+    return ov::controlFont(QStringLiteral("Helvetica Neue"), size);
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ sizeWin::sizeWin(QWidget* parent, const QStringList& sizeNames, bool extrac) : Q
             "Please select the type of test label you wish to print from the popup and") +
         QLatin1Char('\n') + QStringLiteral("click the print button."));
 
-    sizesPop = new QComboBox(Rectangle2);
+    sizesPop = new PopupMenu(Rectangle2);
     sizesPop->setObjectName(QStringLiteral("sizesPop"));
     sizesPop->setGeometry(204, 105, 262, 20);
     sizesPop->setFont(neue(0));

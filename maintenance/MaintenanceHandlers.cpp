@@ -3,12 +3,10 @@
 // and import of settings, deleting a queue and uninstalling the driver.
 #include "maintenance/MaintenancePage.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/LabelSize.h"
@@ -18,6 +16,7 @@
 #include "core/Frame.h"
 #include "core/Helpers.h"
 #include "core/InstallPaths.h"
+#include "core/FileChoosers.h"
 #include "core/UiHost.h"
 #include "core/WindowState.h"
 #include "dialogs/LabelSizeEditor.h"
@@ -43,11 +42,6 @@ namespace {
 
 const char* kSelectFromPopup = "Please select a printer from the popup.";
 const char* kSelectPrinter = "You need to select a printer";
-
-QString documentsFolder() {
-    const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return d.isEmpty() ? QDir::homePath() : d;
-}
 
 void setEnabled(const QList<QWidget*>& controls, bool on) {
     for (QWidget* w : controls)
@@ -270,7 +264,7 @@ void MaintenancePage::maintExportBtn_Action() {
     }
     QString path =
         ov::ui().chooseFile(QStringLiteral("Choose a location to save the printer settings"),
-                            documentsFolder() + QLatin1Char('/') +
+                            ov::documentsFolder() + QLatin1Char('/') +
                                 ov::exportFileName(printerVars.textOr(QStringLiteral("Name"))),
                             ov::settingsFileFilter(), true);
     if (path.isEmpty()) return;
@@ -287,8 +281,11 @@ void MaintenancePage::maintExportBtn_Action() {
 
 void MaintenancePage::maintImportBtn_Action() {
     UtilityMod::LoadModels(nullptr, wizard ? wizard->printerModelPop : nullptr);
+    // The suggested "Printer.PPrf" is offered only where there is one: an open
+    // chooser given a name that does not exist would show it as chosen.
+    const QString suggested = ov::documentsFolder() + QStringLiteral("/Printer.PPrf");
     const QString path = ov::ui().chooseFile(QStringLiteral("Select your printer settings file"),
-                                             documentsFolder() + QStringLiteral("/Printer.PPrf"),
+                                             ov::chooserStart(suggested, false),
                                              ov::settingsFileFilter());
     if (path.isEmpty() || !QFileInfo(path).isFile() || !ov::isSettingsFile(path)) return;
     QFile file(path);

@@ -2,13 +2,12 @@
 // pause, delay and chunk size of the chosen queue, the driver's debug mode, the
 // command console and the raw file upload.
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QStandardPaths>
 
 #include "controls/LocalisedControls.h"
 #include "core/Frame.h"
+#include "core/FileChoosers.h"
 #include "core/UiHost.h"
 #include "core/WindowState.h"
 #include "maintenance/ExpertOptions.h"
@@ -57,10 +56,9 @@ bool MaintenancePage::sendFile_MouseDown() {
 }
 
 void MaintenancePage::sendFile_MouseUp() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
     const QString path =
-        ov::ui().chooseFile(QStringLiteral("Select a file to upload to the printer"), folder,
+        ov::ui().chooseFile(QStringLiteral("Select a file to upload to the printer"),
+                            ov::documentsFolder(),
                             QStringLiteral("text/plain (*.txt *.zpl *.epl *.dpl *.tspl)"));
     sendFile->setText(path);
     sendBtn1->setEnabled(!path.isEmpty());

@@ -9,6 +9,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "controls/FormControls.h"
 #include "controls/FormHelpers.h"
 #include "controls/LocalisedControls.h"
 #include "controls/Painting.h"
@@ -91,7 +92,7 @@ QLineEdit* field(QWidget* parent, const char* name, const QString& hint) {
 }
 
 QComboBox* popup(QWidget* parent, const char* name, const QStringList& rows, int chosen) {
-    auto* c = new QComboBox(parent);
+    auto* c = new PopupMenu(parent);
     c->setObjectName(QLatin1String(name));
     c->setFont(ov::controlFont(QStringLiteral("System"), 0));
     c->addItems(rows);
@@ -280,7 +281,6 @@ void advancedSettings::CreateControls() {
     at(barOffDescLbl1, 20, 254, 124, 20);
     Label14 = label(body, "Label14", QStringLiteral("?"), Qt::AlignLeft);
     Label14->setFont(ov::controlFont(QStringLiteral("Helvetica"), 12, true));
-    at(Label14, 347, 540, 9, 20);
     offDescLbl3 = caption(body, "offDescLbl3", QStringLiteral("Margin Adjust:"));
     at(offDescLbl3, 20, 559, 124, 20);
     offTopFld = field(body, "offTopFld", QStringLiteral("Top mm"));
@@ -289,6 +289,11 @@ void advancedSettings::CreateControls() {
                         QStringLiteral("Extract From Page Adjustments - Quickly Change Margins."),
                         Qt::AlignLeft);
     at(offDescLbl4, 27, 532, 460, 20);
+    // The "?" stands after the caption's last word; where the desktop's font
+    // makes the caption longer, it moves right rather than cover the caption.
+    const int captionEnd =
+        27 + offDescLbl4->fontMetrics().horizontalAdvance(offDescLbl4->text());
+    at(Label14, qMax(347, captionEnd + 3), 540, 9, 20);
     Line1 = new QFrame(body);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setAutoFillBackground(true);

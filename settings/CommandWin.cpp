@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QTextObjectInterface>
 
+#include "controls/FormControls.h"
 #include "controls/FormHelpers.h"
 #include "controls/LocalisedControls.h"
 #include "controls/Painting.h"
@@ -97,7 +98,7 @@ CommandWin::CommandWin(QWidget* parent) : QDialog(parent) {
     endLbl = makeLabel(this, QStringLiteral("endLbl"), QStringLiteral("Line End:"));
     endLbl->setGeometry(12, 12, 70, 20);
     endLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lineEndPop = new QComboBox(this);
+    lineEndPop = new PopupMenu(this);
     lineEndPop->setObjectName(QStringLiteral("lineEndPop"));
     for (const ov::console::LineEnd& e : ov::console::lineEnds()) lineEndPop->addItem(e.row);
     lineEndPop->setCurrentIndex(0);

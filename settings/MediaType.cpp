@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include "controls/FormControls.h"
 #include "controls/FormHelpers.h"
 #include "controls/Painting.h"
 #include "core/AppState.h"
@@ -107,7 +108,7 @@ setlabeltype::setlabeltype(QWidget* parent) : QDialog(parent) {
         c.setBlockFormat(f);
     }
     place(this, TextArea1, 20, 79, 667, 219);
-    labeltypepop = new QComboBox(Rectangle2);
+    labeltypepop = new PopupMenu(Rectangle2);
     labeltypepop->setObjectName(QStringLiteral("labeltypepop"));
     labeltypepop->setFont(ov::controlFont(ov::form::helveticaNeue(), 12));
     labeltypepop->addItems(ov::epson::mediaRows());

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include "controls/FormControls.h"
 #include "controls/FormHelpers.h"
 #include "controls/LocalisedControls.h"
 #include "controls/Painting.h"
@@ -55,7 +56,7 @@ QLineEdit* field(QWidget* parent, const char* name, QRect r) {
 
 QComboBox* popup(QWidget* parent, const char* name, const QStringList& rows, int selected,
                  QRect r) {
-    auto* p = new QComboBox(parent);
+    auto* p = new PopupMenu(parent);
     p->setObjectName(QString::fromLatin1(name));
     p->addItems(rows);
     p->setCurrentIndex(selected);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "controls/FormControls.h"
+#include "controls/StatusText.h"
 #include "dialogs/LabelSizeEditorList.h"
 
 class ButtonBox;
@@ -177,7 +178,7 @@ public:
     PushButtonT* addPrinterBtn = nullptr;
 
     // Page 15, installing and the test question.
-    LabelT* checkingInstallLbl1 = nullptr;
+    StatusText* checkingInstallLbl1 = nullptr;
     ProgressWheel* printInstallSpin = nullptr;
     PushButtonT* didPrintBtn = nullptr;
     PushButtonT* didNotPrintBtn = nullptr;

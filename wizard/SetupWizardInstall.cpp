@@ -162,16 +162,9 @@ void SetupWizard::InstallStatus(int step) {
     // the question of that wait is not asked any more.
     abandonPrintWait();
     auto setText = [this](const QString& text) {
-        // The form's 24-pixel text, smaller when its lines would not fit the label.
-        const QString shown = ov::form::withLineBreaks(Translator::Localise(text));
-        QFont f = checkingInstallLbl1->font();
-        f.setPixelSize(24);
-        const int lines = int(shown.count(QLatin1Char('\n'))) + 1;
-        while (f.pixelSize() > 10 &&
-               QFontMetrics(f).lineSpacing() * lines > checkingInstallLbl1->height())
-            f.setPixelSize(f.pixelSize() - 1);
-        checkingInstallLbl1->setFont(f);
-        checkingInstallLbl1->setText(shown);
+        // The form's 24-pixel text, smaller when its lines would not fit the
+        // label, and clear of the wheel while it shows.
+        checkingInstallLbl1->showText(ov::form::withLineBreaks(Translator::Localise(text)));
     };
     auto hideAnswers = [this] {
         didNotPrintBtn->setVisible(false);

@@ -47,6 +47,10 @@ void SetupWizard::createPage0() {
     place(Oval1, 690, 99, 26, 25);
     Label13 = m_build.label(Oval1, "Label13", {699, 101, 9, 20}, QStringLiteral("?"),
                             {.bold = true, .align = Qt::AlignLeft, .font = "Helvetica"});
+    // The mark lies over the text's top right corner: the text keeps clear of
+    // it on both sides (so it stays centred), wrapping where a line is too long.
+    const int markRoom = 716 - 690 + 4;
+    startLbl1->setContentsMargins(markRoom, 0, markRoom, 0);
 
     startNextBtn = new ButtonBox(p);
     startNextBtn->setObjectName(QStringLiteral("startNextBtn"));

@@ -125,13 +125,19 @@ void SetupWizard::createPages10to14() {
 
 void SetupWizard::createPages15to16() {
     QWidget* p = page(15);
-    checkingInstallLbl1 = m_build.label(p, "checkingInstallLbl1", {20, 126, 696, 88},
-                                        QStringLiteral("Installing Printer\r\rPlease Wait"),
-                                        {.size = 24, .colour = ov::rgb(0x383C40)});
+    checkingInstallLbl1 = new StatusText(p);
+    checkingInstallLbl1->setObjectName(QStringLiteral("checkingInstallLbl1"));
+    checkingInstallLbl1->setText(withLineBreaks(QStringLiteral("Installing Printer\r\rPlease Wait")));
+    place(checkingInstallLbl1, 20, 126, 696, 88);
+    styleLabel(checkingInstallLbl1, 24, ov::rgb(0x383C40), Qt::AlignHCenter, true);
     printInstallSpin = new ProgressWheel(checkingInstallLbl1);
     printInstallSpin->setObjectName(QStringLiteral("printInstallSpin"));
     place(printInstallSpin, 350, 156, 35, 35);
     printInstallSpin->setEnabled(false);
+    // The lines below the wheel may take the room down to the answer buttons,
+    // which are hidden while the wheel turns.
+    checkingInstallLbl1->setGrowthLimit(268 - 6 - 126);
+    checkingInstallLbl1->setWheel(printInstallSpin);
     didPrintBtn =
         m_build.button(p, "didPrintBtn", {386, 268, 100, 20}, QStringLiteral("Yes"), kSystemSize);
     didPrintBtn->setVisible(false);

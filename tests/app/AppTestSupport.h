@@ -42,6 +42,32 @@ inline void press(QWidget* w, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoMod
     QApplication::sendEvent(w, &r);
 }
 
+// Makes home (which must exist) the user's home folder as the desktop's folder
+// lookups see it ($HOME, and its own configuration folder, where the user's
+// named folders are set) for the life of the object.
+class ScopedHome {
+public:
+    explicit ScopedHome(const QString& home)
+        : m_home(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME")),
+          m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    }
+    ~ScopedHome() {
+        qputenv("HOME", m_home);
+        if (m_hadConfig)
+            qputenv("XDG_CONFIG_HOME", m_config);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    QByteArray m_home, m_config;
+    bool m_hadConfig;
+};
+
 // Where screenshots go (inside the build tree).
 inline QString screenshotDir() {
     const QString d = ov::test::buildDir() + "/screenshots";

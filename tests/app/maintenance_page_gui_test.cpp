@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -29,6 +30,7 @@
 #include "dialogs/BusyWindow.h"
 #include "dialogs/LabelSizeEditor.h"
 #include "discovery/InstalledPrinters.h"
+#include "maintenance/ExportFile.h"
 #include "maintenance/MaintenancePage.h"
 #include "maintenance/QueueRoads.h"
 #include "maintenance/QueueViewer.h"
@@ -280,6 +282,48 @@ TEST_F(MaintenancePageTest, ExportThenImport) {
     ASSERT_EQ(UtilityMod::sizes.size(), 1);
     EXPECT_EQ(UtilityMod::defaultSizeIndex, 0);
     EXPECT_EQ(ui.ui.messages, QStringList({"Export Successful"}));
+}
+
+// Without a Documents folder the choosers open in the home folder (a folder
+// that is not there would open them in the program's working folder); Import
+// suggests "Printer.PPrf" only where there is one.
+TEST_F(MaintenancePageTest, ChoosersOpenWhereThereIsAFolder) {
+    // The test's host, also noting where each chooser was asked to open.
+    struct Starts : ov::RecordingUi {
+        QStringList starts;
+        QString chooseFile(const QString& prompt, const QString& folder, const QString& filter,
+                           bool save) override {
+            starts << folder;
+            return ov::RecordingUi::chooseFile(prompt, folder, filter, save);
+        }
+    } host;
+    ov::setUi(&host);
+    struct Restore {
+        ov::RecordingUi& ui;
+        ~Restore() { ov::setUi(&ui); }
+    } restore{ui.ui};
+    const apptest::ScopedHome scopedHome(root->path("home"));
+    threeQueues();
+    choose("Zebra Desk");
+    const QString home = QDir::homePath();
+    ASSERT_EQ(home, root->path("home"));
+    ASSERT_FALSE(QFileInfo::exists(home + "/Documents"));
+    m->maintExportBtn->click();
+    m->maintImportBtn->click();
+    m->sendFile_MouseUp();
+    EXPECT_EQ(host.starts,
+              QStringList({home + "/" + ov::exportFileName("Zebra Desk"), home, home}));
+
+    host.starts.clear();
+    ASSERT_TRUE(QDir().mkpath(home + "/Documents"));
+    m->maintImportBtn->click();
+    ASSERT_TRUE(ov::test::writeFile(home + "/Documents/Printer.PPrf", "x"));
+    m->maintImportBtn->click();
+    m->maintExportBtn->click();
+    EXPECT_EQ(host.starts,
+              QStringList({home + "/Documents", home + "/Documents/Printer.PPrf",
+                           home + "/Documents/" + ov::exportFileName("Zebra Desk")}));
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(" | ").toStdString();
 }
 
 TEST_F(MaintenancePageTest, DeleteAsksAndRefills) {

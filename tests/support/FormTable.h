@@ -160,8 +160,10 @@ inline QStringList check(QWidget* form, QWidget* c, const Row& r) {
             QFont full = f;
             full.setPixelSize(size);
             shrunk = l->wordWrap()
-                         ? ov::form::wrappedHeight(full, l->text(), l->width()) > l->height()
-                         : QFontMetrics(full).horizontalAdvance(l->text()) > l->width();
+                         ? ov::form::wrappedHeight(full, l->text(), l->contentsRect().width()) >
+                               l->contentsRect().height()
+                         : QFontMetrics(full).horizontalAdvance(l->text()) >
+                               l->contentsRect().width();
         }
         expect(f.pixelSize() == size || shrunk, QStringLiteral("font size %1").arg(f.pixelSize()));
         expect(f.bold() == r.has(QStringLiteral("bold")), QStringLiteral("bold %1").arg(f.bold()));
