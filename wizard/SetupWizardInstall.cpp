@@ -112,7 +112,9 @@ void SetupWizard::addPrinterBtn_Action() {
     }
     if (!ov::wizard::isTwoLanguageModel(chosen.get())) return;
 
-    if (ov::ui().ask(QStringLiteral("Did the label printed have text on it?"))) {
+    // Only "no" means blank labels: any other answer, a window closed without
+    // one too, keeps the language.
+    if (ov::ui().ask(QStringLiteral("Did the label printed have text on it?")) != ov::Answer::No) {
         InstallStatus(1);
         return;
     }
