@@ -10,6 +10,7 @@
 #include "controls/FormControls.h"
 #include "controls/LocalisedControls.h"
 #include "core/AppState.h"
+#include "core/CommandWait.h"
 #include "core/FileChoosers.h"
 #include "dialogs/InstallErrorsWindow.h"
 #include "dialogs/YesNoWindow.h"
@@ -59,11 +60,11 @@ void WindowUiHost::message(const QString& text) {
     box.exec();
 }
 
-bool WindowUiHost::ask(const QString& question) {
+ov::Answer WindowUiHost::ask(const QString& question) {
     return askYesNo(dialogParent(), question);
 }
 
-bool WindowUiHost::ask(const QString& question, const QString& yesCaption,
+ov::Answer WindowUiHost::ask(const QString& question, const QString& yesCaption,
                        const QString& noCaption) {
     return askYesNo(dialogParent(), question, yesCaption, noCaption);
 }
@@ -115,8 +116,13 @@ void WindowUiHost::pump(int ms) {
     // Keeps painting while a step runs, without taking the person's input. Short
     // steps that follow each other faster than a screen refreshes (the start-up's
     // eighty-odd progress steps) are painted once a frame, not one by one.
+    // While a command runs its wait drops the input, so the input is taken in
+    // (and dropped) rather than kept back to be acted on after the command.
     if (mKeptBack && mKeptBackClock.elapsed() >= mKeptBackMs) revealWindow();
-    if (ms <= kFrameMs && mLastPump.isValid() && mLastPump.elapsed() < kFrameMs) return;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, ms);
+    const bool commandRuns = ov::CommandWait::active();
+    if (!commandRuns && ms <= kFrameMs && mLastPump.isValid() && mLastPump.elapsed() < kFrameMs)
+        return;
+    QCoreApplication::processEvents(
+        commandRuns ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, ms);
     mLastPump.start();
 }

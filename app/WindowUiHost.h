@@ -14,8 +14,9 @@ public:
     void progressText(const QString& text) override;
     void progressValue(int value, int maximum = -1) override;
     void message(const QString& text) override;
-    bool ask(const QString& question) override;
-    bool ask(const QString& question, const QString& yesCaption, const QString& noCaption) override;
+    ov::Answer ask(const QString& question) override;
+    ov::Answer ask(const QString& question, const QString& yesCaption,
+                   const QString& noCaption) override;
     int caution(const QString& title, const QString& explanation,
                 const QStringList& buttons = {}) override;
     QString chooseFile(const QString& prompt, const QString& folder, const QString& filter,

@@ -13,6 +13,7 @@
 
 #include "core/AdminProtocol.h"
 #include "core/AppState.h"
+#include "core/CommandWait.h"
 #include "core/UiHost.h"
 
 namespace ov {
@@ -101,7 +102,7 @@ void AuthorizationShell::fail(CommandResult& r, const QString& why) {
     r.err = why.toUtf8();
 }
 
-bool AuthorizationShell::ensureHelper(const RunOptions& opt) {
+bool AuthorizationShell::ensureHelper(CommandWait& wait) {
     if (isAuthorized()) return true;
     m_proc.reset();
     m_ready = false;
@@ -187,7 +188,7 @@ bool AuthorizationShell::ensureHelper(const RunOptions& opt) {
             return false;
         }
         m_proc->waitForReadyRead(10);
-        if (opt.keepUiResponsive) ui().pump(5);
+        wait.pump(5);
     }
 }
 
@@ -212,8 +213,9 @@ CommandResult AuthorizationShell::run(const QStringList& argv, const RunOptions&
         bool& b;
         ~Clear() { b = false; }
     } clear{m_busy};
+    CommandWait wait(opt.keepUiResponsive);
 
-    if (!ensureHelper(opt)) {
+    if (!ensureHelper(wait)) {
         fail(r, m_cancelled ? QStringLiteral("the administrator password request was cancelled")
                             : QStringLiteral("administrator rights are not available"));
         return r;
@@ -274,7 +276,7 @@ CommandResult AuthorizationShell::run(const QStringList& argv, const RunOptions&
             return r;
         }
         m_proc->waitForReadyRead(10);
-        if (opt.keepUiResponsive) ui().pump(5);
+        wait.pump(5);
     }
 }
 

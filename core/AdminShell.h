@@ -19,6 +19,8 @@ class QProcess;
 
 namespace ov {
 
+class CommandWait;
+
 class AuthorizationShell : public PrivilegedRunner {
 public:
     struct Options {
@@ -57,7 +59,7 @@ public:
     static bool helperIsTrusted(const QString& path, QString* why = nullptr);
 
 private:
-    bool ensureHelper(const RunOptions& opt);
+    bool ensureHelper(CommandWait& wait);
     void fail(CommandResult& r, const QString& why);
 
     Options m_opt;

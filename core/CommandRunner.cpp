@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "core/AdminProtocol.h"
-#include "core/UiHost.h"
+#include "core/CommandWait.h"
 
 namespace ov {
 
@@ -60,6 +60,7 @@ CommandResult runCommand(const QStringList& argv, const RunOptions& opt) {
     }
     QElapsedTimer clock;
     clock.start();
+    CommandWait wait(opt.keepUiResponsive);
     // Standard output and error, each kept up to the cap the root helper keeps too.
     auto take = [&p, &r] {
         for (QByteArray* dest : {&r.out, &r.err}) {
@@ -72,7 +73,7 @@ CommandResult runCommand(const QStringList& argv, const RunOptions& opt) {
     while (p.state() != QProcess::NotRunning) {
         if (p.waitForFinished(10)) break;
         take();
-        if (opt.keepUiResponsive) ui().pump(5);
+        wait.pump(5);
         if (opt.timeoutMs > 0 && clock.elapsed() > opt.timeoutMs) {
             if (p.processId() > 0) ::kill(-pid_t(p.processId()), SIGKILL);
             p.kill();

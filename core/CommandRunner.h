@@ -31,7 +31,9 @@ struct RunOptions {
     QByteArray input;        // written to standard input when not empty
     QStringList extraEnv;    // "NAME=value" added to the environment
     QString workingDir;
-    bool keepUiResponsive = true;  // let pending events run while waiting
+    // Let pending events run while waiting: the windows keep painting but take
+    // none of the person's input (core/CommandWait.h).
+    bool keepUiResponsive = true;
 };
 
 // Shell-quoted text of an argv, as a person would type it (for logs and tests).

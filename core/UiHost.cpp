@@ -21,12 +21,24 @@ void UiHost::message(const QString& text) {
     std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-bool UiHost::ask(const QString& question) {
-    std::fprintf(stderr, "%s (no)\n", qPrintable(question));
-    return false;
+QString answerText(Answer answer) {
+    switch (answer) {
+        case Answer::Yes:
+            return QStringLiteral("yes");
+        case Answer::No:
+            return QStringLiteral("no");
+        case Answer::Closed:
+            break;
+    }
+    return QString();
 }
 
-bool UiHost::ask(const QString& question, const QString&, const QString&) {
+Answer UiHost::ask(const QString& question) {
+    std::fprintf(stderr, "%s (no)\n", qPrintable(question));
+    return Answer::No;
+}
+
+Answer UiHost::ask(const QString& question, const QString&, const QString&) {
     return ask(question);
 }
 
@@ -78,11 +90,12 @@ void RecordingUi::progressValue(int value, int maximum) {
 void RecordingUi::message(const QString& text) {
     messages << text;
 }
-bool RecordingUi::ask(const QString& question) {
+Answer RecordingUi::ask(const QString& question) {
     questions << question;
-    return answers.isEmpty() ? false : answers.takeFirst();
+    if (answers.isEmpty()) return closeUnanswered ? Answer::Closed : Answer::No;
+    return answers.takeFirst() ? Answer::Yes : Answer::No;
 }
-bool RecordingUi::ask(const QString& question, const QString& yesCaption,
+Answer RecordingUi::ask(const QString& question, const QString& yesCaption,
                       const QString& noCaption) {
     questionCaptions << yesCaption + QLatin1Char('|') + noCaption;
     return RecordingUi::ask(question);

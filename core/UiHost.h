@@ -8,6 +8,15 @@
 
 namespace ov {
 
+// The answer to a yes/no question: one of its buttons, or Closed when its
+// window was closed without either. Closed is not a "no"; each asker says what
+// it does then.
+enum class Answer { Yes, No, Closed };
+
+// The answer as the question window leaves it in App::retstr: "yes", "no", and
+// the empty text for a window closed without an answer.
+QString answerText(Answer answer);
+
 class UiHost {
 public:
     virtual ~UiHost();
@@ -19,11 +28,13 @@ public:
     virtual int progress() const { return m_progress; }
     // A message box with a fixed text; the text is shown as plain text.
     virtual void message(const QString& text);
-    // A modal yes/no question; closing it without an answer is "no".
-    virtual bool ask(const QString& question);
+    // A modal yes/no question. Closing its window without an answer gives Closed,
+    // which is not a "no": each asker says what it does then.
+    virtual Answer ask(const QString& question);
     // The same question with its own captions for the two buttons ("OK" and
     // "Cancel", say); the first is the "yes".
-    virtual bool ask(const QString& question, const QString& yesCaption, const QString& noCaption);
+    virtual Answer ask(const QString& question, const QString& yesCaption,
+                       const QString& noCaption);
     // A caution box: a title in bold, an explanation below it and the buttons
     // (the first one is the default; none given: "OK"). Returns the index of the
     // button pressed, -1 when the box was closed without one.
@@ -60,7 +71,9 @@ public:
     QStringList questions;
     QStringList progressTexts;
     QStringList errorsShown;
-    QList<bool> answers;  // consumed in order; "no" when empty
+    QList<bool> answers;  // consumed in order; then "no", or Closed with closeUnanswered
+    // Once answers has run out, the question windows are closed without an answer.
+    bool closeUnanswered = false;
     // The captions of questions asked with their own, as "yes|no".
     QStringList questionCaptions;
     // Caution boxes shown, as "title\nexplanation"; the answers are button
@@ -77,8 +90,9 @@ public:
     void progressText(const QString& text) override;
     void progressValue(int value, int maximum = -1) override;
     void message(const QString& text) override;
-    bool ask(const QString& question) override;
-    bool ask(const QString& question, const QString& yesCaption, const QString& noCaption) override;
+    Answer ask(const QString& question) override;
+    Answer ask(const QString& question, const QString& yesCaption,
+               const QString& noCaption) override;
     int caution(const QString& title, const QString& explanation,
                 const QStringList& buttons = {}) override;
     QString chooseFile(const QString& prompt, const QString& folder, const QString& filter,

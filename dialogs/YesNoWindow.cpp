@@ -86,23 +86,13 @@ void answerwin::Rectangle2_Open() {
 }
 
 void answerwin::PushButton1_Action() {
-    m_answered = true;
     App::retstr = QStringLiteral("yes");
     accept();
 }
 
 void answerwin::PushButton2_Action() {
-    m_answered = true;
     App::retstr = QStringLiteral("no");
-    QDialog::reject();
-}
-
-void answerwin::reject() {
-    if (!m_answered) {
-        m_answered = true;
-        App::retstr = QStringLiteral("no");
-    }
-    QDialog::reject();
+    reject();
 }
 
 void answerwin::keyPressEvent(QKeyEvent* event) {
@@ -128,12 +118,15 @@ void answerwin::resizeEvent(QResizeEvent* event) {
     Rectangle3->setGeometry(0, 36, 402 + dw, 1);
 }
 
-bool askYesNo(QWidget* parent, const QString& question, const QString& yesCaption,
-              const QString& noCaption) {
+ov::Answer askYesNo(QWidget* parent, const QString& question, const QString& yesCaption,
+                    const QString& noCaption) {
     App::retstr = question;
     answerwin w(parent);
     if (!yesCaption.isEmpty()) w.PushButton1->setText(yesCaption);
     if (!noCaption.isEmpty()) w.PushButton2->setText(noCaption);
     w.exec();
-    return App::retstr.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    if (App::retstr.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0) return ov::Answer::No;
+    if (App::retstr.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
+        return ov::Answer::Yes;
+    return ov::Answer::Closed;
 }

@@ -2,9 +2,13 @@
 // The one window through which the program asks a Yes/No question. The question
 // and the answer travel through App::retstr: the asker writes the question (an
 // empty text asks "Are you sure you want to delete this printer?"), the window
-// takes it when it is created and writes "yes" or "no" back before it closes.
+// takes it when it is created (leaving App::retstr empty) and its buttons write
+// "yes" or "no" back. A window closed without a button writes nothing, so
+// App::retstr stays empty: that is not a "no".
 #include <QDialog>
 #include <QString>
+
+#include "core/UiHost.h"
 
 class QLabel;
 class QPushButton;
@@ -26,19 +30,14 @@ public:
     void PushButton1_Action();
     void PushButton2_Action();
 
-    // Closing the window without an answer counts as "no".
-    void reject() override;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-
-private:
-    bool m_answered = false;
 };
 
-// Asks question (empty: the standard deletion question) modally; true only for
-// "Yes". Closing the window without an answer is "no". The captions replace
-// "Yes" and "No" when given.
-bool askYesNo(QWidget* parent, const QString& question, const QString& yesCaption = QString(),
-              const QString& noCaption = QString());
+// Asks question (empty: the standard deletion question) modally and reads
+// App::retstr afterwards: "no" (in any case) is No, "yes" is Yes, and what a
+// window closed without a button leaves (the empty text) is Closed. The
+// captions replace "Yes" and "No" when given.
+ov::Answer askYesNo(QWidget* parent, const QString& question,
+                    const QString& yesCaption = QString(), const QString& noCaption = QString());

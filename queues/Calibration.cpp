@@ -92,9 +92,10 @@ void incalibrate(const QString& queue, const QString& language) {
     bool agreed = false;
     switch (calibrationPrompt(language)) {
         case 1:
-            // The question names its buttons: they are "OK" and "Cancel".
-            agreed =
-                ui().ask(calibrationQuestion(), QStringLiteral("OK"), QStringLiteral("Cancel"));
+            // The question names its buttons: they are "OK" and "Cancel". A window
+            // closed without either skips the calibration, as Cancel does.
+            agreed = ui().ask(calibrationQuestion(), QStringLiteral("OK"),
+                              QStringLiteral("Cancel")) == Answer::Yes;
             break;
         case 2:
             ui().message(calibrationNotice());

@@ -102,7 +102,10 @@ void DeletePrinter(const QString& queue, bool quiet) {
     }
     if (!quiet) {
         App::retstr.clear();
-        if (!ui().ask(QStringLiteral("Are you sure you want to delete this printer?"))) return;
+        // Only "Yes" deletes: a window closed without an answer keeps the queue.
+        if (ui().ask(QStringLiteral("Are you sure you want to delete this printer?")) !=
+            Answer::Yes)
+            return;
     }
     switch (removeQueue(queue)) {
         case QueueRemoval::Removed:

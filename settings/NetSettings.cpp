@@ -397,7 +397,8 @@ void NetSettings::MakeNetworkSettings() {
     // meanwhile, so the overlay is looked for again before it is touched.
     const QPointer<NetSettings> self(this);
     setButtonsEnabled(false);
-    if (!ov::ui().ask(QStringLiteral("Update Printer Network Settings?"))) {
+    // Only "no" stops here; a window closed without an answer goes on.
+    if (ov::ui().ask(QStringLiteral("Update Printer Network Settings?")) == ov::Answer::No) {
         if (self) ov::frame().HideOverlay();
         return;
     }

@@ -114,7 +114,9 @@ void SetupWizard::addPrinterBtn_Action() {
     // A test label that never reached the printer says nothing of its language.
     if (!ov::wizard::isTwoLanguageModel(chosen.get()) || m_testLabelNotSent) return;
 
-    if (ov::ui().ask(QStringLiteral("Did the label printed have text on it?"))) {
+    // Only "no" means blank labels: any other answer, a window closed without
+    // one too, keeps the language.
+    if (ov::ui().ask(QStringLiteral("Did the label printed have text on it?")) != ov::Answer::No) {
         InstallStatus(1);
         return;
     }

@@ -103,8 +103,8 @@ void SetupWizard::backBtn82111_Action() {
         return;
     }
     App::retstr = QLatin1String(kCutQuestion);
-    App::retstr =
-        ov::ui().ask(QLatin1String(kCutQuestion)) ? QStringLiteral("yes") : QStringLiteral("no");
+    App::retstr = ov::answerText(ov::ui().ask(QLatin1String(kCutQuestion)));
+    // Only "no" turns the cutter off; a window closed without an answer keeps it.
     const QString cutter =
         same(App::retstr, QStringLiteral("no")) ? QStringLiteral("0") : QStringLiteral("1");
     printerVars.setValue(QStringLiteral("cutter"), cutter);

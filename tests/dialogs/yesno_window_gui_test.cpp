@@ -1,9 +1,12 @@
 // The yes/no question window and its answer channel.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 #include "core/AppState.h"
 #include "dialogs/YesNoWindow.h"
@@ -49,10 +52,24 @@ TEST(YesNoWindow, AnswersAndKeys) {
     QTest::mouseClick(n.PushButton2, Qt::LeftButton);
     EXPECT_EQ(App::retstr, "no");
 
-    answerwin c;
-    c.show();
-    c.close();  // closed without an answer
-    EXPECT_EQ(App::retstr, "no");
+    // Closed without a button (the window manager's close, as the box's own
+    // close): no answer is written, which is not a "no".
+    for (bool fromOutside : {true, false}) {
+        SCOPED_TRACE(fromOutside);
+        App::retstr = "Did the label printed have text on it?";
+        answerwin c;
+        c.show();
+        if (fromOutside) {
+            QCloseEvent e;
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            qApp->notify(&c, &e);  // as the platform hands it over
+        } else {
+            c.close();
+        }
+        EXPECT_FALSE(c.isVisible());
+        EXPECT_TRUE(App::retstr.isEmpty());
+        EXPECT_NE(App::retstr.compare("no", Qt::CaseInsensitive), 0);
+    }
 }
 
 TEST(YesNoWindow, AskYesNoIsModalAndFresh) {
@@ -67,15 +84,24 @@ TEST(YesNoWindow, AskYesNoIsModalAndFresh) {
     };
     App::retstr = "stale answer";
     answer(true);
-    EXPECT_TRUE(askYesNo(nullptr, QString()));
+    EXPECT_EQ(askYesNo(nullptr, QString()), ov::Answer::Yes);
+    EXPECT_EQ(App::retstr, "yes");
     answer(false);
-    EXPECT_FALSE(askYesNo(nullptr, "Did the label printed have text on it?"));
+    EXPECT_EQ(askYesNo(nullptr, "Did the label printed have text on it?"), ov::Answer::No);
+    EXPECT_EQ(App::retstr, "no");
     EXPECT_EQ(shown, QStringList({"Are you sure you want to delete this printer?",
                                   "Did the label printed have text on it?"}));
-    QTimer::singleShot(0, [] {
-        if (auto* w = QApplication::activeModalWidget()) w->close();
-    });
-    EXPECT_FALSE(askYesNo(nullptr, "Q"));
+    // Closed without a button: the empty text the window leaves, neither answer.
+    for (const QString& question : {QString(), QString("Q")}) {
+        QTimer::singleShot(0, [] {
+            if (auto* w = QApplication::activeModalWidget()) w->close();
+        });
+        EXPECT_EQ(askYesNo(nullptr, question), ov::Answer::Closed);
+        EXPECT_TRUE(App::retstr.isEmpty());
+    }
+    EXPECT_EQ(ov::answerText(ov::Answer::Yes), "yes");
+    EXPECT_EQ(ov::answerText(ov::Answer::No), "no");
+    EXPECT_EQ(ov::answerText(ov::Answer::Closed), "");
 }
 
 }  // namespace

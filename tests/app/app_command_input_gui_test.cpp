@@ -1,0 +1,156 @@
+// While the wizard's install runs lpadmin, the main window takes none of the
+// person's input: a click on the Install tab neither resets the wizard during the
+// command nor once it has ended, and a close of the main window does not end the
+// program. The window keeps painting meanwhile.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <memory>
+
+#include "app/AppTestSupport.h"
+#include "app/Window1.h"
+#include "app/WindowUiHost.h"
+#include "catalogue/LabelSize.h"
+#include "catalogue/PrinterModel.h"
+#include "controls/GridDisplayListbox.h"
+#include "controls/LocalisedControls.h"
+#include "controls/ProgressWheel.h"
+#include "core/AppState.h"
+#include "core/CommandRunner.h"
+#include "core/InstallPaths.h"
+#include "ppd/PrinterVars.h"
+#include "queues/Installer.h"
+#include "wizard/SetupWizard.h"
+
+using UtilityMod::printerVars;
+
+namespace {
+
+void postClick(QWidget* w, QPoint at) {
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QCoreApplication::postEvent(
+            w, new QMouseEvent(t, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                               t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                               Qt::NoModifier));
+    }
+}
+
+}  // namespace
+
+class CommandInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::resetForTests();
+        root = std::make_unique<ov::test::TempRoot>();
+        qputenv("CUPS_SERVER", "127.0.0.1:1");
+        ov::setInstalledQueuesRefresher([] {});
+        w = apptest::openOnTheWizard();
+        host.modifierSource = [] { return Qt::KeyboardModifiers(Qt::AltModifier); };
+        ov::setUi(&host);
+    }
+    void TearDown() override {
+        ov::setUi(nullptr);
+        apptest::closeTheWindow();
+        ov::setInstalledQueuesRefresher({});
+        qunsetenv("CUPS_SERVER");
+        root.reset();
+        App::resetForTests();
+    }
+    std::unique_ptr<ov::test::TempRoot> root;
+    ov::test::ScopedFakeRunner fake;
+    WindowUiHost host;
+    Window1* w = nullptr;
+};
+
+TEST_F(CommandInput, TheInstallTabTakesNoClickWhileLpadminRuns) {
+    QDir().mkpath(ov::paths().ppdDir());
+    UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false)};
+    UtilityMod::defaultSizeIndex = 0;
+    printerVars.setValue("Name", "Bench Printer");
+    printerVars.setValue("Backend", "vusb://ZX420?serial=B1");
+    printerVars.setValue("Address", "ZX420");
+    printerVars.setValue("Connection", "USB");
+    printerVars.setValue("Language", "E");
+    auto model = std::make_shared<UtilityMod::PrinterModel>("ZX 420");
+    w->wizard->printerModelPop->clear();
+    w->wizard->printerModelPop->addItem(model->Model, QVariant::fromValue(model));
+    w->wizard->printerModelPop->setCurrentIndex(0);
+    UtilityMod::model = model;
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->PagePanel3->setCurrentIndex(14);
+
+    // lpadmin is a real program that runs until the test lets it end, waited
+    // for as the runners wait (the window host pumping events).
+    QTemporaryDir dir;
+    const QString flag = dir.path() + "/end";
+    struct During {
+        int page = -1;
+        QString name;
+        bool quit = true;
+        bool visible = false;
+        int paints = 0;
+    } during;
+    int paints = 0;
+    fake.runner.handler = [&](const QStringList& argv) {
+        if (!argv.first().endsWith("lpadmin")) {
+            ov::CommandResult r;
+            r.started = true;
+            r.exitCode = 0;
+            return r;
+        }
+        QTimer::singleShot(0, [&] {
+            // The Install tab's cell, and the window manager's close of the window.
+            postClick(w->MainTabs, QPoint(100, 20));
+            QCloseEvent e;
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            qApp->notify(w, &e);  // as the platform hands it over
+            paints = 0;
+            w->wizard->printInstallSpin->update();
+            QTimer::singleShot(60, [&] {
+                during.page = w->PagePanel3->currentIndex();
+                during.name = printerVars.textOr("Name");
+                during.quit = host.quitRequested() || App::quiter;
+                during.visible = w->isVisible();
+                during.paints = paints;
+                QFile f(flag);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            });
+        });
+        return ov::runCommand(
+            {"/bin/sh", "-c", "while [ ! -e \"$1\" ]; do sleep 0.01; done", "sh", flag});
+    };
+    struct PaintFilter : QObject {
+        int* count;
+        explicit PaintFilter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++*count;
+            return false;
+        }
+    } painted(&paints);
+    w->wizard->printInstallSpin->installEventFilter(&painted);
+
+    w->wizard->addPrinterBtn->click();
+
+    EXPECT_EQ(during.page, 15);  // the installing page, not the wizard's first
+    EXPECT_EQ(during.name, "Bench Printer");
+    EXPECT_FALSE(during.quit);
+    EXPECT_TRUE(during.visible);
+    EXPECT_GT(during.paints, 0);
+    // Nothing was kept back: the install ends on the completion page and stays.
+    QTest::qWait(50);
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 16);
+    EXPECT_EQ(printerVars.textOr("Name"), "Bench Printer");
+    EXPECT_FALSE(host.quitRequested());
+    EXPECT_FALSE(App::quiter);
+    EXPECT_EQ(w->MainTabs->selectedCell(), 0);
+}
