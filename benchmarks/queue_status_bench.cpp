@@ -136,8 +136,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir tree;
     g_envFile = tree.path() + "/cups.env";
-    g_script =
-        QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/cups-test-server.sh";
+    // From the source tree's path given at build time (__FILE__ may be relative:
+    // ccache with a base folder makes it so).
+    g_script = QStringLiteral(OV_SOURCE_DIR "/scripts/cups-test-server.sh");
     g_server = startServer(tree.path());
 
     benchmark::Initialize(&argc, argv);
