@@ -38,11 +38,7 @@ TEST(TestIsolation, HomeAndXdgFoldersAreTheProgramsOwn) {
          {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
         EXPECT_TRUE(qEnvironmentVariable(name).startsWith(home + "/")) << name;
     // No user manager and no session bus to reach.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    struct stat st {};
-    ASSERT_EQ(stat(QFile::encodeName(runtime).constData(), &st), 0) << runtime.toStdString();
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(st.st_uid, getuid());
+    EXPECT_FALSE(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"));
     EXPECT_FALSE(DriverMod::userSystemdRuns());
     EXPECT_TRUE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
 }

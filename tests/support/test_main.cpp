@@ -3,7 +3,7 @@
 // starts on loopback, and reads nothing of the machine's user: before anything
 // else it gets a home and XDG folders of its own, a CUPS server and web proxies
 // that refuse every connection (the cups tests switch to the private cupsd), and
-// no session bus. Run by hand or by CTest, the same.
+// no session bus or user manager. Run by hand or by CTest, the same.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QByteArray>
@@ -56,13 +56,15 @@ void isolate(const QString& dir) {
     folder("XDG_DATA_HOME", "home/.local/share");
     folder("XDG_STATE_HOME", "home/.local/state");
     folder("XDG_CACHE_HOME", "home/.cache");
-    folder("XDG_RUNTIME_DIR", "runtime");
     folder("CUPS_SERVERROOT", "cups");  // no client.conf, no lpoptions
     folder("CUPS_STATEDIR", "cups-state");
     qputenv("CUPS_SERVER", closed);
     const QByteArray proxy = "http://" + closed;
     for (const char* name : ov::test::kProxyVariables) qputenv(name, proxy);
     for (const char* name : ov::test::kNoProxyVariables) qunsetenv(name);
+    // No user manager or session bus to reach (a runtime folder of our own makes
+    // LeakSanitizer crash at the exit of the programs that render PDF pages).
+    qunsetenv("XDG_RUNTIME_DIR");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("OV_TEST_CLOSED_PORT", closed);
 }
