@@ -15,6 +15,9 @@ namespace ovbench {
 
 using Clock = std::chrono::steady_clock;
 
+// How the message of a benchmark that needs root starts.
+inline constexpr const char* kNeedsRoot = "needs root: ";
+
 inline double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -70,10 +73,12 @@ void interleaved(benchmark::State& state, Figure figure, Anchor anchor, double m
     reportAgainstAnchor(state, figures, anchors, maxRatio, goal);
 }
 
-// Stops the benchmark unless it runs as root (what it measures needs root).
+// Stops the benchmark unless it runs as root (what it measures needs root),
+// saying "needs root: " and why: scripts/benchmarks.sh leaves such a benchmark
+// out of its verdict when run by a user.
 inline bool runsAsRoot(benchmark::State& state, const char* why) {
     if (::geteuid() == 0) return true;
-    state.SkipWithError(why);
+    state.SkipWithError((std::string(kNeedsRoot) + why).c_str());
     return false;
 }
 

@@ -3,8 +3,9 @@
 // the queue accept jobs and enables it) and the refresh of the installed queues,
 // against a private cupsd; beside it, interleaved, a bare "lpadmin -p Q -E -v URI
 // -P PPD" of the same queue and PPD on the same server. With no other queue and
-// with 20 installed. Goal: at most 1.5 times the bare lpadmin. Root only (the
-// private cupsd of the tests).
+// with 20 installed. Goal: at most 1.5 times the bare lpadmin. Against the
+// tests' private cupsd, run as whoever runs the benchmark (administrator
+// commands run directly, as in the tests).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "Goals.h"
 #include "core/AppState.h"
 #include "core/CommandRunner.h"
+#include "core/CupsTools.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 #include "core/UiHost.h"
@@ -50,8 +52,8 @@ bool installOthers(int count) {
     if (!ovbench::writeQueuePpds(dir, count)) return false;
     for (int i = 1; i <= count; ++i) {
         const QString q = QStringLiteral("LabelQueue%1").arg(i);
-        if (!ov::runCommand({QStringLiteral("/usr/sbin/lpadmin"), QStringLiteral("-p"), q,
-                             QStringLiteral("-E"), QStringLiteral("-v"), kUri, QStringLiteral("-P"),
+        if (!ov::runCommand({ov::cupstool::lpadmin, QStringLiteral("-p"), q, QStringLiteral("-E"),
+                             QStringLiteral("-v"), kUri, QStringLiteral("-P"),
                              dir + QLatin1Char('/') + q + QStringLiteral(".PPD")},
                             cupsOptions())
                  .ok())
@@ -62,7 +64,7 @@ bool installOthers(int count) {
 
 void BM_InstallBesideBareLpadmin(benchmark::State& state) {
     if (!g_server) {
-        state.SkipWithError("needs root and cupsd (private server not started)");
+        state.SkipWithError("the private cupsd did not start");
         return;
     }
     ov::RecordingUi ui;
@@ -87,7 +89,7 @@ void BM_InstallBesideBareLpadmin(benchmark::State& state) {
     auto bare = [&] {
         const auto start = ovbench::Clock::now();
         const ov::CommandResult r = ov::runCommand(
-            {QStringLiteral("/usr/sbin/lpadmin"), QStringLiteral("-p"), queue, QStringLiteral("-E"),
+            {ov::cupstool::lpadmin, QStringLiteral("-p"), queue, QStringLiteral("-E"),
              QStringLiteral("-v"), kUri, QStringLiteral("-P"), ppd},
             cupsOptions());
         const double ms = ovbench::msSince(start);
@@ -138,11 +140,11 @@ void BM_InstallOwnWork(benchmark::State& state) {
 BENCHMARK(BM_InstallOwnWork)->Unit(benchmark::kMicrosecond);
 
 bool startServer() {
-    if (geteuid() != 0 || !QFileInfo::exists("/usr/sbin/cupsd") || !QFileInfo::exists(g_script))
-        return false;
+    if (!QFileInfo::exists(g_script)) return false;
     const QString resources = UtilityMod::reasourcesLoc();
     const ov::CommandResult r = ov::runCommand(
-        {"bash", g_script, "start", g_envFile, QString(), resources + "/Ostrevane/Backend"}, {});
+        {"/bin/bash", g_script, "start", g_envFile, QString(), resources + "/Ostrevane/Backend"},
+        {});
     if (!r.ok()) return false;
     QFile f(g_envFile);
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -158,6 +160,7 @@ bool startServer() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ov::setDefaultPrivilegedRunnerFactory([] { return new ov::DirectRunner(); });
     App::initSystemFacts();
     App::osver = 1100;
     QTemporaryDir tree;
@@ -165,15 +168,16 @@ int main(int argc, char** argv) {
     ov::paths().setHome(tree.path() + "/home");
     QDir().mkpath(ov::paths().ppdDir());
     g_envFile = tree.path() + "/cups.env";
-    g_script =
-        QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/cups-test-server.sh";
+    // From the source tree's path given at build time (__FILE__ may be relative:
+    // ccache with a base folder makes it so).
+    g_script = QStringLiteral(OV_SOURCE_DIR "/scripts/cups-test-server.sh");
     g_server = startServer();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (g_server) ov::runCommand({"bash", g_script, "stop", g_envFile});
+    if (g_server) ov::runCommand({"/bin/bash", g_script, "stop", g_envFile});
     ov::paths().setRoot("/");
     return 0;
 }

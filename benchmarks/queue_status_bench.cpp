@@ -1,8 +1,8 @@
 // "Check Queue Status" on a queue holding 200 jobs: the whole read (lpq and
 // lpstat as the user, the listing parsed) beside bare lpq plus lpstat in the same
-// run (goal: at most 1.2 times), and the parsing alone (goal: under 2 ms). The
-// private cupsd needs root; without it only the parsing runs, on a listing made
-// like lpq's.
+// run (goal: at most 1.2 times), and the parsing alone (goal: under 2 ms), against
+// the tests' private cupsd run as whoever runs the benchmark. Should the server
+// not start, the parsing runs on a listing made like lpq's.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/CommandRunner.h"
+#include "core/CupsTools.h"
 #include "maintenance/QueueStatus.h"
 
 namespace {
@@ -50,7 +51,7 @@ QString madeListing() {
 
 void BM_QueueStatusBesideBareTools(benchmark::State& state) {
     if (!g_server) {
-        state.SkipWithError("needs root and cupsd (private server not started)");
+        state.SkipWithError("the private cupsd did not start");
         return;
     }
     double whole = 0, bare = 0;
@@ -61,8 +62,8 @@ void BM_QueueStatusBesideBareTools(benchmark::State& state) {
         const qint64 a = t.nsecsElapsed();
         if (!st.read || st.listing.rows.size() != kJobs + 1) state.SkipWithError("status not read");
         t.restart();
-        tool({"/usr/bin/lpq", "-P", kQueue});
-        tool({"/usr/bin/lpstat", "-p", kQueue});
+        tool({ov::cupstool::lpq, "-P", kQueue});
+        tool({ov::cupstool::lpstat, "-p", kQueue});
         const qint64 b = t.nsecsElapsed();
         whole += double(a);
         bare += double(b);
@@ -99,9 +100,8 @@ void BM_QueueStatusParsing(benchmark::State& state) {
 BENCHMARK(BM_QueueStatusParsing)->Unit(benchmark::kMicrosecond);
 
 bool startServer(const QString& dir) {
-    if (geteuid() != 0 || !QFileInfo::exists("/usr/sbin/cupsd") || !QFileInfo::exists(g_script))
-        return false;
-    if (!tool({"bash", g_script, "start", g_envFile}).ok()) return false;
+    if (!QFileInfo::exists(g_script)) return false;
+    if (!tool({"/bin/bash", g_script, "start", g_envFile}).ok()) return false;
     QFile f(g_envFile);
     if (!f.open(QIODevice::ReadOnly)) return false;
     for (const QByteArray& line : f.readAll().split('\n')) {
@@ -109,23 +109,23 @@ bool startServer(const QString& dir) {
         if (eq > 0) qputenv(line.left(eq).constData(), line.mid(eq + 1));
     }
     // A disabled queue on a printer nobody answers, holding the jobs.
-    if (!tool({"/usr/sbin/lpadmin", "-p", kQueue, "-v", "socket://127.0.0.1:9/?snmp=false", "-m",
+    if (!tool({ov::cupstool::lpadmin, "-p", kQueue, "-v", "socket://127.0.0.1:9/?snmp=false", "-m",
                "raw"})
              .ok() ||
-        !tool({"/usr/sbin/cupsaccept", kQueue}).ok() ||
-        !tool({"/usr/sbin/cupsdisable", kQueue}).ok())
+        !tool({ov::cupstool::cupsaccept, kQueue}).ok() ||
+        !tool({ov::cupstool::cupsdisable, kQueue}).ok())
         return false;
     const QString file = dir + "/job.txt";
     QFile job(file);
     if (!job.open(QIODevice::WriteOnly) || job.write("^XA^XZ\n") < 0) return false;
     job.close();
     for (int i = 1; i <= kJobs; ++i)
-        if (!tool({"/usr/bin/lp", "-d", kQueue, "-t", QStringLiteral("Shipping label %1").arg(i),
+        if (!tool({ov::cupstool::lp, "-d", kQueue, "-t", QStringLiteral("Shipping label %1").arg(i),
                    "-o", "raw", file})
                  .ok())
             return false;
-    g_lpq = tool({"/usr/bin/lpq", "-P", kQueue}).outText();
-    g_lpstat = tool({"/usr/bin/lpstat", "-p", kQueue}).outText();
+    g_lpq = tool({ov::cupstool::lpq, "-P", kQueue}).outText();
+    g_lpstat = tool({ov::cupstool::lpstat, "-p", kQueue}).outText();
     return true;
 }
 
@@ -136,14 +136,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir tree;
     g_envFile = tree.path() + "/cups.env";
-    g_script =
-        QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/../scripts/cups-test-server.sh";
+    // From the source tree's path given at build time (__FILE__ may be relative:
+    // ccache with a base folder makes it so).
+    g_script = QStringLiteral(OV_SOURCE_DIR "/scripts/cups-test-server.sh");
     g_server = startServer(tree.path());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (QFileInfo::exists(g_envFile)) tool({"bash", g_script, "stop", g_envFile});
+    if (QFileInfo::exists(g_envFile)) tool({"/bin/bash", g_script, "stop", g_envFile});
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "core/AppState.h"
+#include "core/CupsTools.h"
 #include "core/PrivilegedRunner.h"
 #include "discovery/AvailablePrinter.h"
 #include "discovery/CollectWindow.h"
@@ -13,8 +14,8 @@
 namespace ov {
 
 QStringList bonjourListingArgv() {
-    return {QStringLiteral("/usr/sbin/lpinfo"), QStringLiteral("-l"),
-            QStringLiteral("--include-schemes"), App::ddriver, QStringLiteral("-v")};
+    return {cupstool::lpinfo, QStringLiteral("-l"), QStringLiteral("--include-schemes"),
+            App::ddriver, QStringLiteral("-v")};
 }
 
 void readBonjourListing(const QString& output) {

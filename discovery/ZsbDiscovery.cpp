@@ -1,13 +1,14 @@
 #include "discovery/ZsbDiscovery.h"
 
 #include "core/CommandRunner.h"
+#include "core/CupsTools.h"
 #include "discovery/AvailablePrinter.h"
 #include "discovery/DiscoveryText.h"
 
 namespace ov {
 
 QStringList zsbListingArgv() {
-    return {QStringLiteral("lpstat"), QStringLiteral("-v")};
+    return {cupstool::lpstat, QStringLiteral("-v")};
 }
 
 void readZsbListing(const QString& output) {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/CommandRunner.h"
+#include "core/CupsTools.h"
 #include "ppd/QueueName.h"
 
 namespace ov {
@@ -66,8 +67,7 @@ LanguageButtons languageButtons(const QString& language) {
 }
 
 QStringList fileSendArgv(const QString& queue, const QString& path) {
-    return {QStringLiteral("/usr/bin/lpr"), QStringLiteral("-l"), QStringLiteral("-P"), queue,
-            path};
+    return {cupstool::lpr, QStringLiteral("-l"), QStringLiteral("-P"), queue, path};
 }
 
 QString sendFileRaw(const QString& queue, const QString& path) {

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/CommandRunner.h"
+#include "core/CupsTools.h"
 #include "ppd/QueueName.h"
 
 namespace ov {
@@ -137,11 +138,11 @@ QueueStatus queueStatusFrom(const QString& queue, const QString& lpqOutput,
 }
 
 QStringList lpqArgv(const QString& queue) {
-    return {QStringLiteral("/usr/bin/lpq"), QStringLiteral("-P"), queue};
+    return {cupstool::lpq, QStringLiteral("-P"), queue};
 }
 
 QStringList lpstatArgv(const QString& queue) {
-    return {QStringLiteral("/usr/bin/lpstat"), QStringLiteral("-p"), queue};
+    return {cupstool::lpstat, QStringLiteral("-p"), queue};
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "controls/Painting.h"
 #include "controls/Pictures.h"
 #include "controls/ProgressWheel.h"
+#include "core/CupsTools.h"
 #include "core/Frame.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
@@ -287,7 +288,7 @@ void returneddata::queuelist_CellClick(int row, int column) {
 void returneddata::deletejob(const QString& queue, const QString& job, int row) {
     if (!ov::isJobNumber(job)) return;
     const ov::CommandResult r = ov::privilegedRunner().run(
-        {QStringLiteral("/usr/bin/lprm"), QStringLiteral("-P"), queue, job}, toolOptions());
+        {ov::cupstool::lprm, QStringLiteral("-P"), queue, job}, toolOptions());
     ov::ui().pump(1);
     if (!r.ok()) {
         const QString why = r.errText().trimmed();
@@ -308,8 +309,7 @@ void returneddata::PushButton1_Action() {
 
 void returneddata::PushButton2_Action() {
     const ov::CommandResult r = ov::privilegedRunner().run(
-        {QStringLiteral("/usr/bin/lprm"), QStringLiteral("-P"), cport, QStringLiteral("-")},
-        toolOptions());
+        {ov::cupstool::lprm, QStringLiteral("-P"), cport, QStringLiteral("-")}, toolOptions());
     ov::ui().pump(1);
     if (r.ok()) {
         queuelist->setRowCount(0);
@@ -330,9 +330,7 @@ void returneddata::pauseCanv_MouseUp() {
     ProgressWheelExtension::StartAnimation(doingWheel);
     const bool resume = gpaused == 1;
     const ov::CommandResult r = ov::privilegedRunner().run(
-        {resume ? QStringLiteral("/usr/sbin/cupsenable") : QStringLiteral("/usr/sbin/cupsdisable"),
-         cport},
-        toolOptions());
+        {resume ? ov::cupstool::cupsenable : ov::cupstool::cupsdisable, cport}, toolOptions());
     ov::ui().pump(1);
     if (r.ok())
         gpaused = resume ? 0 : 1;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/CommandRunner.h"
+#include "core/CupsTools.h"
 #include "core/UiHost.h"
 #include "ppd/PrinterVars.h"
 
@@ -66,12 +67,12 @@ QByteArray calibrationBytes(const QString& language, bool userAgreed, bool cupsM
 }
 
 QStringList calibrationArgv(const QString& queue, const QString& spoolFile) {
-    return {QStringLiteral("/usr/bin/lpr"), QStringLiteral("-l"), QStringLiteral("-P"), queue,
-            spoolFile};
+    return {cupstool::lpr, QStringLiteral("-l"), QStringLiteral("-P"), queue, spoolFile};
 }
 
 QString calibrationCommandText(const QString& queue, const QString& spoolFile) {
-    return QStringLiteral("/usr/bin/lpr -l -P ") + queue + QLatin1Char(' ') + spoolFile;
+    return QString(cupstool::lpr) + QStringLiteral(" -l -P ") + queue + QLatin1Char(' ') +
+           spoolFile;
 }
 
 }  // namespace ov

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "core/AppState.h"
+#include "core/CupsTools.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 #include "core/SafeFiles.h"
@@ -17,10 +18,10 @@ namespace ov {
 
 QList<QStringList> deletionArgvs(const QString& queue) {
     return {
-        {QStringLiteral("/usr/bin/lpoptions"), QStringLiteral("-x"), queue},
-        {QStringLiteral("/usr/sbin/cupsreject"), queue},
-        {QStringLiteral("/usr/sbin/cupsdisable"), queue},
-        {QStringLiteral("/usr/sbin/lpadmin"), QStringLiteral("-x"), queue},
+        {cupstool::lpoptions, QStringLiteral("-x"), queue},
+        {cupstool::cupsreject, queue},
+        {cupstool::cupsdisable, queue},
+        {cupstool::lpadmin, QStringLiteral("-x"), queue},
     };
 }
 
@@ -28,19 +29,22 @@ namespace {
 
 // lpadmin -x failed because CUPS has no such queue (any more): lpadmin says the
 // printer does not exist, or the scheduler runs and lpstat calls the name an
-// invalid destination (lpstat says that too when it reaches no scheduler).
+// invalid destination (lpstat says that too when it reaches no scheduler). lpstat
+// asks the scheduler the removal went to: it runs through the same runner.
 bool queueUnknownToCups(const QString& queue, const CommandResult& del) {
     if (QString::fromUtf8(del.err + del.out)
             .contains(QLatin1String("does not exist"), Qt::CaseInsensitive))
         return true;
     RunOptions opt;
     opt.timeoutMs = 30000;
-    const QString lpstat = QStringLiteral("/usr/bin/lpstat");
-    if (!runCommand({lpstat, QStringLiteral("-r")}, opt)
+    opt.extraEnv << QStringLiteral("LC_ALL=C");
+    if (!privilegedRunner()
+             .run({cupstool::lpstat, QStringLiteral("-r")}, opt)
              .outText()
              .contains(QLatin1String("scheduler is running")))
         return false;
-    const CommandResult r = runCommand({lpstat, QStringLiteral("-p"), queue}, opt);
+    const CommandResult r =
+        privilegedRunner().run({cupstool::lpstat, QStringLiteral("-p"), queue}, opt);
     return r.started && !r.ok() &&
            QString::fromUtf8(r.err + r.out)
                .contains(QLatin1String("Invalid destination"), Qt::CaseInsensitive);

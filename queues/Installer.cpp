@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/AppState.h"
+#include "core/CupsTools.h"
 #include "core/PrivilegedRunner.h"
 #include "core/UiHost.h"
 #include "discovery/InstalledPrinters.h"
@@ -55,7 +56,7 @@ qint64 leadingInteger(const QString& text) {
     return text.left(i).toLongLong();
 }
 
-const QString kLpadmin = QStringLiteral("/usr/sbin/lpadmin");
+const QString kLpadmin = cupstool::lpadmin;
 
 // CUPS keeps a queue's description and location as one line each of its own
 // configuration file: a line end inside them would start a line of its own
@@ -366,7 +367,9 @@ bool queueExists(const QString& queue) {
     if (queue.isEmpty()) return false;
     RunOptions opt;
     opt.timeoutMs = 30000;
-    return runCommand({QStringLiteral("/usr/bin/lpstat"), QStringLiteral("-p"), queue}, opt).ok();
+    opt.extraEnv << QStringLiteral("LC_ALL=C");
+    // Asked through the runner lpadmin ran through, of the scheduler it reached.
+    return privilegedRunner().run({cupstool::lpstat, QStringLiteral("-p"), queue}, opt).ok();
 }
 
 // ---------------------------------------------------------------- progress and refresh

@@ -11,6 +11,7 @@
 #include "catalogue/LabelSize.h"
 #include "core/AppState.h"
 #include "core/CommandRunner.h"
+#include "core/CupsTools.h"
 #include "core/UiHost.h"
 #include "dialogs/TestFilePicker.h"
 #include "dialogs/TestSizePicker.h"
@@ -191,7 +192,7 @@ QImage testPagePicture(double firstWidthInches, double firstHeightInches, int r)
 }
 
 QStringList testLabelArgv(const QString& queue, const QString& keyword, const QString& file) {
-    return {QStringLiteral("/usr/bin/lpr"),
+    return {cupstool::lpr,
             QStringLiteral("-P"),
             queue,
             QStringLiteral("-o"),

@@ -3,7 +3,9 @@
 # the benchmarks with a goal (benchmark, goal, measured, ratio, met) and writes it
 # to <build>/benchmark-table.md. Exits non-zero when a program fails or a
 # benchmark errors or is skipped (it measured nothing); a goal missed on a busy
-# machine is shown in the table but does not fail the run.
+# machine is shown in the table but does not fail the run. Run by a user, the
+# benchmarks that need root (their message starts "needs root:") are listed as
+# skipped and left out of the verdict; run by root, nothing may skip.
 #   scripts/benchmarks.sh [BUILD_DIR]      (default build/release)
 set -uo pipefail
 dir=${1:-build/release}
@@ -30,6 +32,9 @@ done
 python3 - "$out" "$dir/benchmark-table.md" <<'PY' || status=1
 import glob, json, os, sys
 
+NEEDS_ROOT = "needs root: "  # as benchmarks/Goals.h says it
+as_user = os.geteuid() != 0
+
 out_dir, table_file = sys.argv[1], sys.argv[2]
 # Reference figures some benchmarks measure beside their anchor: counter
 # <key>_ms and <key>_ratio (against the anchor), and what was measured.
@@ -38,7 +43,7 @@ FLOORS = [
     ("handoff", "the bare render handed back and shown as an off-thread load"),
     ("label", "one label of one word"),
 ]
-rows, problems = [], []
+rows, problems, root_only = [], [], []
 for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):
     program = os.path.basename(path)[:-5]
     try:
@@ -53,7 +58,11 @@ for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):
     for b in runs:
         name = b.get("name", "?")
         if b.get("error_occurred"):
-            problems.append(f"{name}: {b.get('error_message', 'error')}")
+            message = b.get("error_message", "error")
+            if as_user and message.startswith(NEEDS_ROOT):
+                root_only.append(f"{name}: {message}")
+            else:
+                problems.append(f"{name}: {message}")
             continue
         if "goal" not in b:
             continue
@@ -78,6 +87,8 @@ with open(table_file, "w") as f:
 print()
 print(table, end="")
 print(f"(also in {table_file})")
+for r in root_only:
+    print(f"skipped, not part of the verdict: {r}")
 for p in problems:
     print(f"benchmarks.sh: {p}", file=sys.stderr)
 sys.exit(1 if problems else 0)

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build/fuzz
-jobs=${OV_JOBS:-$(nproc)}
+jobs=${OV_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 

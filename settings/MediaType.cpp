@@ -13,6 +13,7 @@
 #include "controls/FormHelpers.h"
 #include "controls/Painting.h"
 #include "core/AppState.h"
+#include "core/CupsTools.h"
 #include "core/Frame.h"
 #include "core/PrivilegedRunner.h"
 #include "core/UiHost.h"
@@ -154,7 +155,7 @@ QString setlabeltype::temporaryQueue() {
 }
 
 QStringList setlabeltype::temporaryQueueArgv(const QString& deviceUri, const QString& ppdPath) {
-    return {QStringLiteral("/usr/sbin/lpadmin"),
+    return {ov::cupstool::lpadmin,
             QStringLiteral("-p"),
             temporaryQueue(),
             QStringLiteral("-v"),
@@ -187,12 +188,10 @@ void setlabeltype::updateBtn_Action() {
         return;
     }
     if (InternalName.isEmpty() && !makeTemporaryQueue()) return;
-    ov::privilegedRunner().run({QStringLiteral("/usr/sbin/cupsaccept"), InternalName},
-                               toolOptions());
+    ov::privilegedRunner().run({ov::cupstool::cupsaccept, InternalName}, toolOptions());
     if (App::quiter) return;
     ov::ui().pump(10);
-    ov::privilegedRunner().run({QStringLiteral("/usr/sbin/cupsenable"), InternalName},
-                               toolOptions());
+    ov::privilegedRunner().run({ov::cupstool::cupsenable, InternalName}, toolOptions());
     if (App::quiter) return;
     setlabeltypeepson(InternalName, media);
     // A temporary queue that got no command is removed at once; otherwise the
@@ -257,8 +256,8 @@ void setlabeltype::setlabeltypeepson(const QString& queue, const QString& mediaN
     ov::RunOptions opt = toolOptions();
     opt.input = ov::epson::mediaCommand(*code);
     opt.timeoutMs = 30000;
-    const ov::CommandResult sent = ov::runCommand(
-        {QStringLiteral("/usr/bin/lpr"), QStringLiteral("-l"), QStringLiteral("-P"), queue}, opt);
+    const ov::CommandResult sent =
+        ov::runCommand({ov::cupstool::lpr, QStringLiteral("-l"), QStringLiteral("-P"), queue}, opt);
     m_waiting = true;
     updateBtn->setEnabled(false);
     if (!sent.ok()) {
@@ -280,7 +279,7 @@ void setlabeltype::poll() {
     ov::RunOptions opt = toolOptions();
     opt.timeoutMs = 10000;
     m_poll = ov::startCommand(
-        {QStringLiteral("/usr/bin/lpstat"), QStringLiteral("-o"), InternalName},
+        {ov::cupstool::lpstat, QStringLiteral("-o"), InternalName},
         [this](const ov::CommandResult& r) { polled(r); }, opt);
 }
 

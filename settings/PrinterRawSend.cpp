@@ -1,6 +1,7 @@
 #include "settings/PrinterRawSend.h"
 
 #include "core/CommandRunner.h"
+#include "core/CupsTools.h"
 #include "ppd/QueueName.h"
 
 namespace ov {
@@ -29,7 +30,7 @@ QString sendWithLpr(const QString& queue, const QByteArray& bytes) {
 }  // namespace
 
 QStringList rawSendArgv(const QString& queue) {
-    return {QStringLiteral("/usr/bin/lpr"), QStringLiteral("-l"), QStringLiteral("-P"), queue};
+    return {cupstool::lpr, QStringLiteral("-l"), QStringLiteral("-P"), queue};
 }
 
 QString sendRawToQueue(const QString& queue, const QByteArray& bytes) {

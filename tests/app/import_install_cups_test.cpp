@@ -201,6 +201,8 @@ protected:
 };
 
 TEST_F(ImportInstallCups, OnAStandInUsbPrinter) {
+    OV_REQUIRE_ROOT(
+        "the USB printers are listed by a backend run as root, and it runs only when root owns it");
     ASSERT_TRUE(CupsServer::writeDevices(fixtures.path(), "vusb",
                                          "direct vusb://Zevoviv/ZX420?serial=IM1 \"Zevoviv ZX420\" "
                                          "\"ZX420\" \"MFG:Zevoviv;MDL:ZX420;\" \"\"\n"));

@@ -131,7 +131,7 @@ TEST(DiscoveryZsb, LpstatLines) {
     EXPECT_EQ(twin->language, "zpl");
     EXPECT_EQ(twin->Serial, "ABCDEFGHIJKLM");
     EXPECT_TRUE(AvailablePrinters.HasKey(""));
-    EXPECT_EQ(ov::zsbListingArgv(), QStringList({"lpstat", "-v"}));
+    EXPECT_EQ(ov::zsbListingArgv(), QStringList({"/usr/bin/lpstat", "-v"}));
 }
 
 // The edition's own printer names replace the maker's wherever a listing gives a

@@ -89,6 +89,7 @@ TEST_F(FileOps, CommandsAreArgvWithTheirRenderedText) {
 }
 
 TEST_F(FileOps, OwnerIsSetWhenAnyEntryDiffers) {
+    OV_REQUIRE_ROOT("it gives files to root");
     // A folder already root's, and a newer icon deployed into it by someone else.
     const QString icons = root + "/opt/ostrevane/Icons";
     ASSERT_TRUE(QDir().mkpath(icons + "/sub"));

@@ -193,7 +193,8 @@ TEST_F(CupsInstall, UnknownAnswerStillRunsTheFollowingSteps) {
     EXPECT_TRUE(ui.ui.messages.contains(ov::calibrationNotice()));
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(steps, QList<int>({2, 2, 0}));
-    EXPECT_EQ(odd.runner.calls.size(), 1);                    // no separate accept or enable
+    // No separate accept or enable: lpadmin, and lpstat looking for the queue.
+    EXPECT_EQ(odd.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -p " + q});
     EXPECT_EQ(CupsServer::captures("vusb", q, 2).size(), 2);  // calibration and test label
 }
 
@@ -405,23 +406,28 @@ TEST_F(CupsInstall, UnknownAnswerGoesOnOnlyForAnExistingQueue) {
     UtilityMod::Installprinter(1, false);
     EXPECT_EQ(ui.ui.messages,
               QStringList({"An error occurred Code: 99 \r\rlpadmin: a remark nobody knows"}));
-    EXPECT_EQ(odd.runner.calls.size(), 1);  // neither accepted nor enabled again
+    // Neither accepted nor enabled again; the queue is looked for through the same
+    // runner, of the scheduler lpadmin reached.
+    EXPECT_EQ(odd.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -p " + q});
     EXPECT_EQ(steps, QList<int>({1}));
 
+    // lpadmin (faked) made no queue.
     ui.ui.messages.clear();
     steps.clear();
     odd.runner.calls.clear();
-    odd.runner.handler = [](const QStringList&) {
+    odd.runner.handler = [](const QStringList& argv) {
+        if (!argv.first().endsWith("lpadmin")) return ov::runCommand(argv);
         ov::CommandResult r;
         r.started = true;
         r.exitCode = 0;
         r.err = "lpadmin: a remark nobody knows\n";
         return r;
     };
-    prepare("ovunk Never", "vusb://u?serial=2");
+    const QString never = prepare("ovunk Never", "vusb://u?serial=2");
     UtilityMod::Installprinter(1, false);
     EXPECT_EQ(ui.ui.messages.size(), 1);
     EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(odd.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -p " + never});
 }
 
 TEST_F(CupsInstall, DeletionRemovesQueueAndPpd) {

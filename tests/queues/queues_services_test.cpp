@@ -228,7 +228,6 @@ class DeleteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         App::resetForTests();
-        qputenv("CUPS_SERVER", "127.0.0.1:1");  // lpstat reaches no server here
         QDir().mkpath(ov::paths().ppdDir());
         ppd = ov::paths().ppdDir() + "/ShipQ.PPD";
         ov::test::writeFile(ppd, "*PPD-Adobe: \"4.3\"\n");
@@ -306,6 +305,62 @@ TEST_F(DeleteTest, QuietModeKeepsPpdAndFailureKeepsIt) {
     UtilityMod::DeletePrinter("ShipQ", true);
     EXPECT_EQ(fake.runner.calls.size(), 1);
     EXPECT_TRUE(ui.ui.messages.isEmpty());
+}
+
+TEST_F(DeleteTest, AFailedRemovalIsJudgedThroughTheSameRunner) {
+    // lpadmin -x failed without saying why: lpstat, run through the runner the
+    // removal went through, says whether that scheduler still knows the queue.
+    const struct {
+        const char* what;
+        QByteArray schedulerState, queueAnswer;
+        int queueStatus;
+        const char* message;
+        QStringList lpstats;
+    } cases[] = {
+        {"scheduler runs, queue unknown",
+         "scheduler is running\n",
+         "lpstat: Invalid destination name in list \"ShipQ\".\n",
+         1,
+         "Printer deleted",
+         {"/usr/bin/lpstat -r", "/usr/bin/lpstat -p ShipQ"}},
+        {"scheduler runs, queue still there",
+         "scheduler is running\n",
+         "printer ShipQ is idle.\n",
+         0,
+         "Unable to delete printer",
+         {"/usr/bin/lpstat -r", "/usr/bin/lpstat -p ShipQ"}},
+        {"no scheduler answers",
+         "scheduler is not running\n",
+         "lpstat: Invalid destination name in list \"ShipQ\".\n",
+         1,
+         "Unable to delete printer",
+         {"/usr/bin/lpstat -r"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ov::test::writeFile(ppd, "*PPD-Adobe: \"4.3\"\n");
+        fake.runner.calls.clear();
+        fake.runner.handler = [&c](const QStringList& argv) {
+            ov::CommandResult r;
+            r.started = true;
+            r.exitCode = 0;
+            if (argv.first().endsWith("lpadmin")) r.exitCode = 1;
+            if (argv.first().endsWith("lpstat")) {
+                if (argv.contains("-r")) r.out = c.schedulerState;
+                if (argv.contains("-p")) {
+                    r.exitCode = c.queueStatus;
+                    (c.queueStatus ? r.err : r.out) = c.queueAnswer;
+                }
+            }
+            return r;
+        };
+        ui.ui.messages.clear();
+        ui.ui.answers = {true};
+        UtilityMod::DeletePrinter("ShipQ", false);
+        EXPECT_EQ(ui.ui.messages, QStringList{c.message});
+        EXPECT_EQ(fake.runner.renderedCalls().mid(4), c.lpstats);
+        EXPECT_EQ(QFile::exists(ppd), QString(c.message) != "Printer deleted");
+    }
 }
 
 TEST_F(DeleteTest, NamesThatAreNoQueueRunNothing) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "core/CupsTools.h"
 #include "core/InstallPaths.h"
 
 namespace ov::test {
@@ -67,7 +68,9 @@ CommandResult CupsServer::tool(const QStringList& argv, const QByteArray& input)
     o.input = input;
     o.timeoutMs = 60000;
     o.keepUiResponsive = false;
-    return runCommand(argv, o);
+    QStringList full = argv;
+    if (!full.isEmpty()) full.first() = cupstool::pathOf(full.first());
+    return runCommand(full, o);
 }
 
 QList<QByteArray> CupsServer::captures(const QString& scheme, const QString& queue, int atLeast,

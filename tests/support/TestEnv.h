@@ -30,7 +30,8 @@ public:
     static QString captureDir();   // where stand-in backends write jobs
     static QString backendDir();   // <dir>/lib/cups/backend
     static QString address();      // 127.0.0.1:PORT
-    // Runs a CUPS tool against the private server.
+    // Runs a CUPS tool against the private server; a bare name ("lpadmin") is
+    // run from its full path (/usr/sbin is not on a user's PATH).
     static CommandResult tool(const QStringList& argv, const QByteArray& input = {});
     // Waits until a captured job whose name starts with prefix is complete.
     static QByteArray waitForCapture(const QString& prefix, int timeoutMs = 15000);

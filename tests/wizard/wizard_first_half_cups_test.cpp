@@ -67,6 +67,8 @@ protected:
 };
 
 TEST_F(WizardCups, UsbPrintersFromBothBackends) {
+    OV_REQUIRE_ROOT(
+        "the USB printers are listed by a backend run as root, and it runs only when root owns it");
     devices("vusb",
             "direct vusb://Zevoviv/ZX420?serial=WZ1 \"Zevoviv ZX420\" \"ZX420\" "
             "\"MFG:Zevoviv;MDL:ZX420;\" \"\"\n"

@@ -955,7 +955,9 @@ TEST_F(WizardFirstHalf, OverwriteRemovesTheQueueAndItsPpd) {
     ASSERT_TRUE(UtilityMod::InstalledPrinters.HasKey("Shop Printer"));
     const QString ppd = ov::paths().ppdDir() + "/ShopPrinter.PPD";
 
-    // lpadmin -x fails: the old queue stays, and so does the page.
+    // lpadmin -x fails: the old queue stays, and so does the page. Whether the
+    // scheduler still knows the queue is asked through the same runner (here: no
+    // scheduler answers), never of a scheduler that happens to run on the machine.
     runner.handler = [](const QStringList& argv) {
         ov::CommandResult r;
         r.started = true;
@@ -968,7 +970,8 @@ TEST_F(WizardFirstHalf, OverwriteRemovesTheQueueAndItsPpd) {
     EXPECT_EQ(ui.ui.messages, QStringList{"Error: Could not uninstall old printer"});
     EXPECT_EQ(page(), 7);
     EXPECT_TRUE(QFileInfo::exists(ppd));
-    EXPECT_EQ(runner.calls.size(), 4);
+    EXPECT_EQ(runner.renderedCalls().mid(3),
+              (QStringList{"/usr/sbin/lpadmin -x ShopPrinter", "/usr/bin/lpstat -r"}));
 
     // It succeeds: the four commands in order, the PPD gone, the list read again.
     runner.calls.clear();
