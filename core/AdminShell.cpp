@@ -177,7 +177,8 @@ bool AuthorizationShell::ensureHelper(const RunOptions& opt) {
     QByteArray complaint;
     auto keepComplaint = [&complaint, this] {
         const QByteArray more = m_proc->readAllStandardError();
-        if (complaint.size() < kComplaintCap) complaint += more.left(kComplaintCap - complaint.size());
+        if (complaint.size() < kComplaintCap)
+            complaint += more.left(kComplaintCap - complaint.size());
     };
     for (;;) {
         m_buffer += m_proc->readAllStandardOutput();

@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
-#include <QRegularExpression>
-#include <QXmlStreamReader>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <stdexcept>
 

@@ -297,11 +297,9 @@ protected:
         const QString said = env->path("pkexec-said");
         ASSERT_TRUE(ov::test::writeFile(said, complaint));
         const QString pkexec = env->path("pkexec");
-        ASSERT_TRUE(ov::test::writeFile(pkexec, "#!/bin/sh\necho >>\"" +
-                                                    env->path("pkexec-starts").toUtf8() +
-                                                    "\"\ncat \"" + said.toUtf8() +
-                                                    "\" >&2\nexit " +
-                                                    QByteArray::number(status) + "\n"));
+        ASSERT_TRUE(ov::test::writeFile(
+            pkexec, "#!/bin/sh\necho >>\"" + env->path("pkexec-starts").toUtf8() + "\"\ncat \"" +
+                        said.toUtf8() + "\" >&2\nexit " + QByteArray::number(status) + "\n"));
         QFile::setPermissions(pkexec, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         ov::AuthorizationShell::Options o;
         o.pkexec = pkexec;
@@ -310,9 +308,7 @@ protected:
         shell = std::make_unique<ov::AuthorizationShell>(o);
         ov::setPrivilegedRunner(shell.get());
     }
-    int pkexecStarts() const {
-        return ov::test::readFile(env->path("pkexec-starts")).count('\n');
-    }
+    int pkexecStarts() const { return ov::test::readFile(env->path("pkexec-starts")).count('\n'); }
     Window1* makeWindow() {
         Window1* w = Window1::instance();
         w->satOptions.localPort = testPort();
@@ -355,7 +351,8 @@ TEST_F(StartupWithoutRights, FirstStartWithoutAnAgentSaysWhatToDoAndFails) {
     for (const QByteArray& said :
          {QByteArray("Error getting authority: Error initializing authority: Could not connect: "
                      "No such file or directory\n"),
-          QByteArray("Error executing command as another user: No authentication agent found.\n")}) {
+          QByteArray(
+              "Error executing command as another user: No authentication agent found.\n")}) {
         SCOPED_TRACE(said.constData());
         TearDown();
         SetUp();
@@ -363,15 +360,17 @@ TEST_F(StartupWithoutRights, FirstStartWithoutAnAgentSaysWhatToDoAndFails) {
         Window1* w = makeWindow();
         w->Event_Open();
         expectOneMessageAndAFailedEnd(w);
-        EXPECT_TRUE(rec().messages.first().contains("(pkexec: " + QString::fromUtf8(said).trimmed()));
+        EXPECT_TRUE(
+            rec().messages.first().contains("(pkexec: " + QString::fromUtf8(said).trimmed()));
         EXPECT_FALSE(QFileInfo::exists(ov::paths().cupsBackendDir() + "/vusb"));
     }
 }
 
 TEST_F(StartupWithoutRights, NotAuthorisedIsOneMessageToo) {
-    pkexecSays("Error executing command as another user: Not authorized\n\n"
-               "This incident has been reported.\n",
-               127);
+    pkexecSays(
+        "Error executing command as another user: Not authorized\n\n"
+        "This incident has been reported.\n",
+        127);
     Window1* w = makeWindow();
     w->Event_Open();
     ASSERT_EQ(rec().messages.size(), 1) << rec().messages.join(" | ").toStdString();
@@ -422,9 +421,10 @@ TEST_F(StartupWithoutRights, OlderTreeWithoutAnAgentStartsNoHelper) {
             if (f.open(QIODevice::ReadWrite)) f.setFileTime(old, QFileDevice::FileModificationTime);
         }
     }
-    pkexecSays("Error getting authority: Error initializing authority: Could not connect: "
-               "No such file or directory\n",
-               127);
+    pkexecSays(
+        "Error getting authority: Error initializing authority: Could not connect: "
+        "No such file or directory\n",
+        127);
     Window1* w = makeWindow();
     w->Event_Open();
     expectOneMessageAndAFailedEnd(w);
