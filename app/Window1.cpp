@@ -276,6 +276,8 @@ void Window1::createProgressScreen() {
                                    QStringLiteral("Checking Installation\n\nPlease Wait"));
     place(checkingInstallLbl, 19, 60, 698, 130);
     styleLabel(checkingInstallLbl, 20, ov::rgb(0x383C40), Qt::AlignHCenter, true);
+    // The uninstall's last words run over more than one line.
+    checkingInstallLbl->setWordWrap(true);
 
     loadCanv = new ProgressWheel(page0);
     loadCanv->setObjectName(QStringLiteral("loadCanv"));

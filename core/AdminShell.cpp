@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kPkexecCancelled = 126;
 constexpr int kPkexecRefused = 127;
+// How much of pkexec's standard error is kept to tell why it refused.
+constexpr qsizetype kComplaintCap = 4096;
 // Beyond the command's own limit (which the helper enforces), how long to wait for
 // the helper's answer before giving it up.
 constexpr int kAnswerGraceMs = 15000;
@@ -97,6 +99,44 @@ bool AuthorizationShell::helperIsTrusted(const QString& path, QString* why) {
     return true;
 }
 
+bool AuthorizationShell::saysNoAgent(const QByteArray& pkexecErrors) {
+    // pkexec's own words (polkit 0.105 to 122): the polkit service out of reach,
+    // no agent registered for the session, or no terminal to ask on instead.
+    static const char* const marks[] = {
+        "Error getting authority",
+        "No authentication agent found",
+        "Error creating textual authentication agent",
+        "Error registering local authentication agent",
+    };
+    for (const char* m : marks) {
+        if (pkexecErrors.contains(m)) return true;
+    }
+    return false;
+}
+
+QString AuthorizationShell::refusalMessage(const QByteArray& pkexecErrors) {
+    QString said = QString::fromUtf8(pkexecErrors).simplified();
+    if (said.size() > 300) said = said.left(300) + QStringLiteral("...");
+    QString text;
+    if (saysNoAgent(pkexecErrors)) {
+        text = QStringLiteral(
+            "Administrator rights cannot be asked for: no polkit authentication agent answers "
+            "in this desktop session, so no password prompt can be shown. Commands that need "
+            "administrator rights cannot run.\n\n"
+            "Start a polkit authentication agent for the session (most desktops start one at "
+            "log-in; the polkit service must be running too) and start the utility again, or "
+            "start the utility with sudo: sudo ostrevane-utility");
+    } else {
+        text = QStringLiteral(
+            "Administrator rights were refused: the password was not accepted, or this user "
+            "may not act as an administrator. Commands that need administrator rights cannot "
+            "run.\n\nStart the utility again to be asked once more, as a user who may "
+            "administer this computer.");
+    }
+    if (!said.isEmpty()) text += QStringLiteral("\n\n(pkexec: ") + said + QLatin1Char(')');
+    return text;
+}
+
 void AuthorizationShell::fail(CommandResult& r, const QString& why) {
     r.started = false;
     r.err = why.toUtf8();
@@ -133,10 +173,17 @@ bool AuthorizationShell::ensureHelper(CommandWait& wait) {
         return false;
     }
 
-    // pkexec asks for the password now; wait without a time limit, painting.
+    // pkexec asks for the password now; wait without a time limit, painting. What
+    // it writes to standard error tells a refusal's reason (kept short).
+    QByteArray complaint;
+    auto keepComplaint = [&complaint, this] {
+        const QByteArray more = m_proc->readAllStandardError();
+        if (complaint.size() < kComplaintCap)
+            complaint += more.left(kComplaintCap - complaint.size());
+    };
     for (;;) {
         m_buffer += m_proc->readAllStandardOutput();
-        m_proc->readAllStandardError();
+        keepComplaint();
         std::size_t used = 0;
         bool malformed = false;
         const std::string bytes = m_buffer.toStdString();
@@ -168,6 +215,7 @@ bool AuthorizationShell::ensureHelper(CommandWait& wait) {
         }
         if (m_proc->state() == QProcess::NotRunning) {
             const int code = m_proc->exitStatus() == QProcess::NormalExit ? m_proc->exitCode() : -1;
+            keepComplaint();
             m_proc.reset();
             if (code == kPkexecCancelled) {
                 // The person dismissed the password prompt: the program ends.
@@ -177,11 +225,9 @@ bool AuthorizationShell::ensureHelper(CommandWait& wait) {
                 ui().quit(0);
             } else if (code == kPkexecRefused) {
                 m_refused = true;
+                m_noAgent = saysNoAgent(complaint);
                 m_errNum = kPkexecRefused;
-                ui().message(QStringLiteral(
-                    "Administrator rights were refused (the password was not accepted, or no "
-                    "authentication agent is running). Commands that need administrator rights "
-                    "cannot run."));
+                ui().message(refusalMessage(complaint));
             } else {
                 m_errNum = code;
             }

@@ -6,8 +6,10 @@
 //
 // pkexec's "the person dismissed the prompt" (exit 126) is a cancel: App::quiter is
 // set, the program is asked to quit with exit code 0, and no later command prompts
-// again. pkexec's refusal (exit 127: not authorised, no authentication agent) is
-// reported once in a message; later commands fail at once without prompting.
+// again. pkexec's refusal (exit 127) is reported once in a message that tells what
+// pkexec's complaint means: no authentication agent could ask for the password
+// (then it says how to get one, or to start the program with sudo), or the person
+// was not authorised. Later commands fail at once without prompting.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -46,7 +48,9 @@ public:
     // The root helper is running (the rights were granted for this run).
     bool isAuthorized() const;
     bool cancelled() const { return m_cancelled; }
-    bool refused() const { return m_refused; }
+    bool refused() const override { return m_refused; }
+    // The refusal came from pkexec finding no authentication agent to ask with.
+    bool noAgent() const { return m_noAgent; }
     // Ends the root helper; a later command starts a new one (and prompts again).
     void Close();
 
@@ -57,6 +61,14 @@ public:
     // not writable by group or others, in folders owned by root that others cannot
     // change. `why` names what is wrong.
     static bool helperIsTrusted(const QString& path, QString* why = nullptr);
+
+    // Whether what pkexec wrote to its standard error, ending with status 127,
+    // says that no authentication agent could ask for the password: polkit could
+    // not be reached at all, or no agent is registered for the session.
+    static bool saysNoAgent(const QByteArray& pkexecErrors);
+    // The one message shown for pkexec's refusal (status 127), with what pkexec
+    // wrote to its standard error.
+    static QString refusalMessage(const QByteArray& pkexecErrors);
 
 private:
     bool ensureHelper(CommandWait& wait);
@@ -69,6 +81,7 @@ private:
     bool m_busy = false;
     bool m_cancelled = false;
     bool m_refused = false;
+    bool m_noAgent = false;
     qint64 m_errNum = 0;
 };
 

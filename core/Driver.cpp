@@ -13,6 +13,7 @@
 #include "core/InstallPaths.h"
 #include "core/LaunchAgent.h"
 #include "core/Preferences.h"
+#include "core/PrivilegedRunner.h"
 #include "core/SafeFiles.h"
 #include "core/SecureShell.h"
 #include "core/UiHost.h"
@@ -33,6 +34,24 @@ bool g_foldersJustMade = false;
 void progress(bool paint = true) {
     ov::ui().progressValue(ov::ui().progress() + 1);
     if (paint) ov::ui().pump(10);
+}
+
+// Administrator rights could not be had for this run: the run ends here and the
+// program with it (see installDriverParts). True from then on.
+bool endedWithoutRights() {
+    if (!ov::privilegedRunner().refused()) return false;
+    if (!App::quiter) {
+        fileErrors.clear();
+        App::quiter = true;
+        ov::ui().quit(kNoRightsExitCode);
+    }
+    return true;
+}
+
+// A failed mode change is shown at once, unless it failed because the rights were
+// refused (said once already).
+void modeFailure(const QString& text) {
+    if (!endedWithoutRights()) ov::ui().message(text);
 }
 
 struct Part {
@@ -147,7 +166,7 @@ bool runCommon(const Part& p) {
     }
     if (MainMod::modeText(p.installed) != p.mode) {
         if (!MainMod::ShellSetMode(p.installed, p.mode)) {
-            ov::ui().message(p.modeMsg);
+            modeFailure(p.modeMsg);
             return false;
         }
     }
@@ -196,7 +215,7 @@ void checkIcons() {
     // Skipped when every icon already has the mode.
     if (!treeHasMode(installedDir, QStringLiteral("755"))) {
         if (!MainMod::ShellSetMode(installedDir, QStringLiteral("755"))) {
-            ov::ui().message(QStringLiteral("Could not set perms on ") + installedDir);
+            modeFailure(QStringLiteral("Could not set perms on ") + installedDir);
             return;
         }
     }
@@ -230,7 +249,7 @@ void checkUtility() {
         progress();
         if (MainMod::modeText(installed) != QLatin1String("755")) {
             if (!MainMod::ShellSetMode(installed, QStringLiteral("755"))) {
-                ov::ui().message(QStringLiteral("Could not set perms on Utility"));
+                modeFailure(QStringLiteral("Could not set perms on Utility"));
                 return;
             }
         }
@@ -298,7 +317,7 @@ void makeFolders() {
     };
 
     folder(p.supportDir(), "Could not create Application Support/Ostrevane Folder");
-    if (App::quiter) return;
+    if (App::quiter || endedWithoutRights()) return;
     folder(p.debugDir(), "Could not create Application Support/Ostrevane/Debug Folder");
     // The support folder is root's and nobody else may change it (never opened to
     // everyone): only the folder's own mode is put right.
@@ -306,7 +325,8 @@ void makeFolders() {
         if (!MainMod::isSafeTarget(p.supportDir()) ||
             !MainMod::doSecureShell(
                 {QStringLiteral("/bin/chmod"), QStringLiteral("755"), p.supportDir()})) {
-            ov::ui().message(QStringLiteral("Could not set perms on App Support"));
+            if (!endedWithoutRights())
+                ov::ui().message(QStringLiteral("Could not set perms on App Support"));
             return;
         }
     }
@@ -324,12 +344,14 @@ void makeFolders() {
     if (MainMod::NotNilAndDoesntExist(own) && !ov::makeFolders(own, 0755))
         fileErrors << QStringLiteral("Could not create LaunchAgents Folder");
     progress(false);
+    endedWithoutRights();
 }
 
 void installDriverParts() {
     if (!g_foldersJustMade) fileErrors.clear();
     g_foldersJustMade = false;
     for (const QString& key : partKeys()) checkDriverInstallation(key);
+    endedWithoutRights();
     if (!UtilityMod::SavePreferences()) {
         // Nothing to add: the preferences are written again at the next start.
     }
@@ -341,7 +363,7 @@ void installDriverParts() {
 }
 
 void checkDriverInstallation(const QString& key) {
-    if (App::quiter) return;
+    if (App::quiter || endedWithoutRights()) return;
     auto is = [&key](const char* k) {
         return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0;
     };

@@ -28,11 +28,22 @@ inline constexpr const char* kAdminGroup = "lpadmin";
 // The "Installing Updated Driver" notice shown while an older part is replaced.
 QString updatingText();
 
+// The exit status of a start that ended because administrator rights could not
+// be had (no authentication agent, a refusal, no trusted helper).
+inline constexpr int kNoRightsExitCode = 1;
+
 // Makes the driver's folders. Empties fileErrors first (folder failures are kept
 // for the list shown at the end of installDriverParts).
 void makeFolders();
 // Checks the 19 parts, saves the preferences, and when failures were collected
 // shows them and ends the program (App::quiter set, quit with exit code 0).
+//
+// When administrator rights cannot be had for the run (the runner refused, and
+// has said why in its one message), the run stops at that point, makeFolders as
+// well: nothing more is checked (so the helper is not started either), nothing is
+// listed, as every failure would only be a consequence, the preferences are not
+// written, and the program ends with kNoRightsExitCode. A cancelled password
+// prompt keeps its own way: App::quiter, exit code 0.
 void installDriverParts();
 // Checks and deploys one part (key compared without regard to case).
 void checkDriverInstallation(const QString& key);

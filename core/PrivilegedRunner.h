@@ -13,6 +13,10 @@ class PrivilegedRunner {
 public:
     virtual ~PrivilegedRunner();
     virtual CommandResult run(const QStringList& argv, const RunOptions& opt = {}) = 0;
+    // Administrator rights could not be had and will not be asked for again in
+    // this run (they were refused, or no authentication agent could ask): every
+    // later command fails without being tried. The runner has said why, once.
+    virtual bool refused() const { return false; }
 };
 
 // Runs directly: used when the program already runs as root. One command at a

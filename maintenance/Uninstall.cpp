@@ -57,9 +57,12 @@ QString completingText() {
 }
 
 QString uninstallCompleteText() {
+    // The program is not in an applications folder here: scripts/run.sh put it
+    // under /usr/local, and the README's removal section takes it away.
     return QStringLiteral(
-        "Uninstallation Complete\r\rPlease delete the Zezeviv Azeroze from your applications "
-        "folder");
+        "Uninstallation Complete\r\rPlease delete the Zezeviv Azeroze from /usr/local\r"
+        "(scripts/run.sh installed it there), as \"Removing all of it\"\rin the README "
+        "shows");
 }
 
 }  // namespace ov

@@ -1,7 +1,9 @@
 #pragma once
 // Removing the driver's installed files: the backends of its USB and serial
-// printers, the Debug and Helpers folders and the driver's folder with the PPD
-// folder. The queues, the other backends and the autostart entry stay.
+// printers (vusb, vusbu, vserial), the Debug and Helpers folders and the driver's
+// folder with the PPD folder. The queues, the driver's other CUPS backends (vusbl,
+// vusbo, vdri, ddri), the rest of the support folder, the autostart entry, the
+// user's own files and the program itself stay.
 #include <QString>
 #include <QStringList>
 

@@ -59,6 +59,16 @@ const Picture kPictures[] = {
      0, 0},
     {"Ostrevane/Icons/ostrevane-colour-printer.png", "PNG", 128, 128, "colour-printer.svg", kDark,
      0, 0},
+    // The program's own icon (its desktop entry and password prompt), in the icon
+    // theme folder beside the resources folder: share/icons/hicolor.
+    {"../icons/hicolor/48x48/apps/ostrevane-utility.png", "PNG", 48, 48, "label-printer.svg", kBlue,
+     0, 0},
+    {"../icons/hicolor/64x64/apps/ostrevane-utility.png", "PNG", 64, 64, "label-printer.svg", kBlue,
+     0, 0},
+    {"../icons/hicolor/128x128/apps/ostrevane-utility.png", "PNG", 128, 128, "label-printer.svg",
+     kBlue, 0, 0},
+    {"../icons/hicolor/256x256/apps/ostrevane-utility.png", "PNG", 256, 256, "label-printer.svg",
+     kBlue, 0, 0},
 };
 
 QByteArray drawing(const QDir& svgDir, const Picture& p, QString* error) {

@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QMap>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <stdexcept>
 
@@ -127,6 +131,57 @@ TEST_F(AppObject, DocumentTypes) {
         ov::test::readFile(ov::test::sourceDir() + "/app/main/ostrevane-utility.desktop");
     EXPECT_TRUE(desktop.contains("MimeType=application/pdf;"));
     EXPECT_TRUE(desktop.contains("%F"));
+}
+
+// What the installation adds for the desktop: the entry's icon is one the build
+// renders into the icon theme folder it installs, and the polkit action that
+// names the utility in the password prompt names the root helper where the
+// installed program starts it (pkexec finds the action by that path).
+TEST_F(AppObject, DesktopEntryIconAndPasswordPromptAction) {
+    const QString desktop = QString::fromUtf8(
+        ov::test::readFile(ov::test::sourceDir() + "/app/main/ostrevane-utility.desktop"));
+    const QRegularExpressionMatch icon =
+        QRegularExpression(QStringLiteral("\nIcon=([a-z0-9-]+)\n")).match(desktop);
+    ASSERT_TRUE(icon.hasMatch()) << desktop.toStdString();
+    const QString name = icon.captured(1);
+    for (int size : {48, 64, 128, 256}) {
+        const QImage img(QStringLiteral("%1/share/icons/hicolor/%2x%2/apps/%3.png")
+                             .arg(ov::test::buildDir())
+                             .arg(size)
+                             .arg(name));
+        EXPECT_EQ(img.size(), QSize(size, size)) << size;
+    }
+
+    QString prefix;
+    for (const QByteArray& line :
+         ov::test::readFile(ov::test::buildDir() + "/CMakeCache.txt").split('\n')) {
+        if (line.startsWith("CMAKE_INSTALL_PREFIX:"))
+            prefix = QString::fromUtf8(line.mid(line.indexOf('=') + 1));
+    }
+    ASSERT_FALSE(prefix.isEmpty());
+    const QByteArray policy =
+        ov::test::readFile(ov::test::buildDir() + "/com.ostrevane-works.utility.policy");
+    QXmlStreamReader xml(policy);
+    QMap<QString, QString> values;
+    QString execPath;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const QString element = xml.name().toString();
+        if (element == "policyconfig" || element == "action" || element == "defaults") continue;
+        const QString key = xml.attributes().value("key").toString();
+        const QString text = xml.readElementText();
+        if (element == "annotate" && key == "org.freedesktop.policykit.exec.path")
+            execPath = text;
+        else
+            values[element] = text;
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(execPath, prefix + "/libexec/ostrevane/ostrevane-root-helper");
+    EXPECT_EQ(values.value("icon_name"), name);
+    EXPECT_TRUE(values.value("message").contains("Ostrevane Thermal Printer Utility"));
+    // The helper runs anything as root: no grant outlives the prompt.
+    for (const char* who : {"allow_any", "allow_inactive", "allow_active"})
+        EXPECT_EQ(values.value(who), "auth_admin") << who;
 }
 
 TEST_F(AppObject, MenuBarItemsAndDispatch) {

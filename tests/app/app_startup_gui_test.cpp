@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -20,6 +22,7 @@
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/ProgressWheel.h"
+#include "core/AdminShell.h"
 #include "core/AppState.h"
 #include "core/Driver.h"
 #include "core/LaunchAgent.h"
@@ -254,4 +257,176 @@ TEST_F(Startup, StartInAnotherMinuteAsksForNoPassword) {
         << count.runner.renderedCalls().join(" | ").toStdString();
     EXPECT_TRUE(ov::test::readFile(DriverMod::dailyStartTimerFile())
                     .contains("\nOnCalendar=*-*-* 09:06:00\n"));
+}
+
+// Administrator rights that cannot be had: pkexec (a stand-in in a folder of the
+// test's) ends with status 127 and says why on its standard error, as pkexec does
+// without a polkit authentication agent.
+class StartupWithoutRights : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::resetForTests();
+        App::initSystemFacts();
+        UtilityMod::InstalledPrinters.clear();
+        env = std::make_unique<ov::test::TempRoot>();
+        ui = std::make_unique<ov::test::ScopedUi>();
+        for (const QString& d :
+             {ov::paths().cupsBackendDir(), ov::paths().underRoot("/opt"),
+              ov::paths().underRoot("/var/opt"), ov::paths().systemAutostartDir()})
+            ASSERT_TRUE(QDir().mkpath(d));
+        const QString utility = env->path("bin/ostrevane-utility");
+        ASSERT_TRUE(ov::test::writeFile(utility, "#!/bin/sh\nexit 0\n"));
+        QFile::setPermissions(utility, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::ExeGroup);
+        DriverMod::utilitySource = utility;
+    }
+    void TearDown() override {
+        ov::setPrivilegedRunner(nullptr);
+        shell.reset();
+        Window1::destroyInstance();
+        DriverMod::stopHelper();
+        DriverMod::utilitySource.clear();
+        UtilityMod::InstalledPrinters.clear();
+        ui.reset();
+        env.reset();
+        App::resetForTests();
+    }
+    // From here on administrator commands go to pkexec, which answers so.
+    void pkexecSays(const QByteArray& complaint, int status) {
+        const QString said = env->path("pkexec-said");
+        ASSERT_TRUE(ov::test::writeFile(said, complaint));
+        const QString pkexec = env->path("pkexec");
+        ASSERT_TRUE(ov::test::writeFile(
+            pkexec, "#!/bin/sh\necho >>\"" + env->path("pkexec-starts").toUtf8() + "\"\ncat \"" +
+                        said.toUtf8() + "\" >&2\nexit " + QByteArray::number(status) + "\n"));
+        QFile::setPermissions(pkexec, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        ov::AuthorizationShell::Options o;
+        o.pkexec = pkexec;
+        o.helper = env->path("never-started");
+        o.requireTrustedHelper = false;
+        shell = std::make_unique<ov::AuthorizationShell>(o);
+        ov::setPrivilegedRunner(shell.get());
+    }
+    int pkexecStarts() const { return ov::test::readFile(env->path("pkexec-starts")).count('\n'); }
+    Window1* makeWindow() {
+        Window1* w = Window1::instance();
+        w->satOptions.localPort = testPort();
+        w->showFirstRunNotice = [] {};
+        return w;
+    }
+    // What the person saw, and how the program ended.
+    void expectOneMessageAndAFailedEnd(Window1* w) {
+        ASSERT_EQ(rec().messages.size(), 1) << rec().messages.join(" | ").toStdString();
+        const QString m = rec().messages.first();
+        EXPECT_TRUE(m.contains("no polkit authentication agent")) << m.toStdString();
+        EXPECT_TRUE(m.contains("Start a polkit authentication agent")) << m.toStdString();
+        EXPECT_TRUE(m.contains("sudo ostrevane-utility")) << m.toStdString();
+        // The derived failures of every part are not listed.
+        EXPECT_TRUE(rec().errorsShown.isEmpty()) << rec().errorsShown.join(" | ").toStdString();
+        EXPECT_EQ(rec().quitCode, DriverMod::kNoRightsExitCode);
+        EXPECT_NE(rec().quitCode, 0);
+        EXPECT_TRUE(App::quiter);
+        EXPECT_EQ(pkexecStarts(), 1);  // asked once, never again
+        EXPECT_FALSE(steps().contains("Loading Printers\r\rPlease Wait"));
+        EXPECT_EQ(w->satExchange, nullptr);
+        // No helper application runs after this start, and no preferences were written.
+        EXPECT_EQ(DriverMod::runningHelperPid(), 0);
+        EXPECT_FALSE(QFileInfo::exists(ov::paths().preferencesFile()));
+    }
+    QStringList steps() const {
+        QStringList out;
+        for (const QString& t : ui->ui.progressTexts)
+            if (kSteps.contains(t)) out << t;
+        return out;
+    }
+    ov::RecordingUi& rec() { return ui->ui; }
+
+    std::unique_ptr<ov::test::TempRoot> env;
+    std::unique_ptr<ov::test::ScopedUi> ui;
+    std::unique_ptr<ov::AuthorizationShell> shell;
+};
+
+TEST_F(StartupWithoutRights, FirstStartWithoutAnAgentSaysWhatToDoAndFails) {
+    for (const QByteArray& said :
+         {QByteArray("Error getting authority: Error initializing authority: Could not connect: "
+                     "No such file or directory\n"),
+          QByteArray(
+              "Error executing command as another user: No authentication agent found.\n")}) {
+        SCOPED_TRACE(said.constData());
+        TearDown();
+        SetUp();
+        pkexecSays(said, 127);
+        Window1* w = makeWindow();
+        w->Event_Open();
+        expectOneMessageAndAFailedEnd(w);
+        EXPECT_TRUE(
+            rec().messages.first().contains("(pkexec: " + QString::fromUtf8(said).trimmed()));
+        EXPECT_FALSE(QFileInfo::exists(ov::paths().cupsBackendDir() + "/vusb"));
+    }
+}
+
+TEST_F(StartupWithoutRights, NotAuthorisedIsOneMessageToo) {
+    pkexecSays(
+        "Error executing command as another user: Not authorized\n\n"
+        "This incident has been reported.\n",
+        127);
+    Window1* w = makeWindow();
+    w->Event_Open();
+    ASSERT_EQ(rec().messages.size(), 1) << rec().messages.join(" | ").toStdString();
+    EXPECT_TRUE(rec().messages.first().startsWith("Administrator rights were refused"));
+    EXPECT_FALSE(rec().messages.first().contains("sudo"));
+    EXPECT_TRUE(rec().errorsShown.isEmpty()) << rec().errorsShown.join(" | ").toStdString();
+    EXPECT_EQ(rec().quitCode, DriverMod::kNoRightsExitCode);
+    EXPECT_EQ(w->satExchange, nullptr);
+}
+
+TEST_F(StartupWithoutRights, DismissedPromptStillEndsQuietlyWithZero) {
+    pkexecSays("Error executing command as another user: Request dismissed\n", 126);
+    Window1* w = makeWindow();
+    w->Event_Open();
+    EXPECT_TRUE(rec().messages.isEmpty()) << rec().messages.join(" | ").toStdString();
+    EXPECT_EQ(rec().quitCode, 0);
+    EXPECT_TRUE(App::quiter);
+    EXPECT_EQ(pkexecStarts(), 1);
+    EXPECT_EQ(w->satExchange, nullptr);
+}
+
+// As on a machine where an earlier start deployed the driver (as root) and this
+// program is newer: every part is to be replaced, and the helper's autostart
+// entry is in place. Without an agent the old tree stays, nothing is listed, and
+// the helper the deployment would start again is not started.
+TEST_F(StartupWithoutRights, OlderTreeWithoutAnAgentStartsNoHelper) {
+    OV_REQUIRE_ROOT("the earlier deployment makes root-owned parts");
+    {
+        ov::DirectRunner direct;
+        ov::setPrivilegedRunner(&direct);
+        UtilityMod::SetDriverType();  // the filter's name, as the start sets it
+        DriverMod::makeFolders();
+        DriverMod::installDriverParts();
+        ov::setPrivilegedRunner(nullptr);
+        ASSERT_TRUE(rec().errorsShown.isEmpty()) << rec().errorsShown.join(" | ").toStdString();
+        ASSERT_TRUE(DriverMod::stopHelper());
+        QFile::remove(ov::paths().preferencesFile());  // to see whether this start writes it
+        App::resetForTests();
+        App::initSystemFacts();
+    }
+    // Every installed part older than the copy this program carries.
+    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
+    for (const QString& top : {ov::paths().driverDir(), ov::paths().cupsBackendDir()}) {
+        QDirIterator it(top, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadWrite)) f.setFileTime(old, QFileDevice::FileModificationTime);
+        }
+    }
+    pkexecSays(
+        "Error getting authority: Error initializing authority: Could not connect: "
+        "No such file or directory\n",
+        127);
+    Window1* w = makeWindow();
+    w->Event_Open();
+    expectOneMessageAndAFailedEnd(w);
+    EXPECT_TRUE(QFileInfo::exists(ov::paths().cupsBackendDir() + "/vusb"));  // left as it was
 }

@@ -362,6 +362,19 @@ TEST_F(MaintenancePageTest, UninstallEndsOnItsOwnScreen) {
     EXPECT_EQ(w->mainPanel->currentIndex(), 0);
     EXPECT_EQ(w->windowHeight(), 290);
     EXPECT_TRUE(w->checkingInstallLbl->text().startsWith("Uninstallation Complete"));
+    // The last words send the person to what removes the program here, not to an
+    // applications folder, and the section they name is in the README; the text
+    // fits its label.
+    const QString done = w->checkingInstallLbl->text();
+    EXPECT_FALSE(done.contains("applications folder"));
+    EXPECT_TRUE(done.contains("/usr/local")) << done.toStdString();
+    EXPECT_TRUE(done.contains("scripts/run.sh")) << done.toStdString();
+    EXPECT_TRUE(done.contains("\"Removing all of it\"\nin the README")) << done.toStdString();
+    EXPECT_TRUE(ov::test::readFile(ov::test::sourceDir() + "/README.md")
+                    .contains("\n### Removing all of it\n"));
+    EXPECT_TRUE(w->checkingInstallLbl->wordWrap());
+    EXPECT_LE(w->checkingInstallLbl->heightForWidth(w->checkingInstallLbl->width()),
+              w->checkingInstallLbl->height());
     EXPECT_FALSE(w->unCompBtn->isHidden());
     EXPECT_TRUE(w->unCompBtn->isEnabled());
     EXPECT_TRUE(w->loadCanv->isHidden());

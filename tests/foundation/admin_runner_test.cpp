@@ -239,6 +239,61 @@ TEST(AdminShell, RefusalIsReportedOnceAndNotRetried) {
     EXPECT_TRUE(ui.ui.messages.first().contains("refused"));
 }
 
+// pkexec's refusals (status 127) in its own words: no authentication agent could
+// ask (polkit out of reach, no agent for the session, no terminal for its own),
+// or the person was not authorised. One message that tells which, and for the
+// first what to do; no prompt again. No helper is needed: none is started.
+TEST(AdminShell, RefusalSaysWhyAndWhatToDo) {
+    struct Row {
+        const char* said;
+        bool noAgent;
+    } const rows[] = {
+        {"Error getting authority: Error initializing authority: Could not connect: No such "
+         "file or directory\n",
+         true},
+        {"Error executing command as another user: No authentication agent found.\n", true},
+        {"Error creating textual authentication agent: Error opening current controlling "
+         "terminal for the process (`/dev/tty'): No such device or address\n",
+         true},
+        {"Error executing command as another user: Not authorized\n\nThis incident has been "
+         "reported.\n",
+         false},
+        {"", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.said);
+        App::resetForTests();
+        ov::test::ScopedUi ui;
+        QTemporaryDir dir;
+        ASSERT_TRUE(ov::test::writeFile(dir.path() + "/said", row.said));
+        ov::AuthorizationShell::Options o;
+        o.pkexec = fakePkexec(dir, "cat \"" + dir.path().toUtf8() + "/said\" >&2; exit 127");
+        o.helper = dir.path() + "/never-started";
+        o.requireTrustedHelper = false;
+        ov::AuthorizationShell shell(o);
+        EXPECT_FALSE(shell.run({"/bin/true"}).started);
+        EXPECT_FALSE(shell.run({"/bin/true"}).started);
+        EXPECT_EQ(starts(dir), 1);
+        EXPECT_TRUE(shell.refused());
+        EXPECT_TRUE(static_cast<const ov::PrivilegedRunner&>(shell).refused());
+        EXPECT_EQ(shell.noAgent(), row.noAgent);
+        EXPECT_EQ(shell.ErrorNumber(), 127);
+        EXPECT_FALSE(App::quiter);
+        EXPECT_EQ(ui.ui.quitCode, -1);
+        ASSERT_EQ(ui.ui.messages.size(), 1);
+        const QString m = ui.ui.messages.first();
+        EXPECT_EQ(m.contains("no polkit authentication agent answers"), row.noAgent)
+            << m.toStdString();
+        EXPECT_EQ(m.contains("sudo ostrevane-utility"), row.noAgent) << m.toStdString();
+        EXPECT_EQ(m.startsWith("Administrator rights were refused"), !row.noAgent)
+            << m.toStdString();
+        // What pkexec said is shown, on one line.
+        const QString said = QString::fromUtf8(row.said).simplified();
+        EXPECT_EQ(m.contains("(pkexec: " + said + ")"), !said.isEmpty()) << m.toStdString();
+    }
+    App::resetForTests();
+}
+
 TEST(AdminShell, HelperOnlyFromAPlaceOthersCannotChange) {
     OV_REQUIRE_ROOT(kHelperNeedsRoot);
     QString why;
