@@ -32,9 +32,18 @@ protected:
         ov::setInstalledQueuesRefresher([this] { ++refreshes; });
         ov::setInstallStatusHandler([this](int s) { steps << s; });
         ov::setTestSizeChooser([](const QStringList&) { return QStringLiteral("0"); });
+        // The test label's lpr is answered here: accepted, and recorded.
+        ov::setTestLabelRunner([this](const QStringList& argv, const ov::RunOptions&) {
+            printed << argv;
+            ov::CommandResult r;
+            r.started = true;
+            r.exitCode = 0;
+            return r;
+        });
         UtilityMod::MainWindow = nullptr;
     }
     void TearDown() override {
+        ov::setTestLabelRunner({});
         ov::setInstalledQueuesRefresher({});
         ov::setInstallStatusHandler({});
         ov::setTestSizeChooser({});
@@ -48,6 +57,7 @@ protected:
     ov::test::ScopedFakeRunner fake;
     int refreshes = 0;
     QList<int> steps;
+    QList<QStringList> printed;
 };
 
 TEST_F(InstallTest, DeviceFormsOfKindsOneFiveAndEight) {
@@ -349,7 +359,9 @@ TEST_F(InstallTest, AcceptedInstallCalibratesAndPrints) {
     printerVars.setValue("defEdge", "0");
     printerVars.setValue("Language", "Z");
     ov::setTestSizeChooser({});
+    UtilityMod::sizes << UtilityMod::makeLabelSize("4x6", 4, 6, 0, false);
     UtilityMod::Installprinter(1, true);
+    UtilityMod::sizes.clear();
     // One administrator command: its "-E" accepts and enables the queue.
     const QStringList calls = fake.runner.renderedCalls();
     ASSERT_EQ(calls.size(), 1);
@@ -358,6 +370,8 @@ TEST_F(InstallTest, AcceptedInstallCalibratesAndPrints) {
     EXPECT_TRUE(
         ui.ui.messages.contains(ov::calibrationNotice()));  // calibration offered (ZPL notice)
     // The test print ran: step 2 before it, its own step 0 at its end.
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].first(), "/usr/bin/lpr");
     EXPECT_EQ(steps, QList<int>({2, 2, 0}));
 }
 

@@ -141,6 +141,8 @@ TEST_F(WizardFirstHalf, HeightOnEntry) {
         frame.selectTab(0);
         show(11);
         frame.selectTab(c.maintenance ? 1 : 0);
+        // The window shows the maintenance page under its tab, as clicking it does.
+        frame.setTabPanel(c.maintenance ? 2 : 0);
         nextPrinters = {printer("P1")};
         frame.setWindowHeight(1);
         show(c.page, c.sub);
