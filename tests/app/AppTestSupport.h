@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the main-window tests: PPD files of installed queues, mouse
 // presses sent straight to a widget, the window opened on the wizard.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -9,11 +10,16 @@
 #include <QStackedWidget>
 #include <QWidget>
 
+#include <memory>
+
 #include "app/Window1.h"
+#include "app/WindowUiHost.h"
+#include "catalogue/LabelSize.h"
 #include "core/AppState.h"
 #include "core/InstallPaths.h"
 #include "discovery/InstalledPrinters.h"
 #include "ppd/PrinterVars.h"
+#include "queues/Installer.h"
 #include "support/TestEnv.h"
 
 namespace apptest {
@@ -48,7 +54,8 @@ inline void press(QWidget* w, QPoint pos, Qt::KeyboardModifiers mods = Qt::NoMod
 class ScopedHome {
 public:
     explicit ScopedHome(const QString& home)
-        : m_home(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME")),
+        : m_home(qgetenv("HOME")),
+          m_config(qgetenv("XDG_CONFIG_HOME")),
           m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
         qputenv("HOME", QFile::encodeName(home));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
@@ -108,5 +115,44 @@ inline void closeTheWindow() {
     Window1::destroyInstance();
     UtilityMod::InstalledPrinters.clear();
 }
+
+// The main window on the wizard with the program's own UI host, no CUPS server
+// answering and the Option key held (an install prints no test label); the
+// administrator commands go to the fake runner.
+class WindowOnTheWizard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::resetForTests();
+        root = std::make_unique<ov::test::TempRoot>();
+        qputenv("CUPS_SERVER", "127.0.0.1:1");
+        ov::setInstalledQueuesRefresher([] {});
+        w = openOnTheWizard();
+        host.modifierSource = [] { return Qt::KeyboardModifiers(Qt::AltModifier); };
+        ov::setUi(&host);
+    }
+    void TearDown() override {
+        ov::setUi(nullptr);
+        closeTheWindow();
+        ov::setInstalledQueuesRefresher({});
+        qunsetenv("CUPS_SERVER");
+        root.reset();
+        App::resetForTests();
+    }
+    // The settings of a USB printer ready for the install page, one label size.
+    static void prepareUsbInstall() {
+        QDir().mkpath(ov::paths().ppdDir());
+        UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false)};
+        UtilityMod::defaultSizeIndex = 0;
+        UtilityMod::printerVars.setValue("Name", "Bench Printer");
+        UtilityMod::printerVars.setValue("Backend", "vusb://ZX420?serial=B1");
+        UtilityMod::printerVars.setValue("Address", "ZX420");
+        UtilityMod::printerVars.setValue("Connection", "USB");
+        UtilityMod::printerVars.setValue("Language", "E");
+    }
+    std::unique_ptr<ov::test::TempRoot> root;
+    ov::test::ScopedFakeRunner fake;
+    WindowUiHost host;
+    Window1* w = nullptr;
+};
 
 }  // namespace apptest

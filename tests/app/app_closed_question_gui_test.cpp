@@ -1,6 +1,7 @@
 // A yes/no question window closed from outside (the window manager's close, no
 // button pressed) answers neither: each asker does what it does for anything but
 // "no", except the deletion, which deletes only on "Yes".
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,7 +10,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
 
@@ -56,50 +56,20 @@ private:
 
 }  // namespace
 
-class ClosedQuestion : public ::testing::Test {
+class ClosedQuestion : public apptest::WindowOnTheWizard {
 protected:
-    void SetUp() override {
-        App::resetForTests();
-        root = std::make_unique<ov::test::TempRoot>();
-        // No CUPS answers here: a port nothing listens on.
-        qputenv("CUPS_SERVER", "127.0.0.1:1");
-        ov::setInstalledQueuesRefresher([] {});
-        w = apptest::openOnTheWizard();
-        // The Option key held: an install prints no test label.
-        host.modifierSource = [] { return Qt::KeyboardModifiers(Qt::AltModifier); };
-        ov::setUi(&host);
-    }
-    void TearDown() override {
-        ov::setUi(nullptr);
-        apptest::closeTheWindow();
-        ov::setInstalledQueuesRefresher({});
-        qunsetenv("CUPS_SERVER");
-        root.reset();
-        App::resetForTests();
-    }
     QList<QStringList> lpadmins() const {
         QList<QStringList> out;
         for (const QStringList& c : fake.runner.calls)
             if (c.first().endsWith("lpadmin")) out << c;
         return out;
     }
-    std::unique_ptr<ov::test::TempRoot> root;
-    ov::test::ScopedFakeRunner fake;
-    WindowUiHost host;
-    Window1* w = nullptr;
 };
 
 TEST_F(ClosedQuestion, ThePrintedTextQuestionKeepsTheLanguage) {
     // A model in two printer languages: after the install the wizard asks whether
     // the label had text on it; only "no" switches the language and installs again.
-    QDir().mkpath(ov::paths().ppdDir());
-    UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false)};
-    UtilityMod::defaultSizeIndex = 0;
-    printerVars.setValue("Name", "Bench Printer");
-    printerVars.setValue("Backend", "vusb://ZX420?serial=B1");
-    printerVars.setValue("Address", "ZX420");
-    printerVars.setValue("Connection", "USB");
-    printerVars.setValue("Language", "E");
+    prepareUsbInstall();
     auto model = std::make_shared<UtilityMod::PrinterModel>("ZX 420");
     model->TryLanguages = {"epl"};
     w->wizard->printerModelPop->clear();

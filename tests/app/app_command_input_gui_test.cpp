@@ -2,6 +2,7 @@
 // person's input: a click on the Install tab neither resets the wizard during the
 // command nor once it has ended, and a close of the main window does not end the
 // program. The window keeps painting meanwhile.
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QtTest/qtestspontaneevent.h>
 
 #include <memory>
 
@@ -46,40 +46,10 @@ void postClick(QWidget* w, QPoint at) {
 
 }  // namespace
 
-class CommandInput : public ::testing::Test {
-protected:
-    void SetUp() override {
-        App::resetForTests();
-        root = std::make_unique<ov::test::TempRoot>();
-        qputenv("CUPS_SERVER", "127.0.0.1:1");
-        ov::setInstalledQueuesRefresher([] {});
-        w = apptest::openOnTheWizard();
-        host.modifierSource = [] { return Qt::KeyboardModifiers(Qt::AltModifier); };
-        ov::setUi(&host);
-    }
-    void TearDown() override {
-        ov::setUi(nullptr);
-        apptest::closeTheWindow();
-        ov::setInstalledQueuesRefresher({});
-        qunsetenv("CUPS_SERVER");
-        root.reset();
-        App::resetForTests();
-    }
-    std::unique_ptr<ov::test::TempRoot> root;
-    ov::test::ScopedFakeRunner fake;
-    WindowUiHost host;
-    Window1* w = nullptr;
-};
+using CommandInput = apptest::WindowOnTheWizard;
 
 TEST_F(CommandInput, TheInstallTabTakesNoClickWhileLpadminRuns) {
-    QDir().mkpath(ov::paths().ppdDir());
-    UtilityMod::sizes = {UtilityMod::makeLabelSize("4 x 6", 4, 6, 0, false)};
-    UtilityMod::defaultSizeIndex = 0;
-    printerVars.setValue("Name", "Bench Printer");
-    printerVars.setValue("Backend", "vusb://ZX420?serial=B1");
-    printerVars.setValue("Address", "ZX420");
-    printerVars.setValue("Connection", "USB");
-    printerVars.setValue("Language", "E");
+    prepareUsbInstall();
     auto model = std::make_shared<UtilityMod::PrinterModel>("ZX 420");
     w->wizard->printerModelPop->clear();
     w->wizard->printerModelPop->addItem(model->Model, QVariant::fromValue(model));

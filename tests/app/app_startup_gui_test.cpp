@@ -48,27 +48,32 @@ const QStringList kSteps = {"Checking Installation\r\rPlease Wait",
                             "Loading Printers\r\rPlease Wait",
                             "Checking Permissions\r\rNearly There"};
 
+// A fresh installed tree with the folders a deployment writes into, a recording
+// UI and a stand-in for the program the deployment copies.
+void freshTree(std::unique_ptr<ov::test::TempRoot>& env, std::unique_ptr<ov::test::ScopedUi>& ui) {
+    App::resetForTests();
+    App::initSystemFacts();
+    UtilityMod::InstalledPrinters.clear();
+    env = std::make_unique<ov::test::TempRoot>();
+    ui = std::make_unique<ov::test::ScopedUi>();
+    for (const QString& d : {ov::paths().cupsBackendDir(), ov::paths().underRoot("/opt"),
+                             ov::paths().underRoot("/var/opt"), ov::paths().systemAutostartDir()})
+        ASSERT_TRUE(QDir().mkpath(d));
+    const QString utility = env->path("bin/ostrevane-utility");
+    ASSERT_TRUE(ov::test::writeFile(utility, "#!/bin/sh\nexit 0\n"));
+    QFile::setPermissions(utility, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                       QFileDevice::ExeGroup);
+    DriverMod::utilitySource = utility;
+}
+
 }  // namespace
 
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "the deployment runs as root";
-        App::resetForTests();
-        App::initSystemFacts();
-        UtilityMod::InstalledPrinters.clear();
-        env = std::make_unique<ov::test::TempRoot>();
-        ui = std::make_unique<ov::test::ScopedUi>();
-        for (const QString& d :
-             {ov::paths().cupsBackendDir(), ov::paths().underRoot("/opt"),
-              ov::paths().underRoot("/var/opt"), ov::paths().systemAutostartDir()})
-            ASSERT_TRUE(QDir().mkpath(d));
-        const QString utility = env->path("bin/ostrevane-utility");
-        ASSERT_TRUE(ov::test::writeFile(utility, "#!/bin/sh\nexit 0\n"));
-        QFile::setPermissions(utility, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                           QFileDevice::ExeGroup);
-        DriverMod::utilitySource = utility;
+        freshTree(env, ui);
     }
     void TearDown() override {
         Window1::destroyInstance();
@@ -264,23 +269,7 @@ TEST_F(Startup, StartInAnotherMinuteAsksForNoPassword) {
 // without a polkit authentication agent.
 class StartupWithoutRights : public ::testing::Test {
 protected:
-    void SetUp() override {
-        App::resetForTests();
-        App::initSystemFacts();
-        UtilityMod::InstalledPrinters.clear();
-        env = std::make_unique<ov::test::TempRoot>();
-        ui = std::make_unique<ov::test::ScopedUi>();
-        for (const QString& d :
-             {ov::paths().cupsBackendDir(), ov::paths().underRoot("/opt"),
-              ov::paths().underRoot("/var/opt"), ov::paths().systemAutostartDir()})
-            ASSERT_TRUE(QDir().mkpath(d));
-        const QString utility = env->path("bin/ostrevane-utility");
-        ASSERT_TRUE(ov::test::writeFile(utility, "#!/bin/sh\nexit 0\n"));
-        QFile::setPermissions(utility, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                           QFileDevice::ExeGroup);
-        DriverMod::utilitySource = utility;
-    }
+    void SetUp() override { freshTree(env, ui); }
     void TearDown() override {
         ov::setPrivilegedRunner(nullptr);
         shell.reset();
