@@ -116,27 +116,42 @@ inline void closeTheWindow() {
     UtilityMod::InstalledPrinters.clear();
 }
 
-// The main window on the wizard with the program's own UI host, no CUPS server
-// answering and the Option key held (an install prints no test label); the
-// administrator commands go to the fake runner.
-class WindowOnTheWizard : public ::testing::Test {
+// The main window on the wizard's first page over a temporary installed tree,
+// with a recording UI.
+class WizardWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         App::resetForTests();
         root = std::make_unique<ov::test::TempRoot>();
+        w = openOnTheWizard();
+    }
+    void TearDown() override {
+        closeTheWindow();
+        root.reset();
+        App::resetForTests();
+    }
+    ov::test::ScopedUi ui;
+    std::unique_ptr<ov::test::TempRoot> root;
+    Window1* w = nullptr;
+};
+
+// The same with the program's own UI host, no CUPS server answering and the
+// Option key held (an install prints no test label); the administrator commands
+// go to the fake runner.
+class WindowOnTheWizard : public WizardWindowTest {
+protected:
+    void SetUp() override {
         qputenv("CUPS_SERVER", "127.0.0.1:1");
         ov::setInstalledQueuesRefresher([] {});
-        w = openOnTheWizard();
+        WizardWindowTest::SetUp();
         host.modifierSource = [] { return Qt::KeyboardModifiers(Qt::AltModifier); };
         ov::setUi(&host);
     }
     void TearDown() override {
-        ov::setUi(nullptr);
-        closeTheWindow();
+        ov::setUi(&ui.ui);
+        WizardWindowTest::TearDown();
         ov::setInstalledQueuesRefresher({});
         qunsetenv("CUPS_SERVER");
-        root.reset();
-        App::resetForTests();
     }
     // The settings of a USB printer ready for the install page, one label size.
     static void prepareUsbInstall() {
@@ -149,10 +164,8 @@ protected:
         UtilityMod::printerVars.setValue("Connection", "USB");
         UtilityMod::printerVars.setValue("Language", "E");
     }
-    std::unique_ptr<ov::test::TempRoot> root;
     ov::test::ScopedFakeRunner fake;
     WindowUiHost host;
-    Window1* w = nullptr;
 };
 
 }  // namespace apptest

@@ -29,20 +29,14 @@
 #include "core/InstallPaths.h"
 #include "ppd/PrinterVars.h"
 #include "queues/Installer.h"
+#include "support/PostedInput.h"
 #include "wizard/SetupWizard.h"
 
 using UtilityMod::printerVars;
 
 namespace {
 
-void postClick(QWidget* w, QPoint at) {
-    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QCoreApplication::postEvent(
-            w, new QMouseEvent(t, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                               t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                               Qt::NoModifier));
-    }
-}
+using ov::test::postClick;
 
 }  // namespace
 

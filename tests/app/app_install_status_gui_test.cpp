@@ -19,22 +19,7 @@
 #include "queues/Installer.h"
 #include "wizard/SetupWizard.h"
 
-class InstallStatusWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        App::resetForTests();
-        root = std::make_unique<ov::test::TempRoot>();
-        w = apptest::openOnTheWizard();
-    }
-    void TearDown() override {
-        apptest::closeTheWindow();
-        root.reset();
-        App::resetForTests();
-    }
-    ov::test::ScopedUi ui;
-    std::unique_ptr<ov::test::TempRoot> root;
-    Window1* w = nullptr;
-};
+using InstallStatusWindow = apptest::WizardWindowTest;
 
 TEST_F(InstallStatusWindow, AMaintenanceTestPrintShowsThePageAndComesBack) {
     // The maintenance page in front, the strip shown.

@@ -34,7 +34,8 @@
 namespace {
 
 void shoot(QWidget* w, const QString& name) {
-    EXPECT_TRUE(w->grab().save(apptest::screenshotDir() + "/looks_" + name + ".png")) << name.toStdString();
+    EXPECT_TRUE(w->grab().save(apptest::screenshotDir() + "/looks_" + name + ".png"))
+        << name.toStdString();
 }
 
 // The label's own drawing (its text, none of its children) on white.
@@ -62,22 +63,12 @@ void bringForward(QWidget* w) {
             stack->setCurrentWidget(c);
 }
 
-class Looks : public ::testing::Test {
+class Looks : public apptest::WizardWindowTest {
 protected:
     void SetUp() override {
-        App::resetForTests();
-        root = std::make_unique<ov::test::TempRoot>();
-        w = apptest::openOnTheWizard();
+        WizardWindowTest::SetUp();
         w->show();
     }
-    void TearDown() override {
-        apptest::closeTheWindow();
-        root.reset();
-        App::resetForTests();
-    }
-    ov::test::ScopedUi ui;
-    std::unique_ptr<ov::test::TempRoot> root;
-    Window1* w = nullptr;
 };
 
 }  // namespace
@@ -96,8 +87,8 @@ TEST_F(Looks, NoLineOfTheInstallingTextLiesUnderTheWheel) {
         EXPECT_EQ(darkPixels(img, wheel->geometry()), 0);
         // The lines before the wheel and after it are drawn.
         EXPECT_GT(darkPixels(img, QRect(0, 0, text->width(), wheel->y())), 0);
-        EXPECT_GT(darkPixels(img, QRect(0, wheel->geometry().bottom() + 1, text->width(),
-                                        text->height())),
+        EXPECT_GT(darkPixels(
+                      img, QRect(0, wheel->geometry().bottom() + 1, text->width(), text->height())),
                   0);
         // The box keeps above the answer buttons.
         EXPECT_LE(text->mapTo(w->form, QPoint(0, text->height())).y(), answersTop);
@@ -134,8 +125,8 @@ TEST_F(Looks, TheTestSizePickerShowsBothLines) {
     const QFontMetrics fm(l->font());
     for (const QString& line : l->text().split('\n'))
         EXPECT_LE(fm.horizontalAdvance(line), l->contentsRect().width()) << line.toStdString();
-    const QRect used = fm.boundingRect(l->contentsRect(), int(l->alignment()) | Qt::TextWordWrap,
-                                       l->text());
+    const QRect used =
+        fm.boundingRect(l->contentsRect(), int(l->alignment()) | Qt::TextWordWrap, l->text());
     EXPECT_LE(used.height(), l->contentsRect().height());
     shoot(&picker, "test_size_picker");
 }
@@ -161,8 +152,7 @@ TEST_F(Looks, PopupListsFitTheirRows) {
             SCOPED_TRACE(std::string(styleName) + " " + m->objectName().toStdString());
             bringForward(m);
             QApplication::processEvents();
-            if (longRows.contains(m) && m->findText(longRows[m]) < 0)
-                m->addItem(longRows[m]);
+            if (longRows.contains(m) && m->findText(longRows[m]) < 0) m->addItem(longRows[m]);
             ASSERT_GT(m->count(), 0);
             const QSize closed = m->size();
             m->showPopup();
@@ -192,10 +182,10 @@ TEST_F(Looks, HelpMarksLeaveTheTextsBesideThemClear) {
     const QRect mark(welcome->mapFrom(page, wz->Oval1->mapTo(page, QPoint())), wz->Oval1->size());
     EXPECT_EQ(darkPixels(drawnAlone(welcome), mark), 0);
     // The text is all there: its wrapped lines fit the box.
-    const QRect used = QFontMetrics(welcome->font())
-                           .boundingRect(welcome->contentsRect(),
-                                         int(welcome->alignment()) | Qt::TextWordWrap,
-                                         welcome->text().trimmed());
+    const QRect used =
+        QFontMetrics(welcome->font())
+            .boundingRect(welcome->contentsRect(), int(welcome->alignment()) | Qt::TextWordWrap,
+                          welcome->text().trimmed());
     EXPECT_LE(used.height(), welcome->contentsRect().height());
     shoot(w->form, "welcome");
 

@@ -2,6 +2,7 @@
 // their timers run, but the person's clicks, keys and closes are dropped: not
 // acted on during the command, nor handed over once it has ended. A window that
 // opens modally during the command is the exception.
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,9 +17,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtTest/qtestspontaneevent.h>
 
 #include "core/CommandRunner.h"
+#include "support/PostedInput.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void postClick(QWidget* w, QPoint at) {
-    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QCoreApplication::postEvent(
-            w, new QMouseEvent(t, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                               t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                               Qt::NoModifier));
-    }
-}
+using ov::test::postClick;
 
 // A close as the window manager asks for it.
 bool closeFromOutside(QWidget* w) {
@@ -98,10 +92,10 @@ TEST(CommandWait, InputDuringACommandIsDroppedNotDeferred) {
         paintsBefore = canvas->paints;
         postClick(button, button->rect().center());
         postClick(tabs, tabs->tabRect(1).center());
-        QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space,
-                                                          Qt::NoModifier, " "));
-        QCoreApplication::postEvent(button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space,
-                                                          Qt::NoModifier, " "));
+        QCoreApplication::postEvent(
+            button, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " "));
+        QCoreApplication::postEvent(
+            button, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " "));
         during.closeAccepted = closeFromOutside(&window);
         canvas->update();
         const int ticksThen = ticks;
