@@ -22,6 +22,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <memory>
+
 #include "app/MenuBar1.h"
 #include "controls/ButtonBox.h"
 #include "controls/FormControls.h"
@@ -185,6 +187,47 @@ private:
     std::function<void()> m_work;
 };
 
+// Set by the program before it makes its window: pages other than the welcome
+// page are made after the first paint.
+bool g_pagesAfterFirstPaint = false;
+// How long they wait for that paint at most.
+constexpr int kPutOffLimitMs = 1000;
+
+// While pages are left for later: builds them before the first input that
+// reaches the program is delivered, so no handler ever meets a page not made.
+class BuildPagesOnInput : public QObject {
+public:
+    explicit BuildPagesOnInput(Window1* window) : QObject(window), m_window(window) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+        case QEvent::FileOpen:
+            m_window->buildPages();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    Window1* m_window;
+};
+
 QString octalMode(const QString& path, bool* isLink) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
@@ -243,6 +286,8 @@ Window1::Window1(QWidget* parent)
 
 Window1::~Window1() {
     MenuBar1::unregisterHandlers(this);
+    // The busy window goes with this window.
+    if (loader && loader->parent() == this) loader = nullptr;
     if (mFrame && &ov::frame() == mFrame) {
         ov::setFrame(nullptr);
         ov::setInstallStatusHandler({});
@@ -258,6 +303,10 @@ Window1* Window1::instance() {
 
 bool Window1::exists() {
     return !sharedRef().isNull();
+}
+
+void Window1::setPagesAfterFirstPaint(bool later) {
+    g_pagesAfterFirstPaint = later;
 }
 
 void Window1::destroyInstance() {
@@ -344,24 +393,17 @@ void Window1::createMainScreen() {
     maintenancePage = TabPanel1->widget(2);
 
     // The wizard's pages and the maintenance page with its queue band.
-    wizard = new SetupWizard(form, TabPanel1->widget(0), this);
+    const bool later = g_pagesAfterFirstPaint && sharedRef() == this;
+    wizard = new SetupWizard(form, TabPanel1->widget(0), this,
+                             later ? SetupWizard::Pages::WelcomeFirst : SetupWizard::Pages::All);
     PagePanel3 = wizard->PagePanel3;
     wizardPages = wizard->wizardPages;
     startNextBtn = wizard->startNextBtn;
-    // The wizard's menus open before the tab bar, as they were made.
-    wizard->openControls();
-    maintenance = new MaintenancePage(form, maintenancePage, this);
-    maintenance->wizard = wizard;
-    Rectangle4 = maintenance->Rectangle4;
-    refrBtn = maintenance->refrBtn;
-    port = maintenance->port;
-    StaticText31 = maintenance->StaticText31;
-    portloader = maintenance->portloader;
-    connect(maintenance, &MaintenancePage::portChanged, this, &Window1::portChanged);
-    // Imported settings are placed onto a printer chosen in the selection window.
-    connect(maintenance, &MaintenancePage::settingsImported, this,
-            [this] { printerSelWindow::showForImport(wizard); });
-
+    if (!later) {
+        // The wizard's menus open before the tab bar, as they were made.
+        wizard->openControls();
+        createMaintenance();
+    }
     // The tab bar.
     MainTabs = new GridDisplayListbox(page1);
     MainTabs->setObjectName(QStringLiteral("MainTabs"));
@@ -401,6 +443,25 @@ void Window1::createMainScreen() {
     place(OverlayCanvas, -112, 0, 100, 28);
     OverlayCanvas->setVisible(false);
 
+    if (later)
+        mInputWatch = new BuildPagesOnInput(this);
+    else
+        Rectangle6->raise();
+}
+
+void Window1::createMaintenance() {
+    maintenance = new MaintenancePage(form, maintenancePage, this);
+    maintenance->wizard = wizard;
+    Rectangle4 = maintenance->Rectangle4;
+    refrBtn = maintenance->refrBtn;
+    port = maintenance->port;
+    StaticText31 = maintenance->StaticText31;
+    portloader = maintenance->portloader;
+    connect(maintenance, &MaintenancePage::portChanged, this, &Window1::portChanged);
+    // Imported settings are placed onto a printer chosen in the selection window.
+    connect(maintenance, &MaintenancePage::settingsImported, this,
+            [this] { printerSelWindow::showForImport(wizard); });
+
     // The advanced-configuration strip belongs to the maintenance page.
     Rectangle6 = maintenance->Rectangle6;
     pauseSaveBtn = maintenance->pauseSaveBtn;
@@ -420,7 +481,62 @@ void Window1::createMainScreen() {
     sendLbl1 = maintenance->sendLbl1;
     sendFile = maintenance->sendFile;
     sendLbl2 = maintenance->sendLbl2;
-    Rectangle6->raise();
+}
+
+void Window1::buildPages() {
+    if (!wizard->buildRemainingPages()) return;
+    if (mInputWatch) {
+        qApp->removeEventFilter(mInputWatch);
+        mInputWatch->deleteLater();
+        mInputWatch = nullptr;
+    }
+    wizard->openControls();
+    createMaintenance();
+    // Made after the window was shown: each control shows with its page, as one
+    // made with the form does, unless it was hidden on purpose.
+    const auto showMadeNow = [](QWidget* top, bool itself) {
+        QList<QWidget*> made = top->findChildren<QWidget*>();
+        if (itself) made << top;
+        for (QWidget* w : made) {
+            if (!w->isWindow() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->setVisible(true);
+        }
+    };
+    for (int i = 1; i < PagePanel3->count(); ++i) showMadeNow(PagePanel3->widget(i), false);
+    showMadeNow(maintenancePage, false);
+    showMadeNow(Rectangle6, true);
+    // Stacked as when everything is made with the form: the header and the
+    // overlay layer above the pages, the parked controls under the overlay.
+    for (QWidget* w : {static_cast<QWidget*>(titleTxt), static_cast<QWidget*>(makeLbl),
+                       static_cast<QWidget*>(OverlayCanvas), static_cast<QWidget*>(Rectangle6),
+                       static_cast<QWidget*>(demoTxt1)})
+        w->raise();
+    for (QWidget* w : {static_cast<QWidget*>(mListBox1), static_cast<QWidget*>(mListBox2),
+                       static_cast<QWidget*>(mPopupMenu3)})
+        if (w) w->stackUnder(OverlayCanvas);
+    makeBusyWindow();
+    checkDebugPermissionsWhenDue();
+    if (satExchange) satExchange->setPrinterPop(wizard->printerPop);
+    if (mDebugMarkDue) applyDebugMark();
+}
+
+void Window1::makeBusyWindow() {
+    if (loader) return;
+    loader = new loadingWin(this);
+    loader->hide();
+}
+
+void Window1::checkDebugPermissionsWhenDue() {
+    if (!mDebugPermissionsDue) return;
+    mDebugPermissionsDue = false;
+    checkDebugPermissions();
+}
+
+void Window1::applyDebugMark() {
+    mDebugMarkDue = false;
+    const QString debugDir = ov::paths().debugDir();
+    if (QFileInfo(debugDir).isDir() && QFileInfo::exists(debugDir + QStringLiteral("/On")))
+        debugChk->setChecked(true);
 }
 
 QTableWidget* Window1::parkedList(QTableWidget*& list, const char* name, int columns, int top) {
@@ -555,8 +671,7 @@ void Window1::Event_Open() {
         showFirstRunNotice();
 
     // 7: the busy window, kept hidden.
-    loader = new loadingWin(this);
-    loader->hide();
+    if (pagesBuilt()) makeBusyWindow();
 
     // 8-9: edition and heading.
     UtilityMod::SetDriverType();
@@ -591,11 +706,14 @@ void Window1::Event_Open() {
 
     // 17: permissions of the Debug folder.
     progress(QStringLiteral("Checking Permissions"), QStringLiteral("Nearly There"));
-    checkDebugPermissions();
+    mDebugPermissionsDue = true;
+    if (pagesBuilt()) checkDebugPermissionsWhenDue();
     advanceLoadBar();
     advanceLoadBar();
 
     // 18-19: the shared-printer socket.
+    // (The wizard's printer menu joins it with its page, where that follows the
+    // first paint.)
     if (!satExchange)
         satExchange =
             new ov::SateliteExchange(SatPrinterSocket, wizard->printerPop, satOptions, this);
@@ -608,16 +726,24 @@ void Window1::Event_Open() {
     // The welcome page is seen at the Install view's height.
     SmoothResize(form->width(), 454);
     ProgressWheelExtension::StopAnimation(loadCanv);
-    const QString debugDir = ov::paths().debugDir();
-    if (QFileInfo(debugDir).isDir() && QFileInfo::exists(debugDir + QStringLiteral("/On")))
-        debugChk->setChecked(true);
-    // Once the first page is on the screen: the installed queues are listed, and
-    // the user's systemd manager reads a changed daily start (the start never
-    // waits for it).
-    new AfterFirstPaint(PagePanel3->widget(0), [] {
+    mDebugMarkDue = true;
+    if (pagesBuilt()) applyDebugMark();
+    // Once the first page is on the screen: the pages left for later are made,
+    // the installed queues are listed, and the user's systemd manager reads a
+    // changed daily start (the start never waits for it).
+    auto done = std::make_shared<bool>(false);
+    const auto afterPaint = [this, done] {
+        if (*done) return;
+        *done = true;
+        buildPages();
+        DriverMod::restartHelperWhenDue();
         UtilityMod::ListInstalledPrintersWhenDue();
         DriverMod::reloadDailyStart();
-    });
+    };
+    new AfterFirstPaint(PagePanel3->widget(0), afterPaint);
+    // Pages left for later come all the same when the window is not painted
+    // soon (covered, or on another desktop).
+    if (!pagesBuilt()) QTimer::singleShot(kPutOffLimitMs, this, afterPaint);
     emit startupFinished();
 }
 

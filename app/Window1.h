@@ -43,6 +43,17 @@ public:
 
     // The shared main window (made when none exists).
     static Window1* instance();
+    // For the program's own start, set before instance(): the window is made
+    // with the welcome page alone, and the wizard's other pages and the
+    // maintenance page follow once that page has been painted, or before the
+    // first input that reaches the program, whichever comes first. Otherwise
+    // (tests, benchmarks) every page is made with the window.
+    static void setPagesAfterFirstPaint(bool later);
+    // Builds the pages left for later, and the start steps put off with them
+    // (the busy window, the Debug folder's permissions and its mark). Does
+    // nothing once they are built.
+    void buildPages();
+    bool pagesBuilt() const { return maintenance != nullptr; }
     static bool exists();
     // Drops the shared window (tests).
     static void destroyInstance();
@@ -196,11 +207,18 @@ private:
     void CreateControls();
     void createProgressScreen();
     void createMainScreen();
+    void createMaintenance();
+    void applyDebugMark();
+    void makeBusyWindow();
+    void checkDebugPermissionsWhenDue();
     QTableWidget* parkedList(QTableWidget*& list, const char* name, int columns, int top);
     QTableWidget* mListBox1 = nullptr;
     QTableWidget* mListBox2 = nullptr;
     QComboBox* mPopupMenu3 = nullptr;
     bool mOpened = false;
+    bool mDebugMarkDue = false;
+    bool mDebugPermissionsDue = false;
+    QObject* mInputWatch = nullptr;
     ov::Frame* mFrame = nullptr;
     bool mClosing = false;
 };

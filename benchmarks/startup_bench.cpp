@@ -98,6 +98,10 @@ private:
 double timedStart(Queues& q, int queues, bool newMinute = true) {
     if (newMinute) q.tree.nextMinute();
     App::quiter = false;
+    // As the program starts: the pages the welcome page does not show, and the
+    // helper's restart, follow its first paint.
+    Window1::setPagesAfterFirstPaint(true);
+    DriverMod::setHelperRestartAfterFirstPaint(true);
     Window1* w = Window1::instance();
     w->satOptions.localPort = quint16(40000 + (::getpid() % 20000));
     w->showFirstRunNotice = [] { std::fputs("first-run notice shown\n", stderr); };
@@ -121,6 +125,8 @@ double timedStart(Queues& q, int queues, bool newMinute = true) {
     const bool reached = painted.seen && w->mainPanel->currentIndex() == 1 &&
                          UtilityMod::InstalledPrinters.Count() == queues;
     Window1::destroyInstance();
+    Window1::setPagesAfterFirstPaint(false);
+    DriverMod::setHelperRestartAfterFirstPaint(false);
     return reached ? ms : -1;
 }
 

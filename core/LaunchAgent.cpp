@@ -83,6 +83,16 @@ QString unitValue(const QString& value, bool commandLine) {
 // The helper this program started last (its own child until reaped).
 pid_t g_started = 0;
 
+// The helper's restart after the first paint: asked for, and due (with whether
+// its entry was installed before the part ran, and the time of this start).
+bool g_restartLater = false;
+struct PutOffRestart {
+    bool due = false;
+    bool stopFirst = false;
+    QTime at;
+};
+PutOffRestart g_putOff;
+
 bool processIsHelper(qint64 pid) {
     if (pid <= 1) return false;
     if (g_started > 0 && pid == g_started) {
@@ -379,15 +389,31 @@ bool startHelper() {
     return true;
 }
 
+namespace {
+
+// Step 15 and the daily start at this time of day: the user's own timer, with
+// the user's own rights (a failure there costs only the daily start).
+void restartHelper(bool stopFirst, const QTime& at) {
+    if (stopFirst) stopHelper();
+    startHelper();
+    if (!writeDailyStart(at))
+        qWarning().noquote() << "the daily start of the helper could not be written in"
+                             << ov::paths().userSystemdDir();
+}
+
+}  // namespace
+
 void checkLaunchAgent() {
     // 1. The entry's text (it holds no time: the daily start is the user's timer).
     const QTime now = agentClock ? agentClock() : QTime::currentTime();
     const QByteArray text = launchAgentText();
     const QString installed = launchAgentFile();
 
-    // 2-3. Stop the helper when its entry is installed.
-    if (MainMod::NotNilAndExists(installed)) {
-        stopHelper();
+    // 2-3. Stop the helper when its entry is installed (once the first page is
+    // painted, when that is asked for).
+    const bool entryInstalled = MainMod::NotNilAndExists(installed);
+    if (entryInstalled) {
+        if (!g_restartLater) stopHelper();
         progress();
     }
     progress();
@@ -442,13 +468,22 @@ void checkLaunchAgent() {
 
     // 14. The entry is in place (nothing to load); 15. start the helper.
     progress();
-    startHelper();
-    // The daily start at this time of day: the user's own timer, with the user's
-    // own rights (a failure there costs only the daily start).
-    if (!writeDailyStart(now))
-        qWarning().noquote() << "the daily start of the helper could not be written in"
-                             << ov::paths().userSystemdDir();
+    if (g_restartLater)
+        g_putOff = {true, entryInstalled, now};
+    else
+        restartHelper(false, now);
     progress();
+}
+
+void setHelperRestartAfterFirstPaint(bool later) {
+    g_restartLater = later;
+}
+
+void restartHelperWhenDue() {
+    if (!g_putOff.due) return;
+    const PutOffRestart r = g_putOff;
+    g_putOff = {};
+    restartHelper(r.stopFirst, r.at);
 }
 
 }  // namespace DriverMod

@@ -67,5 +67,13 @@ qint64 runningHelperPid();
 
 // The "LaunchD" part: stop, replace the entry, start.
 void checkLaunchAgent();
+// For the program's own start: the part replaces the entry alone, and the
+// helper's stop and start (with the daily start's files) wait for
+// restartHelperWhenDue(), which the main window calls once its first page is
+// painted. Off by default: the part then does everything itself.
+void setHelperRestartAfterFirstPaint(bool later);
+// Stops the helper (when its entry was installed before the part ran) and starts
+// it again, and writes the daily start, when the part left them for later.
+void restartHelperWhenDue();
 
 }  // namespace DriverMod

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <mutex>
@@ -19,29 +20,66 @@ namespace ov {
 
 namespace {
 
+// libcups is loaded on the first purge, not with the program: it brings the TLS,
+// Kerberos and Avahi libraries along, which every start would load and set up
+// for a request most runs never make. Null when it cannot be loaded.
+struct CupsIpp {
+    decltype(&ippNewRequest) newRequest = nullptr;
+    decltype(&ippAddString) addString = nullptr;
+    decltype(&ippAddBoolean) addBoolean = nullptr;
+    decltype(&ippGetStatusCode) statusCode = nullptr;
+    decltype(&ippFindAttribute) findAttribute = nullptr;
+    decltype(&ippGetInteger) getInteger = nullptr;
+    decltype(&ippDelete) deleteIpp = nullptr;
+    decltype(&cupsUser) user = nullptr;
+    decltype(&cupsDoRequest) doRequest = nullptr;
+    decltype(&cupsLastError) lastError = nullptr;
+};
+
+template <class F>
+bool bind(void* lib, F& f, const char* name) {
+    f = reinterpret_cast<F>(::dlsym(lib, name));
+    return f != nullptr;
+}
+
+const CupsIpp* cupsIpp() {
+    static const CupsIpp* loaded = [] () -> const CupsIpp* {
+        void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return nullptr;
+        static CupsIpp f;
+        const bool all = bind(lib, f.newRequest, "ippNewRequest") &&
+                         bind(lib, f.addString, "ippAddString") &&
+                         bind(lib, f.addBoolean, "ippAddBoolean") &&
+                         bind(lib, f.statusCode, "ippGetStatusCode") &&
+                         bind(lib, f.findAttribute, "ippFindAttribute") &&
+                         bind(lib, f.getInteger, "ippGetInteger") &&
+                         bind(lib, f.deleteIpp, "ippDelete") && bind(lib, f.user, "cupsUser") &&
+                         bind(lib, f.doRequest, "cupsDoRequest") &&
+                         bind(lib, f.lastError, "cupsLastError");
+        return all ? &f : nullptr;
+    }();
+    return loaded;
+}
+
 // One IPP request about job to the CUPS server of this user (CUPS_SERVER, the
 // client configuration or the local scheduler), as this user. Returns the
-// response (the caller deletes it) or null with cupsLastError() telling why.
-ipp_t* jobRequest(ipp_op_t op, int job, const char* resource, bool purge) {
-    ipp_t* request = ippNewRequest(op);
+// response (the caller deletes it) or null with lastError() telling why.
+ipp_t* jobRequest(const CupsIpp& c, ipp_op_t op, int job, const char* resource, bool purge) {
+    ipp_t* request = c.newRequest(op);
     const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
+    c.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    c.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                c.user());
     if (op == IPP_OP_GET_JOB_ATTRIBUTES)
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                     nullptr, "job-state");
-    if (purge) ippAddBoolean(request, IPP_TAG_OPERATION, "purge-job", 1);
-    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, resource);
-    if (response && ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        ippDelete(response);
+        c.addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                    "job-state");
+    if (purge) c.addBoolean(request, IPP_TAG_OPERATION, "purge-job", 1);
+    ipp_t* response = c.doRequest(CUPS_HTTP_DEFAULT, request, resource);
+    if (response && c.statusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        c.deleteIpp(response);
         return nullptr;
     }
     return response;
-}
-
-bool jobIsGone() {
-    return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
 }
 
 // The background watches, stopped and joined when the program ends.
@@ -88,16 +126,18 @@ int jobIdFromLpOutput(const QString& out) {
 }
 
 int purgeEndedJob(int job) {
-    if (job <= 0) return -1;
-    ipp_t* state = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, job, "/", false);
-    if (!state) return jobIsGone() ? -1 : 0;
-    ipp_attribute_t* a = ippFindAttribute(state, "job-state", IPP_TAG_ENUM);
-    const int value = a ? ippGetInteger(a, 0) : 0;
-    ippDelete(state);
+    const CupsIpp* c = cupsIpp();
+    if (job <= 0 || !c) return -1;
+    const auto gone = [c] { return c->lastError() == IPP_STATUS_ERROR_NOT_FOUND; };
+    ipp_t* state = jobRequest(*c, IPP_OP_GET_JOB_ATTRIBUTES, job, "/", false);
+    if (!state) return gone() ? -1 : 0;
+    ipp_attribute_t* a = c->findAttribute(state, "job-state", IPP_TAG_ENUM);
+    const int value = a ? c->getInteger(a, 0) : 0;
+    c->deleteIpp(state);
     if (value < IPP_JSTATE_CANCELED) return 0;
-    ipp_t* purged = jobRequest(IPP_OP_CANCEL_JOB, job, "/jobs/", true);
-    if (!purged) return jobIsGone() ? -1 : 0;
-    ippDelete(purged);
+    ipp_t* purged = jobRequest(*c, IPP_OP_CANCEL_JOB, job, "/jobs/", true);
+    if (!purged) return gone() ? -1 : 0;
+    c->deleteIpp(purged);
     return 1;
 }
 

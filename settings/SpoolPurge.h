@@ -26,7 +26,8 @@ int jobIdFromLpOutput(const QString& out);
 QString sendSecretToQueue(const QString& queue, const QByteArray& bytes);
 
 // Purges job now if it has ended: 1 purged, 0 not ended yet (or CUPS did not
-// answer), -1 no such job (any more). Runs as the current user.
+// answer), -1 no such job (any more) or no libcups to ask with. Runs as the
+// current user.
 int purgeEndedJob(int job);
 
 }  // namespace ov

@@ -13,7 +13,7 @@
 #include "extraction/ExtractionSettings.h"
 #include "settings/MediaType.h"
 
-SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent)
+SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent, Pages pages)
     : QObject(parent), m_host(host), m_build(form) {
     setObjectName(QStringLiteral("SetupWizard"));
     discovery.usb = UtilityMod::GetAvailableUSBPrinters;
@@ -22,11 +22,11 @@ SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent)
     // Every control gets its properties first; the events are bound afterwards,
     // so building raises nothing.
     createPanel();
-    createPages0to8();
-    createPages9to22();
-    bindPages0to8();
-    bindPages9to22();
-    bindKeys();
+    createPage0();
+    if (pages == Pages::All)
+        buildRemainingPages();
+    else
+        bindPage0();
     connect(PagePanel3, &QStackedWidget::currentChanged, this,
             [this](int) { PagePanel3_Change(); });
     // Leaving the installing page ends the wait for its test label.
@@ -55,9 +55,23 @@ void SetupWizard::createPanel() {
         wizardPages << p;
     }
     PagePanel3->setCurrentIndex(0);
-    // The connection menu is made with the panel, before every page's controls.
+}
+
+bool SetupWizard::buildRemainingPages() {
+    if (m_pagesBuilt) return false;
+    m_pagesBuilt = true;
+    // The connection menu comes first, before the other pages' controls.
     connectionPop = m_build.popup(page(3), "connectionPop", {240, 165, 256, 20},
                                   QStringLiteral("USB Connected Printer"));
+    createPage2();
+    createPage3();
+    createPage4();
+    createPages5to8();
+    createPages9to22();
+    bindPages0to8();
+    bindPages9to22();
+    bindKeys();
+    return true;
 }
 
 void SetupWizard::openControls() {

@@ -34,10 +34,19 @@ struct Reply;
 class SetupWizard : public QObject {
     Q_OBJECT
 public:
+    // Which pages the wizard builds when it is made: all of them, or the
+    // welcome page alone, the others following with buildRemainingPages().
+    enum class Pages { All, WelcomeFirst };
+
     // Builds the pages inside host, which already sits in form (the window's
     // drawing surface, whose coordinates the form's geometry is given in), and
     // binds every control's events. Nothing is raised while it builds.
-    SetupWizard(QWidget* form, QWidget* host, QObject* parent = nullptr);
+    SetupWizard(QWidget* form, QWidget* host, QObject* parent = nullptr, Pages pages = Pages::All);
+
+    // Builds and binds every page but the welcome page when they were left for
+    // later; false when they were built already.
+    bool buildRemainingPages();
+    bool pagesBuilt() const { return m_pagesBuilt; }
 
     // Raises the Open events of the pop-up menus, once, in the order they were
     // made; the window calls it before its own open handler.
@@ -314,7 +323,6 @@ private:
     void applyNetworkProtocol();
 
     void createPanel();
-    void createPages0to8();
     void createPage0();
     void createPage2();
     void createPage3();
@@ -325,6 +333,7 @@ private:
     void createPages10to14();
     void createPages15to16();
     void createPages18to20();
+    void bindPage0();
     void bindPages0to8();
     void bindPages9to22();
     void bindKeys();
@@ -371,4 +380,6 @@ private:
     QWidget* m_host;
     ov::form::FormBuilder m_build;
     QList<PopupMenu*> m_opening;  // the menus with an Open handler, in the order made
+    bool m_pagesBuilt = false;
+    bool m_page0Bound = false;
 };

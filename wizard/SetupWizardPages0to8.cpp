@@ -23,14 +23,6 @@ const LabelLook kLeft{.align = Qt::AlignLeft};
 
 }  // namespace
 
-void SetupWizard::createPages0to8() {
-    createPage0();
-    createPage2();
-    createPage3();
-    createPage4();
-    createPages5to8();
-}
-
 void SetupWizard::createPage0() {
     QWidget* p = page(0);
     startLbl1 = m_build.label(
@@ -225,12 +217,18 @@ void SetupWizard::createPages5to8() {
     nextBtn8 = m_build.button(p, "nextBtn8", {379, 268, 100, 20}, QStringLiteral("Next"));
 }
 
-void SetupWizard::bindPages0to8() {
-    bindOpen(connectionPop, &SetupWizard::connectionPop_Open);
-    bindChange(connectionPop, &SetupWizard::connectionPop_Change);
+void SetupWizard::bindPage0() {
+    if (m_page0Bound) return;
+    m_page0Bound = true;
     bindMouse(
         Oval1, this, [this] { return Oval1_MouseDown(); }, [this] { Oval1_MouseUp(); });
     connect(startNextBtn, &ButtonBox::Action, this, &SetupWizard::startNextBtn_Action);
+}
+
+void SetupWizard::bindPages0to8() {
+    bindOpen(connectionPop, &SetupWizard::connectionPop_Open);
+    bindChange(connectionPop, &SetupWizard::connectionPop_Change);
+    bindPage0();
     bindAction(printFromSalesForceNoBtn, &SetupWizard::printFromSalesForceNoBtn_Action);
     bindAction(printFromSalesForceYesBtn, &SetupWizard::printFromSalesForceYesBtn_Action);
     bindAction(printFromSalesForceBackBtn, &SetupWizard::printFromSalesForceBackBtn_Action);

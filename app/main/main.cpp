@@ -9,6 +9,7 @@
 #include "app/WindowUiHost.h"
 #include "core/AppState.h"
 #include "core/InstallPaths.h"
+#include "core/LaunchAgent.h"
 #include "core/Proxy.h"
 #include "core/UiHost.h"
 #include "dialogs/FirstRunNotice.h"
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
     ov::setUi(&host);
     app.Event_Open();
 
+    // The pages the welcome page does not show are made once it is painted.
+    Window1::setPagesAfterFirstPaint(true);
+    // So is the helper's restart.
+    DriverMod::setHelperRestartAfterFirstPaint(true);
     Window1* w = Window1::instance();
     applyTrialSettings(w);
     // The window appears when its open handler has run, with its first page, or

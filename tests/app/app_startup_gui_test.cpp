@@ -9,16 +9,22 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QMap>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QUdpSocket>
+#include <QWidget>
 
+#include <csignal>
+#include <functional>
 #include <memory>
 
 #include "app/AppTestSupport.h"
 #include "app/Window1.h"
+#include "controls/ButtonBox.h"
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/ProgressWheel.h"
@@ -31,6 +37,7 @@
 #include "discovery/InstalledPrinters.h"
 #include "ppd/Edition.h"
 #include "ppd/PrinterVars.h"
+#include "wizard/SetupWizard.h"
 
 namespace {
 
@@ -43,6 +50,50 @@ QString modeOf(const QString& p) {
     if (::lstat(QFile::encodeName(p).constData(), &st) != 0) return QString();
     return QString::number(st.st_mode & 07777, 8);
 }
+
+// Every control of the window as it stands: its place among its parent's
+// children (their stacking order), whether it was hidden, its geometry (but for
+// a page of a stacked panel, which the panel sizes when it shows it) and whether
+// it is enabled; named by the object names down from the window.
+QMap<QString, QString> controlsOf(QWidget* window) {
+    QMap<QString, QString> out;
+    const std::function<void(QWidget*, const QString&)> walk = [&](QWidget* w, const QString& at) {
+        int index = 0;
+        for (QObject* o : w->children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (!c || c->isWindow()) continue;
+            const QString path = at + "/" + (c->objectName().isEmpty()
+                                                  ? QString::fromLatin1(c->metaObject()->className())
+                                                  : c->objectName());
+            const bool page = qobject_cast<QStackedWidget*>(w) != nullptr;
+            out.insert(path + QString("#%1").arg(out.size()),
+                       QString("%1 hidden=%2 enabled=%3 %4")
+                           .arg(index++)
+                           .arg(c->isHidden())
+                           .arg(c->isEnabled())
+                           .arg(page ? QString() : QString("%1,%2 %3x%4")
+                                                       .arg(c->x())
+                                                       .arg(c->y())
+                                                       .arg(c->width())
+                                                       .arg(c->height())));
+            walk(c, path);
+        }
+    };
+    walk(window, QString());
+    return out;
+}
+
+// The program's own start, for the life of the object.
+struct PutOff {
+    PutOff() {
+        Window1::setPagesAfterFirstPaint(true);
+        DriverMod::setHelperRestartAfterFirstPaint(true);
+    }
+    ~PutOff() {
+        Window1::setPagesAfterFirstPaint(false);
+        DriverMod::setHelperRestartAfterFirstPaint(false);
+    }
+};
 
 const QStringList kSteps = {"Checking Installation\r\rPlease Wait",
                             "Loading Printers\r\rPlease Wait",
@@ -446,4 +497,93 @@ TEST_F(StartupWithoutRights, OlderTreeWithoutAnAgentStartsNoHelper) {
     w->Event_Open();
     expectOneMessageAndAFailedEnd(w);
     EXPECT_TRUE(QFileInfo::exists(ov::paths().cupsBackendDir() + "/vusb"));  // left as it was
+}
+
+// The program's own start leaves the wizard's other pages, the maintenance page
+// and the helper's restart until the welcome page is painted: then they come,
+// and the window is as one made with all its pages.
+TEST_F(Startup, PagesPutOffUntilThePaintComeAsIfMadeWithTheWindow) {
+    App::varpref = "true|";
+    ASSERT_TRUE(UtilityMod::SavePreferences());
+    App::varpref.clear();
+    ASSERT_TRUE(apptest::writeQueuePpd("Shipping", "Shipping Labels"));
+    const auto settle = [](Window1* w) {
+        w->show();
+        for (int turn = 0; turn < 200 && (!w->pagesBuilt() || UtilityMod::InstalledPrintersDue());
+             ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    Window1* w = makeWindow();
+    w->Event_Open();
+    settle(w);
+    const QMap<QString, QString> whole = controlsOf(w);
+    const qint64 firstHelper = DriverMod::runningHelperPid();
+    ASSERT_GT(firstHelper, 0);
+    Window1::destroyInstance();
+    UtilityMod::InstalledPrinters.clear();
+
+    const PutOff putOff;
+    rec().progressTexts.clear();
+    w = makeWindow();
+    EXPECT_FALSE(w->pagesBuilt());
+    EXPECT_EQ(w->wizard->connectionPop, nullptr);
+    EXPECT_NE(w->startNextBtn, nullptr);
+    w->Event_Open();
+    EXPECT_EQ(steps(), kSteps);
+    EXPECT_FALSE(w->pagesBuilt());
+    EXPECT_EQ(w->loader, nullptr);
+    EXPECT_EQ(w->SatPrinterSocket->localPort(), testPort());  // bound before the welcome page
+    EXPECT_EQ(DriverMod::runningHelperPid(), firstHelper);    // not restarted yet
+    settle(w);
+    ASSERT_TRUE(w->pagesBuilt());
+    EXPECT_NE(w->loader, nullptr);
+    EXPECT_EQ(w->satExchange->printerPop(), w->wizard->printerPop);
+    EXPECT_EQ(UtilityMod::InstalledPrinters.Count(), 1);
+    const qint64 secondHelper = DriverMod::runningHelperPid();
+    EXPECT_GT(secondHelper, 0);
+    EXPECT_NE(secondHelper, firstHelper);
+    EXPECT_EQ(::kill(pid_t(firstHelper), 0), -1);
+
+    const QMap<QString, QString> later = controlsOf(w);
+    EXPECT_EQ(later.size(), whole.size());
+    QStringList differ;
+    for (auto it = whole.begin(); it != whole.end(); ++it)
+        if (later.value(it.key()) != it.value())
+            differ << it.key() + ": " + it.value() + " / " + later.value(it.key());
+    EXPECT_TRUE(differ.isEmpty()) << differ.join("\n").toStdString();
+
+    // The page that needed them works.
+    apptest::press(w->MainTabs, QPoint(300, 20));
+    ASSERT_EQ(w->port->count(), 1);
+    EXPECT_EQ(w->port->itemText(0), "Shipping Labels");
+}
+
+// Input that reaches the program before the paint (a press on the install
+// button at once) meets every page made; so does a window never painted, a
+// moment later.
+TEST_F(Startup, PutOffPagesComeBeforeInputOrWithoutAPaint) {
+    App::varpref = "true|";
+    ASSERT_TRUE(UtilityMod::SavePreferences());
+    App::varpref.clear();
+    for (const bool pressed : {true, false}) {
+        SCOPED_TRACE(pressed ? "pressed" : "not painted");
+        const PutOff putOff;
+        Window1* w = makeWindow();
+        w->Event_Open();
+        ASSERT_FALSE(w->pagesBuilt());
+        if (pressed) {
+            apptest::press(w->startNextBtn, QPoint(20, 20));
+            EXPECT_TRUE(w->pagesBuilt());
+            EXPECT_EQ(w->PagePanel3->currentIndex(), 3);
+            EXPECT_EQ(w->wizard->connectionPop->currentText(), "USB Connected Printer");
+        } else {
+            QElapsedTimer t;
+            t.start();
+            while (!w->pagesBuilt() && t.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_TRUE(w->pagesBuilt());
+            EXPECT_FALSE(UtilityMod::InstalledPrintersDue());
+        }
+        Window1::destroyInstance();
+    }
 }
