@@ -2,6 +2,8 @@
 // user-interface thread, and building the displayed picture.
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWindow>
 #include <utility>
 
 #include "controls/ProgressWheel.h"
@@ -118,7 +120,35 @@ void SelectCanvas::finishLoad(quint64 generation, const QString& path, bool pdf,
     QImage oldShown = std::exchange(image, QImage());
     setImage(result.picture);
     retire(std::move(closed), std::move(oldPage), std::move(oldShown));
-    if (newFile) emit FileDropped(HelperMod::Extension(path));
+    if (newFile) oweFileDropped(HelperMod::Extension(path));
+}
+
+// FileDropped waits for the page's first paint: the handlers may cover the
+// window (the editor's question), and the page comes first, in a frame of its
+// own where only the canvas changed.
+void SelectCanvas::oweFileDropped(const QString& extension) {
+    raiseFileDropped(mDroppedId);  // one still pending for the file before
+    mDroppedPending = true;
+    mDroppedExtension = extension;
+    const quint64 id = ++mDroppedId;
+    if (!canPaintNow()) {
+        raiseFileDropped(id);
+        return;
+    }
+    QTimer::singleShot(kMostDroppedDelayMs, this, [this, id] { raiseFileDropped(id); });
+}
+
+void SelectCanvas::raiseFileDropped(quint64 id) {
+    if (!mDroppedPending || id != mDroppedId) return;
+    mDroppedPending = false;
+    emit FileDropped(std::exchange(mDroppedExtension, QString()));
+}
+
+// Whether an update now leads to a paint of the canvas.
+bool SelectCanvas::canPaintNow() const {
+    const QWindow* shownIn = window()->windowHandle();
+    return isVisible() && updatesEnabled() && shownIn && shownIn->isExposed() &&
+           !visibleRegion().isEmpty();
 }
 
 void SelectCanvas::setLoading(bool on) {
