@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 #include "controls/ProgressWheel.h"
@@ -166,20 +167,23 @@ void SelectCanvas::setLoading(bool on) {
     emit loadingChanged(on);
 }
 
+// One row a page, or one row "1" (disabled) for a single page. Rows already
+// there are kept, so that a pop-up that does not change is not repainted with
+// the new page.
 void SelectCanvas::fillPagePopup(int pages) {
     QComboBox* popup = pdfPagesPopup;
     if (!popup) return;
-    popup->clear();
-    if (pages > 1) {
+    const int count = std::max(pages, 1);
+    bool same = popup->count() == count;
+    for (int i = 0; same && i < count; ++i) same = popup->itemText(i) == QString::number(i + 1);
+    if (!same) {
+        popup->clear();
         QStringList rows;
-        rows.reserve(pages);
-        for (int i = 1; i <= pages; ++i) rows.append(QString::number(i));
+        rows.reserve(count);
+        for (int i = 1; i <= count; ++i) rows.append(QString::number(i));
         popup->addItems(rows);
-        popup->setEnabled(true);
-    } else {
-        popup->addItem(QStringLiteral("1"));
-        popup->setEnabled(false);
     }
+    popup->setEnabled(pages > 1);
     popup->setCurrentIndex(0);
 }
 
