@@ -2,14 +2,18 @@
 // 4 x 6 in frame.
 //  - Loading a PDF's page in the editor window, opened as the set-up wizard
 //    opens it (the shared editor with its guide, the queue's 4 x 6 in label
-//    size), from the PDF given to it to the window painted on screen, beside
-//    its anchor: a bare Poppler open and render of the same page (on the
-//    canvas's loading thread, as below) and the paint of that picture on a
-//    plain widget of the canvas's size. For a 4 x 6 in label page and an A4
-//    page. Goal: at most 1.2 x the anchor. Beside it, the floor the question
-//    laid over the window after a new PDF leaves (counters question_ms,
-//    question_ratio): the bare render handed back and shown, plus the frame
-//    of the window under the question painted again with nothing new to show.
+//    size), from the PDF given to it to the window's frame with the page
+//    painted on screen (the canvas's first paint of the page), beside its
+//    anchor: a bare Poppler open and render of the same page (on the canvas's
+//    loading thread, as below) and the paint of that picture on a plain widget
+//    of the canvas's size. For a 4 x 6 in label page and an A4 page. Goal: at
+//    most 1.2 x the anchor. The repeats question the editor asks after a new
+//    PDF covers the window in the frame after the page's; the time until that
+//    frame too is painted is beside it (counters question_shown_ms,
+//    question_shown_ratio: it beside the anchor). And, for reference, the
+//    floor of one frame holding both page and question (counters question_ms,
+//    question_ratio): the bare render handed back and shown, plus the frame of
+//    the window under the question painted again with nothing new to show.
 //  - Loading the page and painting canvas and preview, from the call to the
 //    screen, beside its anchor (a bare Poppler open and render of the same page
 //    at 72 per inch with the same render settings, on the canvas's loading
@@ -192,31 +196,35 @@ double handedOff(ov::LoadingThread& loadingThread, PlainPage& shown, const QStri
 }
 
 // Notes the canvas's first paint after its page was handed back (the load
-// ended), and when its window began that paint (its update request).
+// ended), when its window began that paint (its update request), and the
+// question's first paint after it.
 struct PaintAfterLoad : QObject {
-    bool loaded = false, painted = false;
+    bool loaded = false, painted = false, questionPainted = false;
     Clock::time_point handedBack, windowPaint;
-    PaintAfterLoad(SelectCanvas* c, QWidget* window) {
+    QWidget* question;
+    PaintAfterLoad(SelectCanvas* c, QWidget* window, QWidget* question) : question(question) {
         c->installEventFilter(this);
         window->installEventFilter(this);
+        question->installEventFilter(this);
         QObject::connect(c, &SelectCanvas::loadingChanged, this, [this](bool busy) {
             if (busy || loaded) return;
             loaded = true;
             handedBack = Clock::now();
         });
     }
-    void reset() { loaded = painted = false; }
+    void reset() { loaded = painted = questionPainted = false; }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::UpdateRequest && loaded && !painted) windowPaint = Clock::now();
         if (e->type() == QEvent::Paint && loaded && qobject_cast<SelectCanvas*>(o)) painted = true;
+        if (e->type() == QEvent::Paint && painted && o == question) questionPainted = true;
         return false;
     }
 };
 
 // The page loaded in the editor window as a person sees it: the PDF given to
 // the open editor (as a PDF opened on the program is), its page rendered, and
-// the window painted with it (the repeats question it asks after a new PDF
-// included). Beside it the bare open, render and paint of the same page.
+// the window painted with it; then the frame of the repeats question it asks
+// after a new PDF. Beside it the bare open, render and paint of the same page.
 void BM_LoadPageInEditorWindow(benchmark::State& state, bool a4) {
     LabelPdf pdf(a4);
     PopplerInUse poppler(pdf.path);
@@ -232,19 +240,20 @@ void BM_LoadPageInEditorWindow(benchmark::State& state, bool a4) {
     QApplication::processEvents();
     SelectCanvas* c = editor->SelectControl1->editCanvas();
     ov::LoadingThread& loadingThread = c->loadingThread();
-    PaintAfterLoad shown(c, editor);
     QWidget* backdrop = editor->findChild<QWidget*>(QStringLiteral("repeatsBack"));
-    if (!backdrop) {
-        state.SkipWithError("the editor has no backdrop for its question");
+    QWidget* question = editor->findChild<QWidget*>(QStringLiteral("repeatsPopup"));
+    if (!backdrop || !question) {
+        state.SkipWithError("the editor has no backdrop or pop-up for its question");
         return;
     }
+    PaintAfterLoad shown(c, editor, question);
     // Where the time after the render goes: from the page handed back to the
     // window painted, and the window's paint itself.
     // And, not timed in the figure, the same frame painted once more with
     // nothing new to show (the page and everything under the question's
     // backdrop, as the frame after the load paints them): the least that frame
     // costs while the question is laid over the whole window.
-    std::vector<double> afterLoad, windowPaint, questionPaint;
+    std::vector<double> afterLoad, windowPaint, questionShown, questionPaint;
     const auto ours = [&] {
         // The person answered the question of the load before ("No"), and the
         // window is painted without it (not timed).
@@ -258,6 +267,10 @@ void BM_LoadPageInEditorWindow(benchmark::State& state, bool a4) {
         const double ms = msSince(t0);
         afterLoad.push_back(msSince(shown.handedBack));
         windowPaint.push_back(msSince(shown.windowPaint));
+        // The question's frame after the page's.
+        while (!shown.questionPainted)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        questionShown.push_back(msSince(t0));
         // The frame again: the page's canvas and all under the question's
         // backdrop. (A repaint of the window alone paints neither the canvas
         // nor the question laid over it.)
@@ -297,6 +310,9 @@ void BM_LoadPageInEditorWindow(benchmark::State& state, bool a4) {
     state.counters["handoff_ratio"] = a > 0 ? h / a : 0;
     state.counters["after_load_ms"] = median(afterLoad);
     state.counters["window_paint_ms"] = median(windowPaint);
+    const double shownMs = median(questionShown);
+    state.counters["question_shown_ms"] = shownMs;
+    state.counters["question_shown_ratio"] = a > 0 ? shownMs / a : 0;
     // The floor under the question: the bare render handed back and shown, plus
     // that repaint of the window under the question.
     const double q = h + median(questionPaint);

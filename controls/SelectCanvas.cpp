@@ -160,7 +160,12 @@ bool SelectCanvas::event(QEvent* e) {
         freeRetired();
         return true;
     }
-    return QWidget::event(e);
+    const bool handled = QWidget::event(e);
+    // The new page is painted: FileDropped comes once this frame is out.
+    if (e->type() == QEvent::Paint && mDroppedPending)
+        QMetaObject::invokeMethod(
+            this, [this, id = mDroppedId] { raiseFileDropped(id); }, Qt::QueuedConnection);
+    return handled;
 }
 
 void SelectCanvas::resizeEvent(QResizeEvent* e) {

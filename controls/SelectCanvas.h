@@ -153,9 +153,9 @@ public:
 
     // Shows page 1 of an existing PDF (extension "pdf", any case); anything else
     // is ignored. Opening and rendering run off the user-interface thread with
-    // the loading wheel turning; FileDropped follows once the page is shown. A
-    // file that cannot be shown keeps the page shown before and is reported
-    // through ov::ui().message.
+    // the loading wheel turning; FileDropped follows once the page is on screen
+    // (see fileDroppedPending). A file that cannot be shown keeps the page shown
+    // before and is reported through ov::ui().message.
     void setImageLocation(const QString& path);
     // Takes a file as a drop does: an existing PDF, JPG, JPEG, PNG or TIFF
     // (extension case ignored); returns false, with nothing shown, for others.
@@ -166,6 +166,15 @@ public:
 
     // True while a file or page is being loaded; the canvas takes no input then.
     bool loading() const { return mLoading; }
+    // True from a new file's page taking the canvas until FileDropped is raised
+    // for it: in the turn of the event loop after the canvas's first paint of
+    // the page, so that whatever the handlers lay over the window comes in the
+    // frame after the page's own. A canvas that cannot paint now (hidden, its
+    // window not exposed, wholly covered) raises it at once; a paint that never
+    // comes delays it by kMostDroppedDelayMs at most. No press starts a drag
+    // meanwhile.
+    bool fileDroppedPending() const { return mDroppedPending; }
+    static constexpr int kMostDroppedDelayMs = 100;
     // The thread the canvas loads its pages on.
     ov::LoadingThread& loadingThread() { return mLoader; }
     // The wheel that turns over the canvas while it loads.
@@ -189,8 +198,8 @@ signals:
     void RemovedMoveSection(qint64 index);
     // The end of each paint (not when the frame has no area).
     void Redrew();
-    // A dropped file or one given to setImageLocation has been shown; the
-    // extension as its name spells it, without the dot.
+    // A dropped file or one given to setImageLocation has been shown and drawn;
+    // the extension as its name spells it, without the dot.
     void FileDropped(const QString& extension);
     // A key release while a page is shown, or a drag step that moved the page.
     void selectionChanged();
@@ -223,6 +232,9 @@ private:
     void freeRetired();
     static QEvent::Type retireEventType();
     void fillPagePopup(int pages);
+    void oweFileDropped(const QString& extension);
+    void raiseFileDropped(quint64 id);
+    bool canPaintNow() const;
 
     // Paint steps (SelectCanvasPaint.cpp).
     void paintEmpty(QPainter& g);
@@ -257,6 +269,9 @@ private:
     quint64 mGeneration = 0;
     bool mFileLoading = false;  // a new file is being loaded
     qint64 mWaitingPage = 0;    // the page asked for meanwhile (0: none)
+    bool mDroppedPending = false;
+    quint64 mDroppedId = 0;  // which file's FileDropped is pending
+    QString mDroppedExtension;
     ProgressWheel* mWheel = nullptr;
     ov::LoadingThread mLoader;  // one thread: loads run in the order asked
     // What replaced pages left behind, until it is handed to the loading thread.

@@ -10,11 +10,13 @@
 
 #include "controls/SelectCanvas.h"
 
-// ---- Qt events: while a file loads the canvas takes no input.
+// ---- Qt events: while a file loads the canvas takes no input. Nor does a
+// press start anything between a new page's frame and its FileDropped, which
+// may cover the window.
 
 void SelectCanvas::mousePressEvent(QMouseEvent* e) {
     e->accept();
-    if (mLoading || e->button() != Qt::LeftButton) return;
+    if (mLoading || mDroppedPending || e->button() != Qt::LeftButton) return;
     mPressed = true;
     const QPoint at = e->position().toPoint();
     MouseDown(at.x(), at.y());

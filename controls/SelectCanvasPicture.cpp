@@ -2,6 +2,9 @@
 // user-interface thread, and building the displayed picture.
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <utility>
 
 #include "controls/ProgressWheel.h"
@@ -118,7 +121,35 @@ void SelectCanvas::finishLoad(quint64 generation, const QString& path, bool pdf,
     QImage oldShown = std::exchange(image, QImage());
     setImage(result.picture);
     retire(std::move(closed), std::move(oldPage), std::move(oldShown));
-    if (newFile) emit FileDropped(HelperMod::Extension(path));
+    if (newFile) oweFileDropped(HelperMod::Extension(path));
+}
+
+// FileDropped waits for the page's first paint: the handlers may cover the
+// window (the editor's question), and the page comes first, in a frame of its
+// own where only the canvas changed.
+void SelectCanvas::oweFileDropped(const QString& extension) {
+    raiseFileDropped(mDroppedId);  // one still pending for the file before
+    mDroppedPending = true;
+    mDroppedExtension = extension;
+    const quint64 id = ++mDroppedId;
+    if (!canPaintNow()) {
+        raiseFileDropped(id);
+        return;
+    }
+    QTimer::singleShot(kMostDroppedDelayMs, this, [this, id] { raiseFileDropped(id); });
+}
+
+void SelectCanvas::raiseFileDropped(quint64 id) {
+    if (!mDroppedPending || id != mDroppedId) return;
+    mDroppedPending = false;
+    emit FileDropped(std::exchange(mDroppedExtension, QString()));
+}
+
+// Whether an update now leads to a paint of the canvas.
+bool SelectCanvas::canPaintNow() const {
+    const QWindow* shownIn = window()->windowHandle();
+    return isVisible() && updatesEnabled() && shownIn && shownIn->isExposed() &&
+           !visibleRegion().isEmpty();
 }
 
 void SelectCanvas::setLoading(bool on) {
@@ -136,20 +167,23 @@ void SelectCanvas::setLoading(bool on) {
     emit loadingChanged(on);
 }
 
+// One row a page, or one row "1" (disabled) for a single page. Rows already
+// there are kept, so that a pop-up that does not change is not repainted with
+// the new page.
 void SelectCanvas::fillPagePopup(int pages) {
     QComboBox* popup = pdfPagesPopup;
     if (!popup) return;
-    popup->clear();
-    if (pages > 1) {
+    const int count = std::max(pages, 1);
+    bool same = popup->count() == count;
+    for (int i = 0; same && i < count; ++i) same = popup->itemText(i) == QString::number(i + 1);
+    if (!same) {
+        popup->clear();
         QStringList rows;
-        rows.reserve(pages);
-        for (int i = 1; i <= pages; ++i) rows.append(QString::number(i));
+        rows.reserve(count);
+        for (int i = 1; i <= count; ++i) rows.append(QString::number(i));
         popup->addItems(rows);
-        popup->setEnabled(true);
-    } else {
-        popup->addItem(QStringLiteral("1"));
-        popup->setEnabled(false);
     }
+    popup->setEnabled(pages > 1);
     popup->setCurrentIndex(0);
 }
 

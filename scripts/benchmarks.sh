@@ -76,6 +76,7 @@ FLOORS = [
     ("handoff", "the bare render handed back and shown as an off-thread load"),
     ("label", "one label of one word"),
     ("question", "the bare render handed back and shown, plus the editor window's frame under its question painted again"),
+    ("question_shown", "until the question's own frame, after the page's, is painted"),
 ]
 rows, problems, root_only = [], [], []
 for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):

@@ -100,11 +100,13 @@ inline void wheel(QWidget* w, QPoint angle) {
     QApplication::sendEvent(w, &e);
 }
 
-// Waits (events running) until the canvas has finished loading.
+// Waits (events running) until the canvas has finished loading and raised
+// FileDropped for a new file.
 inline bool waitLoaded(SelectCanvas* c, int ms = 20000) {
-    for (int waited = 0; c->loading() && waited < ms; waited += 5) QTest::qWait(5);
+    for (int waited = 0; (c->loading() || c->fileDroppedPending()) && waited < ms; waited += 5)
+        QTest::qWait(5);
     QTest::qWait(1);
-    return !c->loading();
+    return !c->loading() && !c->fileDroppedPending();
 }
 
 // Colours compared channel by channel within a tolerance.

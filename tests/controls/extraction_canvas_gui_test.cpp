@@ -284,11 +284,14 @@ TEST_F(CanvasTest, PdfPagesLoadOffTheInterfaceThreadWithTheWheelTurning) {
     EXPECT_TRUE(extest::near(canvas->image.pixel(5, 5), Qt::blue));
     EXPECT_EQ(dropped.count(), 1);  // a page change is no drop
 
-    // The same PDF again shows page 1 again.
+    // The same PDF again shows page 1 again, in the pop-up too.
+    pages.setCurrentIndex(1);  // where the editor's pop-up stands on page 2
     control->setImageLocation(pdf);
     ASSERT_TRUE(extest::waitLoaded(canvas));
     EXPECT_EQ(canvas->PDFPage(), 1);
     EXPECT_EQ(canvas->image.size(), QSize(300, 400));
+    EXPECT_EQ(pages.count(), 3);
+    EXPECT_EQ(pages.currentIndex(), 0);
 
     // A one-page PDF: one disabled row "1".
     control->setImageLocation(makePdf("one.pdf", {{QSizeF(100, 100), {}}}));

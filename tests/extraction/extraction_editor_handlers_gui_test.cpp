@@ -5,6 +5,7 @@
 // canvas, and screenshots of the editor's states.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -23,6 +24,31 @@ public:
         if (e->type() == QEvent::Paint) ++paints;
         return false;
     }
+};
+
+// Records, in order, the canvas's paints of a shown page (and whether the
+// question's veil was up then) and the veil being shown.
+class FrameOrder : public QObject {
+public:
+    FrameOrder(SelectCanvas* canvas, QWidget* veil) : m_canvas(canvas), m_veil(veil) {
+        canvas->installEventFilter(this);
+        veil->installEventFilter(this);
+    }
+    QStringList seen;
+    std::function<void()> atFirstPage;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == m_canvas && e->type() == QEvent::Paint && !m_canvas->loading() &&
+            !m_canvas->image.isNull()) {
+            seen << (m_veil->isVisible() ? "page under the veil" : "page");
+            if (atFirstPage) std::exchange(atFirstPage, nullptr)();
+        }
+        if (o == m_veil && e->type() == QEvent::Show) seen << "veil";
+        return false;
+    }
+
+private:
+    SelectCanvas* m_canvas;
+    QWidget* m_veil;
 };
 
 }  // namespace
@@ -231,6 +257,59 @@ TEST_F(EditorTest, TheQuestionAfterADroppedPdf) {
     // A drop after the resize centres on the new size.
     e->SelectControl1_FileDropped("pdf");
     EXPECT_EQ(e->repeatsPopup->geometry(), QRect(404, 260, 192, 179));
+}
+
+// In a shown editor a new PDF's page gets a frame of its own; the question
+// covers the window in the next one, once, whichever way the PDF came.
+TEST_F(EditorTest, ThePageIsPaintedBeforeTheQuestionCoversIt) {
+    ExtracWindow* e = openShown();
+    auto asked = [e] { return !e->repeatsBack->isHidden() && !e->repeatsPopup->isHidden(); };
+    FrameOrder order(canvas(), e->repeatsBack);
+    QSignalSpy dropped(e->SelectControl1, &SelectControl::FileDropped);
+    const std::function<void()> ways[] = {
+        [&] { ASSERT_TRUE(canvas()->dropFile(pdf("dropped.pdf"))); },
+        [&] { ExtracWindow::documentOpened(pdf("opened.PDF")); },
+    };
+    for (const auto& give : ways) {
+        dropped.clear();
+        give();
+        ASSERT_TRUE(canvas()->loading());
+        order.seen.clear();
+        // A press and drag on the page in the turn between the two frames
+        // moves nothing.
+        qint64 x = 0, y = 0;
+        order.atFirstPage = [&] {
+            x = canvas()->xPos;
+            y = canvas()->yPos;
+            QMetaObject::invokeMethod(
+                e,
+                [&] {
+                    const QPoint at = canvas()->mapTo(e, canvas()->rect().center());
+                    QTest::mousePress(e->windowHandle(), Qt::LeftButton, {}, at);
+                    QTest::mouseMove(e->windowHandle(), at + QPoint(30, 30));
+                    QTest::mouseRelease(e->windowHandle(), Qt::LeftButton, {}, at + QPoint(30, 30));
+                },
+                Qt::QueuedConnection);
+        };
+        ASSERT_TRUE(QTest::qWaitFor(asked, 20000));
+        QTest::qWait(SelectCanvas::kMostDroppedDelayMs + 50);
+        ASSERT_GE(order.seen.size(), 2) << order.seen.join(", ").toStdString();
+        EXPECT_EQ(order.seen.mid(0, 2).join(", ").toStdString(), "page, veil")
+            << order.seen.join(", ").toStdString();
+        EXPECT_EQ(order.seen.count("veil"), 1);
+        EXPECT_EQ(dropped.count(), 1);
+        EXPECT_EQ(canvas()->xPos, x);
+        EXPECT_EQ(canvas()->yPos, y);
+        EXPECT_EQ(e->repeatsBack->geometry(), QRect(0, 0, e->width(), e->height()));
+        EXPECT_EQ(e->repeatsPopup->pos(), QPoint((e->width() - 192) / 2, (e->height() - 179) / 2));
+        e->repeatsNBtn->click();
+    }
+    // A hidden editor, which paints nothing, asks as soon as the page is taken.
+    e->hide();
+    ASSERT_TRUE(canvas()->dropFile(pdf("hidden.pdf")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !canvas()->loading(); }, 20000));
+    EXPECT_FALSE(canvas()->fileDroppedPending());
+    EXPECT_TRUE(asked());
 }
 
 TEST_F(EditorTest, MultipleLabelsStateMachine) {
