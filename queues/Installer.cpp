@@ -70,6 +70,19 @@ QString oneLine(QString text) {
     return text.trimmed();
 }
 
+// The address without a port typed after it ("host:9101", "[::1]:9101"), for a
+// raw queue whose port field gives the port: that is the port the address check
+// probes, and CUPS takes one port only. An address with more than one colon
+// outside brackets is left as it is.
+QString withoutTypedPort(const QString& address) {
+    if (address.startsWith(QLatin1Char('['))) {
+        const qsizetype close = address.indexOf(QLatin1Char(']'));
+        return close > 0 ? address.left(close + 1) : address;
+    }
+    return address.count(QLatin1Char(':')) == 1 ? address.section(QLatin1Char(':'), 0, 0)
+                                                : address;
+}
+
 // The queue is made accepting and enabled by the same lpadmin call ("-E" after
 // "-p", which CUPS defines as cupsaccept plus cupsenable): no further process.
 InstallCommand activated(InstallCommand c) {
@@ -222,9 +235,10 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
                         qn.clear();
                         printerVars.setValue(QStringLiteral("QueueName"), qn);
                     }
-                    uriText = qn.isEmpty()
-                                  ? QStringLiteral("socket://") + address + QLatin1Char('/')
-                                  : QStringLiteral("socket://") + address + QLatin1Char(':') + qn;
+                    uriText = qn.isEmpty() ? QStringLiteral("socket://") + address +
+                                                 QLatin1Char('/')
+                                           : QStringLiteral("socket://") +
+                                                 withoutTypedPort(address) + QLatin1Char(':') + qn;
                 }
             }
             const QString display = oneLine(need(QStringLiteral("Name")).trimmed());

@@ -113,6 +113,7 @@ TEST_F(CupsInstall, EveryKindCreatesItsQueue) {
         {2, "ovk LPR", "", "127.0.0.1", "raw q", "lpd://127.0.0.1/raw_q"},
         {3, "ovk IPP", "", "127.0.0.1:9", "", "ipp://127.0.0.1:9/631"},
         {4, "ovk RAW", "", "127.0.0.1", "9101", "socket://127.0.0.1:9101"},
+        {4, "ovk RAW port", "", "127.0.0.1:9101", "9102", "socket://127.0.0.1:9102"},
         {5, "ovk Bonjour", "ddri://ZX420._pdl-datastream._tcp.local/", "ZX420", "",
          "ddri://ZX420._pdl-datastream._tcp.local/"},
         {7, "ovk SMB", "", "server/labels", "", "smb://server/labels"},

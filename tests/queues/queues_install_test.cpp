@@ -132,6 +132,34 @@ TEST_F(InstallTest, AddressFormsAndQueueNameNormalisation) {
         "'smb://10.0.0.9'");
 }
 
+// A raw queue takes the port field's port (the one the address check probes);
+// a port typed with the address is not repeated after it. With no port in the
+// field the address is used as typed.
+TEST_F(InstallTest, RawQueueTakesOnePort) {
+    struct Case {
+        QString address;
+        QString queueField;
+        QString uri;
+    };
+    const QList<Case> cases = {
+        {"10.0.0.9:9101", "9100", "socket://10.0.0.9:9100"},
+        {"printer_1.local:9101", "", "socket://printer_1.local:9100"},
+        {"[::1]:9101", "9102", "socket://[::1]:9102"},
+        {"[fe80::1%25eth0]:9101", "9100", "socket://[fe80::1%25eth0]:9100"},
+        {"[::1]", "9100", "socket://[::1]:9100"},
+        {"10.0.0.9:9101", "raw", "socket://10.0.0.9:9101/"},
+    };
+    for (const Case& c : cases) {
+        printerVars.setValue("Address", c.address);
+        printerVars.setValue("QueueName", c.queueField);
+        EXPECT_EQ(text(4),
+                  "/usr/sbin/lpadmin -p \"ShipLabels\" -E -D 'Ship Labels' -L 'Desk' -P "
+                  "/p/ShipLabels.PPD -v '" +
+                      c.uri + "'")
+            << c.address.toStdString() << " " << c.queueField.toStdString();
+    }
+}
+
 TEST_F(InstallTest, LocalPortsAndGuard) {
     printerVars.setValue("Backend", "port");
     printerVars.setValue("SalesForce", true);
