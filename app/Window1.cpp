@@ -603,8 +603,10 @@ void Window1::setWindowHeight(int height) {
 void Window1::Event_Paint(QPainter& g, int width, int height) {
     g.fillRect(QRect(0, 0, width, height), ov::rgb(0x327BBC));
     g.setOpacity(ov::opacityOf(70));
-    g.setPen(QColor(255, 255, 255));
-    g.drawLine(0, 42, width, 42);
+    // The header's line as a rectangle one pixel high: the pixels of the line,
+    // in one span, where a line gives the painter one span a pixel, which at the
+    // first paint makes it start a pool of threads to blend them.
+    g.fillRect(QRect(0, 42, width, 1), QColor(255, 255, 255));
     g.setOpacity(1.0);
     g.fillRect(QRect(0, 43, width, height - 43), ov::rgb(0xFAFAFA));
 }

@@ -142,6 +142,17 @@ TEST_F(MainWindow, HeaderBandAndLightArea) {
         << plain.pixelColor(150, 42).name().toStdString();
     EXPECT_TRUE(near(plain.pixelColor(10, 43), ov::rgb(0xFAFAFA)));
     EXPECT_TRUE(near(plain.pixelColor(299, 99), ov::rgb(0xFAFAFA)));
+    // Pixel for pixel the band, a white line across at 70 % and the light area.
+    QImage drawn(300, 100, QImage::Format_RGB32);
+    QPainter d(&drawn);
+    d.fillRect(QRect(0, 0, 300, 100), ov::rgb(0x327BBC));
+    d.setOpacity(ov::opacityOf(70));
+    d.setPen(QColor(255, 255, 255));
+    d.drawLine(0, 42, 300, 42);
+    d.setOpacity(1.0);
+    d.fillRect(QRect(0, 43, 300, 57), ov::rgb(0xFAFAFA));
+    d.end();
+    EXPECT_EQ(plain, drawn);
 }
 
 TEST_F(MainWindow, TabSwitchHeightsAndStrip) {
