@@ -484,12 +484,13 @@ void Window1::createMaintenance() {
 }
 
 void Window1::buildPages() {
-    if (!wizard->buildRemainingPages()) return;
+    if (pagesBuilt()) return;
     if (mInputWatch) {
         qApp->removeEventFilter(mInputWatch);
         mInputWatch->deleteLater();
         mInputWatch = nullptr;
     }
+    wizard->buildRemainingPages();
     wizard->openControls();
     createMaintenance();
     // Made after the window was shown: each control shows with its page, as one
@@ -517,7 +518,7 @@ void Window1::buildPages() {
     makeBusyWindow();
     checkDebugPermissionsWhenDue();
     if (satExchange) satExchange->setPrinterPop(wizard->printerPop);
-    if (mDebugMarkDue) applyDebugMark();
+    applyDebugMarkWhenDue();
 }
 
 void Window1::makeBusyWindow() {
@@ -532,7 +533,8 @@ void Window1::checkDebugPermissionsWhenDue() {
     checkDebugPermissions();
 }
 
-void Window1::applyDebugMark() {
+void Window1::applyDebugMarkWhenDue() {
+    if (!mDebugMarkDue) return;
     mDebugMarkDue = false;
     const QString debugDir = ov::paths().debugDir();
     if (QFileInfo(debugDir).isDir() && QFileInfo::exists(debugDir + QStringLiteral("/On")))
@@ -729,7 +731,7 @@ void Window1::Event_Open() {
     SmoothResize(form->width(), 454);
     ProgressWheelExtension::StopAnimation(loadCanv);
     mDebugMarkDue = true;
-    if (pagesBuilt()) applyDebugMark();
+    if (pagesBuilt()) applyDebugMarkWhenDue();
     // Once the first page is on the screen: the pages left for later are made,
     // the installed queues are listed, and the user's systemd manager reads a
     // changed daily start (the start never waits for it).

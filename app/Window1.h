@@ -208,7 +208,7 @@ private:
     void createProgressScreen();
     void createMainScreen();
     void createMaintenance();
-    void applyDebugMark();
+    void applyDebugMarkWhenDue();
     void makeBusyWindow();
     void checkDebugPermissionsWhenDue();
     QTableWidget* parkedList(QTableWidget*& list, const char* name, int columns, int top);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 #include <vector>
@@ -42,23 +43,24 @@ bool bind(void* lib, F& f, const char* name) {
     return f != nullptr;
 }
 
+std::optional<CupsIpp> loadCupsIpp() {
+    void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return std::nullopt;
+    CupsIpp f;
+    const bool all =
+        bind(lib, f.newRequest, "ippNewRequest") && bind(lib, f.addString, "ippAddString") &&
+        bind(lib, f.addBoolean, "ippAddBoolean") && bind(lib, f.statusCode, "ippGetStatusCode") &&
+        bind(lib, f.findAttribute, "ippFindAttribute") &&
+        bind(lib, f.getInteger, "ippGetInteger") && bind(lib, f.deleteIpp, "ippDelete") &&
+        bind(lib, f.user, "cupsUser") && bind(lib, f.doRequest, "cupsDoRequest") &&
+        bind(lib, f.lastError, "cupsLastError");
+    if (!all) return std::nullopt;
+    return f;
+}
+
 const CupsIpp* cupsIpp() {
-    static const CupsIpp* loaded = [] () -> const CupsIpp* {
-        void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-        if (!lib) return nullptr;
-        static CupsIpp f;
-        const bool all = bind(lib, f.newRequest, "ippNewRequest") &&
-                         bind(lib, f.addString, "ippAddString") &&
-                         bind(lib, f.addBoolean, "ippAddBoolean") &&
-                         bind(lib, f.statusCode, "ippGetStatusCode") &&
-                         bind(lib, f.findAttribute, "ippFindAttribute") &&
-                         bind(lib, f.getInteger, "ippGetInteger") &&
-                         bind(lib, f.deleteIpp, "ippDelete") && bind(lib, f.user, "cupsUser") &&
-                         bind(lib, f.doRequest, "cupsDoRequest") &&
-                         bind(lib, f.lastError, "cupsLastError");
-        return all ? &f : nullptr;
-    }();
-    return loaded;
+    static const std::optional<CupsIpp> loaded = loadCupsIpp();
+    return loaded ? &*loaded : nullptr;
 }
 
 // One IPP request about job to the CUPS server of this user (CUPS_SERVER, the

@@ -23,10 +23,8 @@ SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent, Pages pa
     // so building raises nothing.
     createPanel();
     createPage0();
-    if (pages == Pages::All)
-        buildRemainingPages();
-    else
-        bindPage0();
+    bindPage0();
+    if (pages == Pages::All) buildRemainingPages();
     connect(PagePanel3, &QStackedWidget::currentChanged, this,
             [this](int) { PagePanel3_Change(); });
     // Leaving the installing page ends the wait for its test label.
@@ -57,9 +55,7 @@ void SetupWizard::createPanel() {
     PagePanel3->setCurrentIndex(0);
 }
 
-bool SetupWizard::buildRemainingPages() {
-    if (m_pagesBuilt) return false;
-    m_pagesBuilt = true;
+void SetupWizard::buildRemainingPages() {
     // The connection menu comes first, before the other pages' controls.
     connectionPop = m_build.popup(page(3), "connectionPop", {240, 165, 256, 20},
                                   QStringLiteral("USB Connected Printer"));
@@ -71,7 +67,6 @@ bool SetupWizard::buildRemainingPages() {
     bindPages0to8();
     bindPages9to22();
     bindKeys();
-    return true;
 }
 
 void SetupWizard::openControls() {

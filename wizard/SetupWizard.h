@@ -43,10 +43,9 @@ public:
     // binds every control's events. Nothing is raised while it builds.
     SetupWizard(QWidget* form, QWidget* host, QObject* parent = nullptr, Pages pages = Pages::All);
 
-    // Builds and binds every page but the welcome page when they were left for
-    // later; false when they were built already.
-    bool buildRemainingPages();
-    bool pagesBuilt() const { return m_pagesBuilt; }
+    // Builds and binds every page but the welcome page, once, for a wizard
+    // made with the welcome page alone.
+    void buildRemainingPages();
 
     // Raises the Open events of the pop-up menus, once, in the order they were
     // made; the window calls it before its own open handler.
@@ -380,6 +379,4 @@ private:
     QWidget* m_host;
     ov::form::FormBuilder m_build;
     QList<PopupMenu*> m_opening;  // the menus with an Open handler, in the order made
-    bool m_pagesBuilt = false;
-    bool m_page0Bound = false;
 };

@@ -218,8 +218,6 @@ void SetupWizard::createPages5to8() {
 }
 
 void SetupWizard::bindPage0() {
-    if (m_page0Bound) return;
-    m_page0Bound = true;
     bindMouse(
         Oval1, this, [this] { return Oval1_MouseDown(); }, [this] { Oval1_MouseUp(); });
     connect(startNextBtn, &ButtonBox::Action, this, &SetupWizard::startNextBtn_Action);
@@ -228,7 +226,6 @@ void SetupWizard::bindPage0() {
 void SetupWizard::bindPages0to8() {
     bindOpen(connectionPop, &SetupWizard::connectionPop_Open);
     bindChange(connectionPop, &SetupWizard::connectionPop_Change);
-    bindPage0();
     bindAction(printFromSalesForceNoBtn, &SetupWizard::printFromSalesForceNoBtn_Action);
     bindAction(printFromSalesForceYesBtn, &SetupWizard::printFromSalesForceYesBtn_Action);
     bindAction(printFromSalesForceBackBtn, &SetupWizard::printFromSalesForceBackBtn_Action);

@@ -30,6 +30,7 @@
 #include "ppd/Template.h"
 #include "settings/AdvancedSettings.h"
 #include "settings/PrinterRawSend.h"
+#include "maintenance/MaintenanceFixtures.h"
 #include "support/TestEnv.h"
 
 using ov::test::CupsServer;
@@ -51,12 +52,7 @@ class MaintenanceCups : public ::testing::Test {
 protected:
     void SetUp() override {
         OV_REQUIRE_CUPS();
-        App::resetForTests();
-        App::osver = App::kLinuxOsver;
-        UtilityMod::SetDriverTypeFor(QStringLiteral("Zevoviv"));
-        UtilityMod::setDefaultPageSetup(QSize(612, 792));
-        _x_zpl::setTemplatePath(ov::test::sourceDir() + "/driver/resources/zpl.ppd");
-        QDir().mkpath(ov::paths().ppdDir());
+        maintenancetest::zevovivOnLinux();
     }
     void TearDown() override {
         if (returneddata::exists()) delete returneddata::instance();

@@ -23,6 +23,7 @@
 #include "ppd/Template.h"
 #include "queues/Installer.h"
 #include "queues/PpdInstall.h"
+#include "maintenance/MaintenanceFixtures.h"
 #include "support/TestEnv.h"
 
 using ov::test::CupsServer;
@@ -93,12 +94,7 @@ class InstallFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         OV_REQUIRE_CUPS();
-        App::resetForTests();
-        App::osver = App::kLinuxOsver;
-        UtilityMod::SetDriverTypeFor(QStringLiteral("Zevoviv"));
-        UtilityMod::setDefaultPageSetup(QSize(612, 792));
-        _x_zpl::setTemplatePath(ov::test::sourceDir() + "/driver/resources/zpl.ppd");
-        QDir().mkpath(ov::paths().ppdDir());
+        maintenancetest::zevovivOnLinux();
         ov::setInstalledQueuesRefresher([] {});
         ASSERT_TRUE(scheduler.start());
     }
