@@ -945,7 +945,10 @@ void Window1::fillprintmenu(QComboBox* menu) {
             const QString name = p.ExternalName.trimmed();
             if (name.isEmpty() || name.compare(excludedQueueName(), Qt::CaseInsensitive) == 0)
                 continue;
-            menu->addItem(name, p.InternalName.trimmed());
+            // A queue with something wrong shows it beside its name.
+            menu->addItem(p.problem.isEmpty() ? name : name + QStringLiteral(" (") + p.problem +
+                                                           QLatin1Char(')'),
+                          p.InternalName.trimmed());
         }
         if (menu->count() == 0) {
             menu->addItem(placeholderRow());

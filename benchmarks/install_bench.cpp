@@ -93,7 +93,7 @@ void BM_InstallBesideBareLpadmin(benchmark::State& state, int others) {
     std::vector<double> ppdMs, refreshMs;
     ov::setInstalledQueuesRefresher([&] {
         const auto start = ovbench::Clock::now();
-        UtilityMod::GetInstalledPrinters();
+        UtilityMod::ListInstalledPrintersAfterInstall(queue);
         refreshMs.push_back(ovbench::msSince(start));
     });
     auto install = [&] {

@@ -1,5 +1,6 @@
 #include "core/AdminShell.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 
 #include <string>
@@ -46,16 +48,67 @@ bool AuthorizationShell::isAuthorized() const {
 }
 
 void AuthorizationShell::Close() {
-    if (!m_proc) return;
-    // The helper ends when its input closes.
-    m_proc->closeWriteChannel();
-    if (!m_proc->waitForFinished(2000)) {
-        m_proc->kill();
-        m_proc->waitForFinished(1000);
+    giveUpHelper(nullptr, 3000);
+}
+
+namespace {
+
+// Helpers that could not be ended: kept (never destroyed while they run, for
+// QProcess's destructor would wait for them) until they end by themselves; the
+// list lives past the program's end.
+QList<QProcess*>& helpersLetGo() {
+    static auto* procs = new QList<QProcess*>;
+    return *procs;
+}
+
+// Waits up to ms for proc to end; painting through wait when given.
+bool endedWithin(QProcess& proc, CommandWait* wait, int ms) {
+    if (!wait) return proc.state() == QProcess::NotRunning || proc.waitForFinished(ms);
+    QElapsedTimer clock;
+    clock.start();
+    while (proc.state() != QProcess::NotRunning && clock.elapsed() < ms) {
+        proc.waitForFinished(10);
+        wait->pump(5);
     }
-    m_proc.reset();
+    return proc.state() == QProcess::NotRunning;
+}
+
+}  // namespace
+
+void AuthorizationShell::giveUpHelper(CommandWait* wait, int ms) {
     m_ready = false;
     m_buffer.clear();
+    if (!m_proc) return;
+    // The helper ends when its input closes, and stops the command it runs.
+    m_proc->closeWriteChannel();
+    const qint64 pid = m_proc->processId();
+    bool stopped = false;
+    if (!endedWithin(*m_proc, wait, ms / 2)) {
+        // Never a number of 0 or less: kill() would take it for a process group.
+        if (pid > 0)
+            stopped = m_opt.stopHelper ? m_opt.stopHelper(pid) : ::kill(pid_t(pid), SIGKILL) == 0;
+        endedWithin(*m_proc, wait, ms - ms / 2);
+    }
+    if (m_proc->state() == QProcess::NotRunning) {
+        m_proc.reset();
+        return;
+    }
+    // Still there: let go without waiting (it is reaped once it ends).
+    QProcess* proc = m_proc.release();
+    if (QCoreApplication::instance())
+        QObject::disconnect(QCoreApplication::instance(), nullptr, proc, nullptr);
+    helpersLetGo() << proc;
+    QObject::connect(proc, &QProcess::finished, proc, [proc] {
+        helpersLetGo().removeAll(proc);
+        proc->deleteLater();
+    });
+    // Said only when the helper goes on: not when it was stopped and has yet to
+    // end, nor when the program itself ends it.
+    if (stopped || !wait) return;
+    ui().message(QStringLiteral("The administrator helper (process %1) stopped answering and the "
+                                "utility cannot end it. It is left as it is: end it yourself, "
+                                "for example with: sudo kill -KILL %1")
+                     .arg(pid));
 }
 
 QString AuthorizationShell::defaultHelperPath() {
@@ -282,7 +335,11 @@ CommandResult AuthorizationShell::run(const QStringList& argv, const RunOptions&
 
     QElapsedTimer clock;
     clock.start();
-    const qint64 limit = qint64(commandMs) + qMax(0, m_opt.answerGraceMs);
+    // The grace past the command's limit covers the wait for the answer and, when
+    // none comes, the end of the helper.
+    const int grace = qMax(0, m_opt.answerGraceMs);
+    const int endingMs = qMin(2000, grace / 2);
+    const qint64 limit = qint64(commandMs) + grace - endingMs;
     for (;;) {
         m_buffer += m_proc->readAllStandardOutput();
         m_proc->readAllStandardError();
@@ -316,9 +373,11 @@ CommandResult AuthorizationShell::run(const QStringList& argv, const RunOptions&
             // The helper stops the command itself; it did not answer in time (it is
             // frozen, or stuck), so it is given up: its input closes, which also
             // stops a command it still runs, and a later command starts a new one.
-            Close();
+            // What the command did is not known.
+            giveUpHelper(&wait, endingMs);
             r.started = true;
             r.timedOut = true;
+            r.unanswered = true;
             r.exitCode = -1;
             return r;
         }

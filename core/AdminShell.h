@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "core/PrivilegedRunner.h"
@@ -36,8 +37,16 @@ public:
         // answerGraceMs past the command's limit. A helper that has not answered
         // by then is given up (the command reported timed out); a later command
         // starts a new one.
+        // A helper given up is asked to end (its input closes) and then stopped;
+        // both waits paint and fit in answerGraceMs. A helper that is still there
+        // (a user's program cannot stop the root helper) is left to the person,
+        // who is told its process number.
         int noLimitCommandMs = 10 * 60 * 1000;
         int answerGraceMs = 15000;
+        // Stops a helper (by its process number) that does not end: true when
+        // the stop was delivered. Default: SIGKILL, which a user's program
+        // cannot deliver to the root helper.
+        std::function<bool(qint64 pid)> stopHelper;
     };
 
     AuthorizationShell();
@@ -58,7 +67,8 @@ public:
     bool refused() const override { return m_refused; }
     // The refusal came from pkexec finding no authentication agent to ask with.
     bool noAgent() const { return m_noAgent; }
-    // Ends the root helper; a later command starts a new one (and prompts again).
+    // Ends the root helper (within 3 s; one that does not end is let go); a later
+    // command starts a new one (and prompts again).
     void Close();
 
     // ../libexec/ostrevane/ostrevane-root-helper next to the running program, else
@@ -79,6 +89,9 @@ public:
 
 private:
     bool ensureHelper(CommandWait& wait);
+    // Ends the helper that did not answer in time, waiting at most ms (painting
+    // through wait when given); a helper still there is let go and the person told.
+    void giveUpHelper(CommandWait* wait, int ms);
     void fail(CommandResult& r, const QString& why);
 
     Options m_opt;

@@ -17,6 +17,9 @@ namespace ov {
 struct CommandResult {
     bool started = false;   // the program could be started
     bool timedOut = false;  // stopped after the time limit
+    // The administrator helper gave no answer within the time limit and was given
+    // up (timedOut is set too): whether the command ran, and how, is not known.
+    bool unanswered = false;
     int exitCode = -1;      // exit status (-1 when it did not end normally)
     QByteArray out;         // standard output
     QByteArray err;         // standard error

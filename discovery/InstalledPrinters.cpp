@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
+#include "core/CommandRunner.h"
+#include "core/CupsTools.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 #include "core/SafeFiles.h"
@@ -314,12 +317,59 @@ bool writeNewPpdCopy(const QString& folder, const QString& name, const QByteArra
     return r.ok();
 }
 
+QSet<QString> queuesInDeviceListing(const QString& output) {
+    QSet<QString> names;
+    const QLatin1String head("device for ");
+    for (const QString& line : text::outputLines(output)) {
+        if (!line.startsWith(head)) continue;
+        const qsizetype colon = line.indexOf(QLatin1Char(':'), head.size());
+        if (colon > head.size()) names.insert(line.mid(head.size(), colon - head.size()).toLower());
+    }
+    return names;
+}
+
+namespace {
+
+// The queues CUPS has (names in lower case, as CUPS compares them), from one
+// "lpstat -v"; nullopt when it did not answer.
+std::optional<QSet<QString>> queuesCupsHas() {
+    RunOptions opt;
+    opt.timeoutMs = 10000;
+    const CommandResult r = runCommand({cupstool::lpstat, QStringLiteral("-v")}, opt);
+    if (r.ok()) return queuesInDeviceListing(r.outText());
+    // A scheduler without queues says so and fails.
+    if (r.started && !r.timedOut && r.exitCode == 1 &&
+        r.errText().contains(QLatin1String("No destinations added")))
+        return QSet<QString>();
+    return std::nullopt;
+}
+
+}  // namespace
+
 }  // namespace ov
 
 namespace UtilityMod {
 
 namespace {
 bool g_listingDue = false;
+
+// The queues CUPS had at its last answer to a listing (nullopt: none yet, or it
+// did not answer), with the queues installed since.
+std::optional<QSet<QString>> g_cupsQueues;
+
+// Marks the listed queues that CUPS does not have; asks CUPS first when ask is
+// set (and there is a queue to mark).
+void markQueuesCupsLacks(bool ask) {
+    if (InstalledPrinters.Count() == 0) return;
+    if (ask) g_cupsQueues = ov::queuesCupsHas();
+    if (!g_cupsQueues) return;
+    for (int i = 0; i < InstalledPrinters.Count(); ++i) {
+        InstalledPrinter rec = InstalledPrinters.ValueAt(i);
+        if (g_cupsQueues->contains(rec.InternalName.toLower())) continue;
+        rec.problem = QString::fromLatin1(ov::kCupsLacksQueue);
+        InstalledPrinters.setValue(rec.ExternalName, rec);
+    }
+}
 }  // namespace
 
 void PutOffInstalledPrinters() {
@@ -335,7 +385,10 @@ bool InstalledPrintersDue() {
     return g_listingDue;
 }
 
-void GetInstalledPrinters() {
+namespace {
+
+// The records of the PPD folder's files.
+void listPpdFolder() {
     g_listingDue = false;
     InstalledPrinters.clear();
     // What the listing before learnt; this one keeps what it meets again.
@@ -420,6 +473,19 @@ void GetInstalledPrinters() {
             entries.append(info.fileName);
         }
     }
+}
+
+}  // namespace
+
+void GetInstalledPrinters() {
+    listPpdFolder();
+    markQueuesCupsLacks(true);
+}
+
+void ListInstalledPrintersAfterInstall(const QString& queue) {
+    if (g_cupsQueues) g_cupsQueues->insert(queue.toLower());
+    listPpdFolder();
+    markQueuesCupsLacks(false);
 }
 
 }  // namespace UtilityMod

@@ -1,6 +1,7 @@
 #pragma once
 // The queues installed with this driver, read from the PPD folder.
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,9 @@ struct InstalledPrinter {
     QString InternalName;          // the PPD's "*PCFileName:" value less ".PPD"
     bool OstrevaneDriver = false;  // written by this program (true for every listed queue)
     QString Resolution;            // its "DPI" setting
+    // What is wrong with it, shown beside its name (empty: nothing): CUPS
+    // answered and has no queue of this name (kCupsLacksQueue).
+    QString problem;
 };
 
 using InstalledPrintersDict = ov::NoCaseDict<InstalledPrinter>;
@@ -29,8 +33,14 @@ extern InstalledPrintersDict InstalledPrinters;
 // modification and change times, and settled: see ov::setListingSettleNs) is
 // not read again: what it gave then is taken, so the records are the same as a
 // reading of every file gives, and a listing after an install reads the new
-// PPD alone.
+// PPD alone. When it lists a queue, one "lpstat -v" (10 s at most) asks CUPS
+// which queues it has: a listed PPD whose queue CUPS does not have (an install
+// or a deletion cut short) stays listed, marked with what is wrong, so that it
+// can be deleted or set up again. When CUPS does not answer, nothing is marked.
 void GetInstalledPrinters();
+// The listing after CUPS has confirmed the install of queue: CUPS is not asked
+// again; the queues are marked by its last answer, with queue added.
+void ListInstalledPrintersAfterInstall(const QString& queue);
 
 // The start lists the queues just after its first page is painted: until then
 // the list is empty and due. PutOffInstalledPrinters empties it and makes it due;
@@ -46,6 +56,12 @@ void AppendArray(QStringList& target, const QStringList& source);
 }  // namespace UtilityMod
 
 namespace ov {
+
+// What a listed PPD whose queue CUPS does not have is marked with.
+inline constexpr const char* kCupsLacksQueue = "not installed in CUPS";
+
+// The queue names in "lpstat -v" output ("device for NAME: URI"), in lower case.
+QSet<QString> queuesInDeviceListing(const QString& output);
 
 // The message shown when the PPD folder cannot be used.
 inline constexpr const char* kNoAdminPasswordMessage =

@@ -36,8 +36,11 @@ bool rewriteQueue() {
 }
 
 void deleteQueueAndRescan(const QString& queue) {
-    UtilityMod::DeletePrinter(queue, false);
+    UtilityMod::DeletePrinter(queue, false, showBusySheet);
+    // The listing asks CUPS which queues it has: the busy window stays meanwhile.
+    showBusySheet(true);
     UtilityMod::GetInstalledPrinters();
+    showBusySheet(false);
 }
 
 QString testPrintQueue(UtilityMod::PrinterVarsDict& vars) {

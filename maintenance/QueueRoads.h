@@ -21,7 +21,8 @@ void showBusySheet(bool shown);
 bool rewriteQueue();
 
 // Deletes queue after the question (UtilityMod::DeletePrinter, which says how it
-// went), then reads the installed queues again whatever the answer was.
+// went), then reads the installed queues again whatever the answer was; the busy
+// window is shown while the commands run and while the queues are read.
 void deleteQueueAndRescan(const QString& queue);
 
 // The CUPS queue a test print from the maintenance page goes to: the one the

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "core/SafeFiles.h"
 #include "core/UiHost.h"
 #include "ppd/QueueName.h"
+#include "queues/Installer.h"
 
 namespace ov {
 
@@ -24,33 +26,6 @@ QList<QStringList> deletionArgvs(const QString& queue) {
         {cupstool::lpadmin, QStringLiteral("-x"), queue},
     };
 }
-
-namespace {
-
-// lpadmin -x failed because CUPS has no such queue (any more): lpadmin says the
-// printer does not exist, or the scheduler runs and lpstat calls the name an
-// invalid destination (lpstat says that too when it reaches no scheduler). lpstat
-// asks the scheduler the removal went to: it runs through the same runner.
-bool queueUnknownToCups(const QString& queue, const CommandResult& del) {
-    if (QString::fromUtf8(del.err + del.out)
-            .contains(QLatin1String("does not exist"), Qt::CaseInsensitive))
-        return true;
-    RunOptions opt;
-    opt.timeoutMs = 30000;
-    opt.extraEnv << QStringLiteral("LC_ALL=C");
-    if (!privilegedRunner()
-             .run({cupstool::lpstat, QStringLiteral("-r")}, opt)
-             .outText()
-             .contains(QLatin1String("scheduler is running")))
-        return false;
-    const CommandResult r =
-        privilegedRunner().run({cupstool::lpstat, QStringLiteral("-p"), queue}, opt);
-    return r.started && !r.ok() &&
-           QString::fromUtf8(r.err + r.out)
-               .contains(QLatin1String("Invalid destination"), Qt::CaseInsensitive);
-}
-
-}  // namespace
 
 // Removes <PPD folder>/<queue>.PPD, under any spelling of its letter case (CUPS
 // queue names ignore case), and what killed writes of it left: plain files
@@ -80,32 +55,67 @@ bool removeQueuePpd(const QString& queue) {
     return allGone;
 }
 
-QueueRemoval removeQueue(const QString& queue) {
+QueueRemoval removeQueue(const QString& queue, QueueRemovalReport* report) {
     // A name CUPS could never have given a queue (a leading "-" would read as an
     // option) is not handed to the tools.
     if (!UtilityMod::isValidCupsQueueName(queue) || queue.startsWith(QLatin1Char('-')))
         return QueueRemoval::Refused;
-    RunOptions opt;
-    opt.extraEnv << QStringLiteral("LC_ALL=C");
+    // The whole removal has the install's time limit: each command gets what is
+    // left of it. A command that did not end in time means CUPS (or the helper
+    // that runs the commands) does not answer: the rest would wait as long.
+    const int limitMs = installTimeLimitMs();
+    const QDeadlineTimer deadline(limitMs);
+    QueueRemovalReport seen;
+    seen.limitSeconds = (limitMs + 999) / 1000;
+    auto answer = [&](QueueRemoval r) {
+        if (report) *report = seen;
+        return r;
+    };
     const QList<QStringList> cmds = deletionArgvs(queue);
-    for (int i = 0; i < 3; ++i) {
+    CommandResult del;
+    for (int i = 0; i < cmds.size(); ++i) {
+        RunOptions opt;
+        opt.extraEnv << QStringLiteral("LC_ALL=C");
+        opt.timeoutMs = int(qMax<qint64>(1, deadline.remainingTime()));
         const CommandResult r = privilegedRunner().run(cmds.at(i), opt);
         ui().pump(1);
-        if (!r.started || App::quiter) return QueueRemoval::NotStarted;
+        if (App::quiter) return answer(QueueRemoval::NotStarted);
+        if (r.timedOut) {
+            seen.helperGaveNoAnswer = r.unanswered;
+            return answer(QueueRemoval::NoAnswer);
+        }
+        if (i < cmds.size() - 1 && !r.started) return answer(QueueRemoval::NotStarted);
+        if (i == cmds.size() - 1) del = r;
     }
-    const CommandResult del = privilegedRunner().run(cmds.at(3), opt);
-    ui().pump(1);
-    if (App::quiter) return QueueRemoval::NotStarted;
     // A queue CUPS no longer knows is gone all the same: its PPD may go too.
-    if (!del.ok() && !queueUnknownToCups(queue, del)) return QueueRemoval::Failed;
-    return QueueRemoval::Removed;
+    // lpadmin says a queue CUPS no longer knows does not exist; otherwise CUPS is
+    // asked, through the runner the removal went through.
+    if (!del.ok() && !QString::fromUtf8(del.err + del.out)
+                          .contains(QLatin1String("does not exist"), Qt::CaseInsensitive) &&
+        queuePresence(queue, deadline) != QueuePresence::Absent)
+        return answer(QueueRemoval::Failed);
+    return answer(QueueRemoval::Removed);
+}
+
+QString removalNoAnswerMessage(const QueueRemovalReport& report) {
+    if (report.helperGaveNoAnswer)
+        return QStringLiteral(
+                   "Unable to delete printer: the administrator helper did not answer within %1 "
+                   "seconds, so whether CUPS deleted the printer is not known. The list of "
+                   "printers shows what CUPS has once it answers.")
+            .arg(report.limitSeconds);
+    return QStringLiteral(
+               "Unable to delete printer: CUPS did not answer within %1 seconds. It may still "
+               "delete the printer when it answers again; the list of printers then shows what "
+               "CUPS has.")
+        .arg(report.limitSeconds);
 }
 
 }  // namespace ov
 
 namespace UtilityMod {
 
-void DeletePrinter(const QString& queue, bool quiet) {
+void DeletePrinter(const QString& queue, bool quiet, const std::function<void(bool)>& busy) {
     using namespace ov;
     if (queue.isEmpty()) {
         ui().message(QStringLiteral("You need to select a printer"));
@@ -118,10 +128,19 @@ void DeletePrinter(const QString& queue, bool quiet) {
             Answer::Yes)
             return;
     }
-    switch (removeQueue(queue)) {
+    QueueRemovalReport report;
+    if (busy) busy(true);
+    const QueueRemoval removal = removeQueue(queue, &report);
+    // The PPD goes before the message that says the printer is deleted.
+    const bool ppdGone = removal == QueueRemoval::Removed && !quiet ? removeQueuePpd(queue) : true;
+    if (busy) busy(false);
+    switch (removal) {
         case QueueRemoval::Removed:
             break;
         case QueueRemoval::NotStarted:
+            return;
+        case QueueRemoval::NoAnswer:
+            ui().message(removalNoAnswerMessage(report));
             return;
         case QueueRemoval::Refused:
         case QueueRemoval::Failed:
@@ -129,8 +148,14 @@ void DeletePrinter(const QString& queue, bool quiet) {
             return;
     }
     if (quiet) return;
+    if (!ppdGone) {
+        ui().message(
+            QStringLiteral("The printer was deleted, but its PPD file %1 could not be removed: it "
+                           "stays listed until it is removed.")
+                .arg(QDir(paths().ppdDir()).filePath(queue + QStringLiteral(".PPD"))));
+        return;
+    }
     ui().message(QStringLiteral("Printer deleted"));
-    removeQueuePpd(queue);
 }
 
 }  // namespace UtilityMod

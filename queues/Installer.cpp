@@ -92,9 +92,16 @@ InstallCommand activated(InstallCommand c) {
     return c;
 }
 
-// The installed-queue listing of the discovery.
+// The queue the install is about (for the listing after it).
+QString& installedQueue() {
+    static QString queue;
+    return queue;
+}
+
+// The installed-queue listing of the discovery, after CUPS has confirmed the
+// install of installedQueue().
 void defaultInstalledQueuesRefresh() {
-    UtilityMod::GetInstalledPrinters();
+    UtilityMod::ListInstalledPrintersAfterInstall(installedQueue());
 }
 
 InstallStatusHandler& statusHandler() {
@@ -435,6 +442,58 @@ bool queueExists(const QString& queue) {
     return privilegedRunner().run({cupstool::lpstat, QStringLiteral("-p"), queue}, opt).ok();
 }
 
+QueuePresence queuePresence(const QString& queue, const QDeadlineTimer& deadline) {
+    auto lpstat = [&deadline](const QStringList& args) {
+        RunOptions opt;
+        opt.timeoutMs = int(qMax<qint64>(1, deadline.remainingTime()));
+        opt.extraEnv << QStringLiteral("LC_ALL=C");
+        return privilegedRunner().run(QStringList{cupstool::lpstat} + args, opt);
+    };
+    if (queue.isEmpty() || deadline.hasExpired() ||
+        !lpstat({QStringLiteral("-r")}).outText().contains(QLatin1String("scheduler is running")))
+        return QueuePresence::Unknown;
+    const CommandResult r = lpstat({QStringLiteral("-p"), queue});
+    if (r.ok()) return QueuePresence::Present;
+    if (r.started && !r.timedOut &&
+        QString::fromUtf8(r.err + r.out)
+            .contains(QLatin1String("Invalid destination"), Qt::CaseInsensitive))
+        return QueuePresence::Absent;
+    return QueuePresence::Unknown;
+}
+
+namespace {
+
+// What the install says when lpadmin's answer did not come in time; presence is
+// what CUPS said afterwards.
+QString noAnswerMessage(const CommandResult& result, int seconds, const QString& queue,
+                        QueuePresence presence) {
+    if (presence == QueuePresence::Absent && !result.unanswered)
+        return schedulerNoAnswerMessage(seconds);
+    const QString cause =
+        result.unanswered
+            ? QStringLiteral("the administrator helper did not answer within %1 seconds")
+                  .arg(seconds)
+            : QStringLiteral("the printing system (CUPS) did not answer within %1 seconds")
+                  .arg(seconds);
+    switch (presence) {
+        case QueuePresence::Absent:
+            return QStringLiteral("The printer was not installed: ") + cause +
+                   QStringLiteral(", and CUPS does not have the queue. Install the printer again.");
+        case QueuePresence::Present:
+            return QStringLiteral("The install was not confirmed: ") + cause +
+                   QStringLiteral(". CUPS has the queue \"%1\" now, so its settings are kept: "
+                                  "print a test label to check it.")
+                       .arg(queue);
+        case QueuePresence::Unknown:
+            break;
+    }
+    return QStringLiteral("Whether the printer was installed is not known: ") + cause +
+           QStringLiteral(", and CUPS could not be asked afterwards. The list of printers shows "
+                          "what CUPS has once it answers.");
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- progress and refresh
 
 void setInstallStatusHandler(InstallStatusHandler handler) {
@@ -482,24 +541,43 @@ void refreshInstalledQueues() {
 namespace UtilityMod {
 
 bool Installprinter(int installKind, bool wizard) {
-    using namespace ov;
+    return ov::installQueue(installKind, wizard) == ov::InstallOutcome::Installed;
+}
+
+}  // namespace UtilityMod
+
+namespace ov {
+
+InstallOutcome installQueue(int installKind, bool wizard) {
+    using namespace UtilityMod;
     const std::optional<InstallCommand> cmd = buildInstallCommand(installKind);
-    if (!cmd) return false;
+    if (!cmd) return InstallOutcome::NotInstalled;
     const QString queue = cmd->queueName;
 
     RunOptions opt;
     opt.timeoutMs = installTimeLimitMs();
     opt.extraEnv << QStringLiteral("LC_ALL=C");
     const CommandResult result = privilegedRunner().run(cmd->argv, opt);
-    if (App::quiter) return false;  // the administrator prompt was dismissed: the program is ending
+    // The administrator prompt was dismissed: the program is ending.
+    if (App::quiter) return InstallOutcome::NotInstalled;
 
     const QString answer = lpadminAnswer(result);
     const bool accepted = result.ok() && answer.isEmpty();
     if (!accepted) {
         if (result.timedOut) {
-            // The scheduler took the connection and never answered (stopped or stuck).
-            ui().message(schedulerNoAnswerMessage((opt.timeoutMs + 999) / 1000));
-            return false;
+            // The scheduler took the connection and never answered (stopped or
+            // stuck), or the helper running lpadmin did not answer: lpadmin may
+            // have done its work all the same. CUPS is asked before anything is
+            // undone.
+            const QueuePresence presence = queuePresence(queue, QDeadlineTimer(10000));
+            ui().message(noAnswerMessage(result, (opt.timeoutMs + 999) / 1000, queue, presence));
+            if (presence == QueuePresence::Present) {
+                installedQueue() = queue;
+                refreshInstalledQueues();
+                return InstallOutcome::Unconfirmed;
+            }
+            return presence == QueuePresence::Absent ? InstallOutcome::NotInstalled
+                                                     : InstallOutcome::Unknown;
         }
         const int code = lpadminErrorCode(answer);
         if (code >= 0) {
@@ -507,7 +585,7 @@ bool Installprinter(int installKind, bool wizard) {
             ui().message(code == 0
                              ? installFailureMessage(code) + CR + CR + unreachableSchedulerNote()
                              : installFailureMessage(code));
-            return false;
+            return InstallOutcome::NotInstalled;
         }
         if (result.started && !result.ok()) {
             // lpadmin gave up with no known message: the scheduler may have gone
@@ -516,7 +594,7 @@ bool Installprinter(int installKind, bool wizard) {
             if (state != SchedulerState::Running) {
                 ui().message(state == SchedulerState::NotRunning ? schedulerNotRunningMessage()
                                                                  : schedulerNoAnswerMessage(10));
-                return false;
+                return InstallOutcome::NotInstalled;
             }
         }
         QString shown = answer;
@@ -528,10 +606,11 @@ bool Installprinter(int installKind, bool wizard) {
         ui().message(QStringLiteral("An error occurred Code: 99 ") + CR + CR + shown);
         // A refused install stops here; an accepted one with an unknown remark
         // goes on only when the queue really exists.
-        if (!result.ok() || !queueExists(queue)) return false;
+        if (!result.ok() || !queueExists(queue)) return InstallOutcome::NotInstalled;
     }
     // Accepted: the "-E" of the command has made the queue accept jobs and enabled it.
 
+    installedQueue() = queue;
     refreshInstalledQueues();
 
     try {
@@ -543,7 +622,7 @@ bool Installprinter(int installKind, bool wizard) {
             incalibrate(queue, need(QStringLiteral("Language")));
         }
     } catch (const MissingSetting&) {
-        return true;
+        return InstallOutcome::Installed;
     }
 
     ui().pump(100);
@@ -558,7 +637,7 @@ bool Installprinter(int installKind, bool wizard) {
     } else {
         installStatus(1);
     }
-    return true;
+    return InstallOutcome::Installed;
 }
 
-}  // namespace UtilityMod
+}  // namespace ov

@@ -3,6 +3,7 @@
 // UtilityMod::printerVars: queue name, device URI, the one lpadmin command of
 // the install kind (its "-E" makes the queue accept jobs and enables it), the
 // judgement of its answer, calibration offer and the first test print.
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -80,6 +81,22 @@ QString unreachableSchedulerNote();
 // Whether CUPS knows the queue (lpstat -p).
 bool queueExists(const QString& queue);
 
+// Whether CUPS has the queue, asked through the administrator runner (the
+// scheduler its commands reach) within the deadline: "lpstat -r", then
+// "lpstat -p queue". Unknown when the scheduler does not say it runs, or an
+// answer does not come or says neither (lpstat calls a name an invalid
+// destination also when it reaches no scheduler).
+enum class QueuePresence { Present, Absent, Unknown };
+QueuePresence queuePresence(const QString& queue, const QDeadlineTimer& deadline);
+
+// How an install ended. Unconfirmed: lpadmin's answer did not come (CUPS or the
+// administrator helper did not answer in time) but CUPS has the queue now;
+// Unknown: no answer, and CUPS could not be asked either.
+enum class InstallOutcome { Installed, NotInstalled, Unconfirmed, Unknown };
+// UtilityMod::Installprinter with its outcome: after a time-out nothing is
+// judged before CUPS is asked whether it has the queue.
+InstallOutcome installQueue(int installKind, bool wizard);
+
 // Progress of an install or test print on the main window. Steps: 2 test print
 // in progress, 1 installation complete, 0 end of the wizard's test print (the
 // label was sent), 3 back to the maintenance page, kStepTestLabelNotSent the
@@ -93,7 +110,8 @@ void setInstallStatusHandler(InstallStatusHandler handler);
 void installStatus(int step);
 
 // The refresh of the installed queues run after an install (the discovery's
-// listing unless replaced, e.g. by tests).
+// listing after an install, UtilityMod::ListInstalledPrintersAfterInstall,
+// unless replaced, e.g. by tests).
 using InstalledQueuesRefresher = std::function<void()>;
 void setInstalledQueuesRefresher(InstalledQueuesRefresher refresher);
 void refreshInstalledQueues();

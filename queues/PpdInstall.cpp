@@ -49,7 +49,14 @@ bool PpdFolderSnapshot::restore(QString* why) const {
 bool writePpdAndInstall(int installKind, bool wizard) {
     const PpdFolderSnapshot before = PpdFolderSnapshot::take();
     if (!UtilityMod::MakePPD()) return false;
-    if (UtilityMod::Installprinter(installKind, wizard)) return true;
+    const InstallOutcome outcome = installQueue(installKind, wizard);
+    if (outcome == InstallOutcome::Installed) return true;
+    // CUPS has the queue though lpadmin's answer was lost: its PPD stays. When
+    // CUPS could not be asked, a new queue's PPD stays too (the listing shows
+    // what CUPS has once it answers); a reinstall gets the earlier PPD back.
+    if (outcome == InstallOutcome::Unconfirmed ||
+        (outcome == InstallOutcome::Unknown && !before.hadPpd()))
+        return false;
     QString why;
     if (!before.restore(&why))
         ui().message(QStringLiteral("The printer was not installed, and its PPD file could not be "

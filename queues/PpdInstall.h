@@ -27,6 +27,8 @@ public:
     // when the folder could not be put back; a file that could not be read at the
     // snapshot is left as it is now.
     bool restore(QString* why) const;
+    // There was a PPD of the queue before the write (a reinstall).
+    bool hadPpd() const { return !m_oldName.isEmpty(); }
 
 private:
     QString m_dir;
@@ -37,10 +39,13 @@ private:
     std::optional<UtilityMod::SettingValue> m_ppdLoc;
 };
 
-// UtilityMod::MakePPD, then UtilityMod::Installprinter. When the install fails
-// (lpadmin refused the queue, did not answer, or did not run), the PPD folder is
-// put back as it was before the write: the queue's earlier PPD for a reinstall,
-// no PPD for a new queue. True when the queue is installed.
+// UtilityMod::MakePPD, then the install (installQueue). When the install fails
+// (lpadmin refused the queue, or did not run, or CUPS says it has no such queue
+// after lpadmin did not answer), the PPD folder is put back as it was before the
+// write: the queue's earlier PPD for a reinstall, no PPD for a new queue. When
+// lpadmin did not answer and CUPS has the queue, the PPD stays; when CUPS could
+// not be asked, a new queue's PPD stays and a reinstall's earlier PPD comes
+// back. True when the queue is installed.
 bool writePpdAndInstall(int installKind, bool wizard);
 
 }  // namespace ov

@@ -103,9 +103,13 @@ bool SetupWizard::checkQueueName(QLineEdit* field) {
             UtilityMod::eol + QStringLiteral("This will remove the old printer immediately."),
         {QStringLiteral("Overwrite"), QStringLiteral("Cancel")});
     if (answer != 0) return false;
-    if (ov::removeQueue(installed) != ov::QueueRemoval::Removed) {
+    ov::QueueRemovalReport report;
+    const ov::QueueRemoval removal = ov::removeQueue(installed, &report);
+    if (removal != ov::QueueRemoval::Removed) {
         if (!App::quiter)
-            ov::ui().message(QStringLiteral("Error: Could not uninstall old printer"));
+            ov::ui().message(removal == ov::QueueRemoval::NoAnswer
+                                 ? ov::removalNoAnswerMessage(report)
+                                 : QStringLiteral("Error: Could not uninstall old printer"));
         return false;
     }
     ov::removeQueuePpd(installed);

@@ -300,6 +300,26 @@ TEST(DiscoveryInstalledNames, PlainPpdFileNames) {
         EXPECT_FALSE(ov::plainPpdFileName(QString::fromUtf8(bad))) << bad;
 }
 
+// "lpstat -v" as the listing reads it: the names of the queues CUPS has, in
+// lower case (CUPS names ignore case); other lines name nothing.
+TEST(DiscoveryInstalledNames, QueuesOfTheDeviceListing) {
+    const struct {
+        const char* output;
+        QSet<QString> names;
+    } cases[] = {
+        {"", {}},
+        {"device for ovq1: socket://127.0.0.1:9\n", {"ovq1"}},
+        {"device for Shop-Label_2: vusb://ZX420?serial=7&Opt=BXVG\r\n"
+         "device for b: ipp://h:631/printers/x\n",
+         {"shop-label_2", "b"}},
+        {"lpstat: No destinations added.\n", {}},
+        {"device for : socket://x\ndevice for\nDevice for x: y\n  device for y: z\n", {}},
+        {"device for caf\xc3\xa9: file:/dev/null\n", {QString::fromUtf8("caf\xc3\xa9")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ov::queuesInDeviceListing(QString::fromUtf8(c.output)), c.names) << c.output;
+}
+
 TEST(DiscoveryInstalledNames, AppendArrayKeepsOrder) {
     QStringList t{"a"};
     const QStringList s{"b", "", "c"};

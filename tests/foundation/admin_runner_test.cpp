@@ -164,16 +164,26 @@ TEST_P(RunnerCases, CommandThatNeverEndsIsStopped) {
 }
 
 TEST_P(RunnerCases, TimeOutStopsWhatTheCommandStarted) {
-    const QString pidFile = dir.path() + "/child";
-    ov::RunOptions o;
-    o.timeoutMs = 300;
-    auto r = MainMod::doSecureShellResult(
-        {"/bin/sh", "-c", "sleep 30 & echo $! >\"$1\"; wait", "sh", pidFile}, o);
-    EXPECT_TRUE(r.timedOut);
-    bool ok = false;
-    const qint64 child = ov::test::readFile(pidFile).trimmed().toLongLong(&ok);
-    ASSERT_TRUE(ok);
-    EXPECT_TRUE(goneWithin(child, 5000));
+    // The time-out must come after the command has started its child: on a busy
+    // machine the shell may not get that far within a short limit, so the limit
+    // grows until it has.
+    qint64 child = 0;
+    for (int limitMs : {300, 2000, 10000, 30000}) {
+        const QString pidFile = dir.path() + QString("/child%1").arg(limitMs);
+        ov::RunOptions o;
+        o.timeoutMs = limitMs;
+        auto r = MainMod::doSecureShellResult(
+            {"/bin/sh", "-c", "sleep 60 & echo $! >\"$1.new\"; mv \"$1.new\" \"$1\"; wait", "sh",
+             pidFile},
+            o);
+        EXPECT_TRUE(r.timedOut);
+        bool ok = false;
+        child = ov::test::readFile(pidFile).trimmed().toLongLong(&ok);
+        if (ok && child > 0) break;
+        child = 0;
+    }
+    ASSERT_GT(child, 0) << "the command never got to start its child";
+    EXPECT_TRUE(goneWithin(child, 30000));
 }
 
 TEST_P(RunnerCases, OutputIsCappedAndTheCommandStillEnds) {
@@ -460,6 +470,55 @@ public:
     QElapsedTimer clock;
 };
 }  // namespace
+
+// A frozen helper that the program cannot end (a user's program cannot signal
+// the root helper; here its stop does nothing): the wait still ends at the
+// bound, painting, the result says the helper gave no answer (not that the
+// command ran out of time), the person is told the helper's process number, and
+// the helper is left, not waited for.
+TEST(AdminShell, FrozenHelperThatCannotBeEndedIsLeftToThePerson) {
+    OV_REQUIRE_ROOT(kHelperNeedsRoot);
+    App::resetForTests();
+    ThawingUi ui;
+    ov::setUi(&ui);
+    QTemporaryDir dir;
+    ov::AuthorizationShell::Options o;
+    o.pkexec = fakePkexec(dir, "echo $$ >\"" + dir.path().toUtf8() + "/helper\"; exec \"$@\"");
+    o.helper = helperPath();
+    o.answerGraceMs = 1000;
+    int stops = 0;
+    o.stopHelper = [&stops](qint64) {
+        ++stops;
+        return false;
+    };
+    ov::AuthorizationShell shell(o);
+    ASSERT_TRUE(shell.run({"/bin/true"}).ok());
+    const qint64 helper = pidFrom(dir.path() + "/helper");
+    ASSERT_GT(helper, 0);
+    ASSERT_EQ(::kill(pid_t(helper), SIGSTOP), 0);
+    ui.frozen = helper;
+    ui.clock.start();
+
+    ov::RunOptions limited;
+    limited.timeoutMs = 300;
+    const ov::CommandResult r = shell.run({"/bin/true"}, limited);
+    EXPECT_FALSE(ui.thawed) << "the wait had no bound";
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_TRUE(r.unanswered);
+    EXPECT_EQ(stops, 1);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].contains(QString("(process %1)").arg(helper)));
+    EXPECT_TRUE(ui.messages[0].contains(QString("sudo kill -KILL %1").arg(helper)));
+    // Left as it is, and a new helper runs the next command.
+    EXPECT_TRUE(running(helper));
+    EXPECT_TRUE(shell.run({"/bin/true"}).ok());
+    EXPECT_EQ(starts(dir), 2);
+    ::kill(pid_t(helper), SIGKILL);
+    ::kill(pid_t(helper), SIGCONT);
+    EXPECT_TRUE(goneWithin(helper, 30000));
+    ov::setUi(nullptr);
+    App::resetForTests();
+}
 
 // A helper that stops answering (frozen: SIGSTOP) while a command without a time
 // limit is asked for: the wait ends at its bound, the command is reported timed

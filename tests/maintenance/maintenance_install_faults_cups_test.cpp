@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "ppd/PpdWriter.h"
 #include "ppd/PrinterVars.h"
 #include "ppd/Template.h"
+#include "queues/DeletePrinter.h"
 #include "queues/Installer.h"
 #include "queues/PpdInstall.h"
 #include "maintenance/MaintenanceFixtures.h"
@@ -90,6 +92,12 @@ public:
 
 }  // namespace
 
+// The queue's record in the listing, and whether it is marked as one CUPS lacks.
+struct Listed {
+    bool there = false;
+    bool cupsLacksIt = false;
+};
+
 class InstallFaults : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -126,9 +134,14 @@ protected:
             m.insert(f, ov::test::readFile(d.filePath(f)));
         return m;
     }
-    bool listed(const QString& name) {
+    bool listed(const QString& name) { return listedState(name).there; }
+    Listed listedState(const QString& name) {
         UtilityMod::GetInstalledPrinters();
-        return UtilityMod::InstalledPrinters.HasKey(name);
+        Listed l;
+        l.there = UtilityMod::InstalledPrinters.HasKey(name);
+        if (l.there)
+            l.cupsLacksIt = !UtilityMod::InstalledPrinters.Value(name).problem.isEmpty();
+        return l;
     }
 
     OwnScheduler scheduler;
@@ -178,24 +191,158 @@ TEST_F(InstallFaults, FrozenSchedulerIsGivenUpAtTheTimeLimit) {
 
     scheduler.freeze();
     ov::setInstallTimeLimitMs(2000);
+    // A reinstall: CUPS cannot be asked afterwards either; the queue keeps its
+    // earlier PPD.
     settings("ovf frozen", 3);
     EXPECT_FALSE(ov::rewriteQueue());
-    EXPECT_EQ(ui.ui.messages, QStringList({ov::schedulerNoAnswerMessage(2)}));
+    ASSERT_EQ(ui.ui.messages.size(), 1);
+    EXPECT_TRUE(ui.ui.messages[0].startsWith(
+        "Whether the printer was installed is not known: the printing system (CUPS) did not "
+        "answer within 2 seconds"))
+        << ui.ui.messages[0].toStdString();
     EXPECT_EQ(folder(), before);
 
+    // A new queue: nothing is removed while CUPS cannot say whether it has it.
     ui.ui.messages.clear();
     settings("ovf frozen new");
     EXPECT_FALSE(ov::writePpdAndInstall(1, true));
-    EXPECT_EQ(ui.ui.messages, QStringList({ov::schedulerNoAnswerMessage(2)}));
-    EXPECT_EQ(folder(), before);
-    EXPECT_FALSE(listed("ovf frozen new"));
+    ASSERT_EQ(ui.ui.messages.size(), 1);
+    EXPECT_TRUE(ui.ui.messages[0].startsWith("Whether the printer was installed is not known"));
+    EXPECT_TRUE(folder().contains("ovffrozennew.PPD"));
 
-    // Once it answers again, the reinstall goes through.
+    // Once CUPS answers, the listing follows what it has.
     scheduler.thaw();
+    EXPECT_EQ(listedState("ovf frozen new").cupsLacksIt,
+              !scheduler.tool({"lpstat", "-p", "ovffrozennew"}).ok());
+    EXPECT_TRUE(listedState("ovf frozen new").there);
+
+    // And the reinstall goes through.
     ov::setInstallTimeLimitMs(0);
     ui.ui.messages.clear();
     settings("ovf frozen", 3);
     EXPECT_TRUE(ov::rewriteQueue()) << ui.ui.messages.join('\n').toStdString();
     EXPECT_NE(folder(), before);
     EXPECT_TRUE(scheduler.tool({"lpstat", "-p", "ovffrozen"}).ok());
+}
+
+// Thaws the test's scheduler once a wait has gone on far past its bound, so that
+// a wait without a bound ends all the same (and the test fails, not hangs).
+class ThawingUi : public ov::RecordingUi {
+public:
+    explicit ThawingUi(OwnScheduler& s) : scheduler(s) { clock.start(); }
+    void pump(int) override {
+        if (!thawed && clock.elapsed() > 90000) {
+            scheduler.thaw();
+            thawed = true;
+        }
+    }
+    OwnScheduler& scheduler;
+    QElapsedTimer clock;
+    bool thawed = false;
+};
+
+// Delete while the scheduler is frozen: the removal ends at its time limit with
+// the busy window up, says CUPS did not answer, and keeps the PPD; once CUPS
+// answers, the listing follows what it has.
+TEST_F(InstallFaults, FrozenSchedulerDuringDelete) {
+    settings("ovf gone");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    ASSERT_TRUE(listedState("ovf gone").there);
+
+    scheduler.freeze();
+    ov::setInstallTimeLimitMs(2000);
+    ThawingUi thawing(scheduler);
+    thawing.answers = {true};
+    ov::setUi(&thawing);
+    QStringList seen;
+    UtilityMod::DeletePrinter("ovfgone", false, [&](bool on) {
+        seen << (on ? "busy" : "done") + QString::number(thawing.messages.size());
+    });
+    ov::setUi(&ui.ui);
+    EXPECT_FALSE(thawing.thawed) << "the removal had no bound";
+    ov::QueueRemovalReport report;
+    report.limitSeconds = 2;
+    EXPECT_EQ(thawing.messages, QStringList({ov::removalNoAnswerMessage(report)}));
+    EXPECT_TRUE(thawing.messages.value(0).startsWith(
+        "Unable to delete printer: CUPS did not answer within 2 seconds."));
+    // The busy window was up while the commands ran, and gone before the message.
+    EXPECT_EQ(seen, QStringList({"busy0", "done0"}));
+    EXPECT_TRUE(folder().contains("ovfgone.PPD"));
+
+    scheduler.thaw();
+    const Listed after = listedState("ovf gone");
+    EXPECT_TRUE(after.there);
+    EXPECT_EQ(after.cupsLacksIt, !scheduler.tool({"lpstat", "-p", "ovfgone"}).ok());
+}
+
+// The administrator helper gives no answer for lpadmin: the install says so (not
+// that CUPS did not answer) and asks CUPS before it removes anything. lpadmin
+// that reached CUPS leaves the queue and its PPD; one that did not, neither.
+TEST_F(InstallFaults, LostHelperAnswerIsJudgedByAskingCups) {
+    ov::test::ScopedFakeRunner lost;
+    bool runLpadmin = true;
+    lost.runner.handler = [&runLpadmin](const QStringList& argv) {
+        ov::CommandResult r;
+        if (!argv.first().endsWith("lpadmin") || runLpadmin) r = ov::runCommand(argv);
+        if (argv.first().endsWith("lpadmin")) {
+            r = {};
+            r.started = true;
+            r.timedOut = true;
+            r.unanswered = true;
+        }
+        return r;
+    };
+    settings("ovf lost");
+    EXPECT_FALSE(ov::writePpdAndInstall(1, false));
+    ASSERT_EQ(ui.ui.messages.size(), 1);
+    EXPECT_TRUE(ui.ui.messages[0].startsWith(
+        "The install was not confirmed: the administrator helper did not answer within 120 "
+        "seconds. CUPS has the queue \"ovflost\" now"))
+        << ui.ui.messages[0].toStdString();
+    EXPECT_TRUE(folder().contains("ovflost.PPD"));
+    EXPECT_TRUE(scheduler.tool({"lpstat", "-p", "ovflost"}).ok());
+    const Listed kept = listedState("ovf lost");
+    EXPECT_TRUE(kept.there);
+    EXPECT_FALSE(kept.cupsLacksIt);
+
+    runLpadmin = false;
+    ui.ui.messages.clear();
+    settings("ovf never");
+    EXPECT_FALSE(ov::writePpdAndInstall(1, false));
+    ASSERT_EQ(ui.ui.messages.size(), 1);
+    EXPECT_TRUE(ui.ui.messages[0].startsWith(
+        "The printer was not installed: the administrator helper did not answer within 120 "
+        "seconds, and CUPS does not have the queue."))
+        << ui.ui.messages[0].toStdString();
+    EXPECT_FALSE(folder().contains("ovfnever.PPD"));
+}
+
+// A PPD whose queue CUPS does not have (an install killed between the PPD and
+// lpadmin) is listed marked, so that it can be deleted or set up again; when
+// CUPS does not answer nothing is marked.
+TEST_F(InstallFaults, ListingMarksAPpdWhoseQueueCupsLacks) {
+    settings("ovf real");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    settings("ovf orphan");
+    ASSERT_TRUE(UtilityMod::MakePPD());
+    const Listed real = listedState("ovf real");
+    EXPECT_TRUE(real.there);
+    EXPECT_FALSE(real.cupsLacksIt);
+    const Listed orphan = listedState("ovf orphan");
+    EXPECT_TRUE(orphan.there);
+    EXPECT_TRUE(orphan.cupsLacksIt);
+    EXPECT_EQ(UtilityMod::InstalledPrinters.Value("ovf orphan").problem, "not installed in CUPS");
+
+    // Deleting it removes what is left.
+    ui.ui.answers = {true};
+    UtilityMod::DeletePrinter("ovforphan", false);
+    EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
+    EXPECT_FALSE(listed("ovf orphan"));
+
+    settings("ovf orphan");
+    ASSERT_TRUE(UtilityMod::MakePPD());
+    scheduler.halt();
+    const Listed unasked = listedState("ovf orphan");
+    EXPECT_TRUE(unasked.there);
+    EXPECT_FALSE(unasked.cupsLacksIt);
 }

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <sys/mount.h>
+
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
@@ -25,6 +27,7 @@
 #include "queues/DeletePrinter.h"
 #include "queues/Installer.h"
 #include "queues/TestLabel.h"
+#include "support/FullDisk.h"
 #include "support/TestEnv.h"
 
 using ov::test::CupsServer;
@@ -522,16 +525,35 @@ TEST_F(CupsInstall, UnknownAnswerGoesOnOnlyForAnExistingQueue) {
     EXPECT_EQ(odd.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -p " + never});
 }
 
+// Records, with each message, whether a file was there when it was shown.
+class FileWatchingUi : public ov::RecordingUi {
+public:
+    void message(const QString& text) override {
+        ov::RecordingUi::message(text);
+        fileThere << QFile::exists(file);
+    }
+    QString file;
+    QList<bool> fileThere;
+};
+
 TEST_F(CupsInstall, DeletionRemovesQueueAndPpd) {
     const QString q = prepare("ovdel Gone", "vusb://d?serial=1");
     UtilityMod::Installprinter(1, false);
     ASSERT_TRUE(lpstat({"-p", q}).contains("printer " + q));
     const QString ppd = ov::paths().ppdDir() + "/" + q + ".PPD";
     ASSERT_TRUE(QFile::exists(ppd));
-    ui.ui.messages.clear();
-    ui.ui.answers = {true};
-    UtilityMod::DeletePrinter(q, false);
-    EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
+    // "Printer deleted" comes once the PPD is gone too: a program ended while
+    // the message is open leaves nothing listed.
+    FileWatchingUi watching;
+    watching.file = ppd;
+    watching.answers = {true};
+    ov::setUi(&watching);
+    QList<bool> busy;
+    UtilityMod::DeletePrinter(q, false, [&busy](bool on) { busy << on; });
+    ov::setUi(&ui.ui);
+    EXPECT_EQ(watching.messages, QStringList({"Printer deleted"}));
+    EXPECT_EQ(watching.fileThere, QList<bool>({false}));
+    EXPECT_EQ(busy, QList<bool>({true, false}));
     EXPECT_TRUE(lpstat({"-p", q}).isEmpty());
     EXPECT_FALSE(QFile::exists(ppd));
 
@@ -543,6 +565,25 @@ TEST_F(CupsInstall, DeletionRemovesQueueAndPpd) {
     UtilityMod::DeletePrinter("ovdelNeverThere", false);
     EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
     EXPECT_FALSE(QFile::exists(stray));
+}
+
+// A PPD that cannot be removed (its folder read-only) is not reported deleted:
+// the message says what is left, and the file stays as it was.
+TEST_F(CupsInstall, DeletionSaysWhenThePpdStays) {
+    OV_FULL_TMPFS(fs, ov::paths().ppdDir());
+    const QString ppd = ov::paths().ppdDir() + "/ovdelReadOnly.PPD";
+    ov::test::writeFile(ppd, testPpd("ovdelReadOnly"));
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(ov::paths().ppdDir()).constData(), nullptr,
+                      MS_REMOUNT | MS_RDONLY, nullptr),
+              0)
+        << strerror(errno);
+    ui.ui.answers = {true};
+    UtilityMod::DeletePrinter("ovdelReadOnly", false);
+    ASSERT_EQ(ui.ui.messages.size(), 1);
+    EXPECT_TRUE(ui.ui.messages[0].startsWith("The printer was deleted, but its PPD file " + ppd +
+                                             " could not be removed"))
+        << ui.ui.messages[0].toStdString();
+    EXPECT_EQ(ov::test::readFile(ppd), testPpd("ovdelReadOnly"));
 }
 
 }  // namespace
