@@ -93,10 +93,11 @@ TEST(NetworkScan, TitleRules) {
 
 // Points the scan at a simulated subnet for one test: the interface list has
 // loopback first, then a made-up interface whose address lies in the subnet.
-// The probe limit is a bound on a connection to loopback that is accepted at
-// once: generous, so that a busy machine, which may not run the scan's events
-// for a while, still sees every host that answers (only the silent hosts wait
-// it out, all at the same time).
+// The probe and page limits are bounds on a connection to loopback that is
+// accepted at once and a page served at once (by this process): generous, so
+// that a busy machine, which may not run the scan's events for a while, still
+// sees every host that answers and reads every page (only the silent hosts wait
+// the probe limit out, all at the same time).
 class ScopedScan {
 public:
     explicit ScopedScan(const ovtest::SimulatedSubnet& net, int probeMs = 5000)
@@ -111,7 +112,7 @@ public:
         o.rawPort = net.rawPort;
         o.httpPort = net.httpPort;
         o.probeLimitMs = probeMs;
-        o.pageLimitMs = 3000;
+        o.pageLimitMs = 60000;  // pages are served at once: a bound, never reached
     }
     ~ScopedScan() { ov::net::scanOptions() = m_saved; }
 
