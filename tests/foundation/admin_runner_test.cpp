@@ -61,7 +61,7 @@ bool goneWithin(qint64 pid, int ms) {
     return !running(pid);
 }
 
-// The number a command wrote into file (waits up to 10 s for it); 0 when none.
+// The number a command wrote into file (waits up to 60 s for it); 0 when none.
 qint64 pidFrom(const QString& file) {
     QElapsedTimer t;
     t.start();
@@ -69,7 +69,7 @@ qint64 pidFrom(const QString& file) {
         bool ok = false;
         const qint64 pid = ov::test::readFile(file).trimmed().toLongLong(&ok);
         if (ok && pid > 0) return pid;
-        if (t.elapsed() > 10000) return 0;
+        if (t.elapsed() > 60000) return 0;
         QThread::msleep(10);
     }
 }
@@ -155,8 +155,8 @@ TEST_P(RunnerCases, CommandThatNeverEndsIsStopped) {
     o.timeoutMs = 300;
     QElapsedTimer t;
     t.start();
-    auto r = MainMod::doSecureShellResult({"/bin/sleep", "30"}, o);
-    EXPECT_LT(t.elapsed(), 10000);
+    auto r = MainMod::doSecureShellResult({"/bin/sleep", "60"}, o);
+    EXPECT_LT(t.elapsed(), 40000);  // well before the command's own end
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.ok());
     // The runner goes on working.
@@ -199,8 +199,8 @@ TEST_P(RunnerCases, OutputIsCappedAndTheCommandStillEnds) {
 TEST_P(RunnerCases, EndsWithTheCommandEvenIfSomethingItStartedKeepsItsOutput) {
     QElapsedTimer t;
     t.start();
-    auto r = MainMod::doSecureShellResult(sh("(sleep 3) & echo done"));
-    EXPECT_LT(t.elapsed(), 2500);
+    auto r = MainMod::doSecureShellResult(sh("(sleep 60) & echo done"));
+    EXPECT_LT(t.elapsed(), 40000);  // well before what it started ends
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.out, QByteArray("done\n"));
 }
@@ -363,9 +363,11 @@ public:
         if (asked) return;
         asked = true;
         inner = ov::privilegedRunner().run({"/bin/true"});
+        ov::test::writeFile(marker, "asked");
     }
     bool asked = false;
     ov::CommandResult inner;
+    QString marker;  // written once the second command was asked for
 };
 }  // namespace
 
@@ -383,7 +385,12 @@ TEST(AdminShell, OneCommandAtATime) {
         ov::PrivilegedRunner* runner =
             which == 0 ? static_cast<ov::PrivilegedRunner*>(&direct) : &shell;
         ov::setPrivilegedRunner(runner);
-        auto outer = runner->run({"/bin/sleep", "0.2"});
+        // The first command lasts until the second has been asked for (a wait
+        // for that event, however slowly the machine gets there).
+        ui.marker = dir.path() + "/asked";
+        auto outer = runner->run(
+            sh(QByteArray("while [ ! -e '" + ui.marker.toUtf8() + "' ]; do sleep 0.01; done")
+                   .constData()));
         EXPECT_TRUE(outer.ok());
         EXPECT_TRUE(ui.asked);
         EXPECT_FALSE(ui.inner.started) << "a second command ran while the first waited";
@@ -443,8 +450,9 @@ TEST(RootHelper, CommandEndsWithItsHelper) {
             ::kill(pid_t(helper.processId()), SIGHUP);
         else
             helper.closeWriteChannel();
-        EXPECT_TRUE(helper.waitForFinished(10000)) << "the helper went on";
-        EXPECT_TRUE(goneWithin(command, 10000)) << "the command outlived its helper";
+        // Bounds on the ends, generous for a busy machine.
+        EXPECT_TRUE(helper.waitForFinished(60000)) << "the helper went on";
+        EXPECT_TRUE(goneWithin(command, 60000)) << "the command outlived its helper";
         if (running(command)) ::kill(pid_t(command), SIGKILL);
         if (helper.state() != QProcess::NotRunning) {
             helper.kill();
@@ -550,7 +558,7 @@ TEST(AdminShell, FrozenHelperIsWaitedForBoundedly) {
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(shell.isAuthorized());
     // The frozen helper was ended; a new one runs the next command.
-    EXPECT_TRUE(goneWithin(helper, 5000));
+    EXPECT_TRUE(goneWithin(helper, 30000));
     EXPECT_TRUE(shell.run({"/bin/true"}).ok());
     EXPECT_EQ(starts(dir), 2);
     if (ui.frozen > 0) ::kill(pid_t(helper), SIGCONT);
