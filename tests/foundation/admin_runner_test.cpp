@@ -477,11 +477,30 @@ public:
     bool thawed = false;
     QElapsedTimer clock;
 };
+
+// Options of a shell whose pkexec stand-in (in dir) notes the helper's pid.
+ov::AuthorizationShell::Options pidNotingOptions(const QTemporaryDir& dir) {
+    ov::AuthorizationShell::Options o;
+    o.pkexec = fakePkexec(dir, "echo $$ >\"" + dir.path().toUtf8() + "/helper\"; exec \"$@\"");
+    o.helper = helperPath();
+    return o;
+}
+
+// Runs one command through shell, then freezes its helper (SIGSTOP) and has ui
+// thaw it should a wait go on past any bound; the helper's pid, 0 on failure.
+qint64 freezeHelper(ov::AuthorizationShell& shell, const QTemporaryDir& dir, ThawingUi& ui) {
+    if (!shell.run({"/bin/true"}).ok()) return 0;
+    const qint64 helper = pidFrom(dir.path() + "/helper");
+    if (helper <= 0 || ::kill(pid_t(helper), SIGSTOP) != 0) return 0;
+    ui.frozen = helper;
+    ui.clock.start();
+    return helper;
+}
 }  // namespace
 
 // A frozen helper that the program cannot end (a user's program cannot signal
 // the root helper; here its stop does nothing): the wait still ends at the
-// bound, painting, the result says the helper gave no answer (not that the
+// bound, the result says the helper gave no answer (not that the
 // command ran out of time), the person is told the helper's process number, and
 // the helper is left, not waited for.
 TEST(AdminShell, FrozenHelperThatCannotBeEndedIsLeftToThePerson) {
@@ -490,9 +509,7 @@ TEST(AdminShell, FrozenHelperThatCannotBeEndedIsLeftToThePerson) {
     ThawingUi ui;
     ov::setUi(&ui);
     QTemporaryDir dir;
-    ov::AuthorizationShell::Options o;
-    o.pkexec = fakePkexec(dir, "echo $$ >\"" + dir.path().toUtf8() + "/helper\"; exec \"$@\"");
-    o.helper = helperPath();
+    ov::AuthorizationShell::Options o = pidNotingOptions(dir);
     o.answerGraceMs = 1000;
     int stops = 0;
     o.stopHelper = [&stops](qint64) {
@@ -500,12 +517,8 @@ TEST(AdminShell, FrozenHelperThatCannotBeEndedIsLeftToThePerson) {
         return false;
     };
     ov::AuthorizationShell shell(o);
-    ASSERT_TRUE(shell.run({"/bin/true"}).ok());
-    const qint64 helper = pidFrom(dir.path() + "/helper");
+    const qint64 helper = freezeHelper(shell, dir, ui);
     ASSERT_GT(helper, 0);
-    ASSERT_EQ(::kill(pid_t(helper), SIGSTOP), 0);
-    ui.frozen = helper;
-    ui.clock.start();
 
     ov::RunOptions limited;
     limited.timeoutMs = 300;
@@ -537,18 +550,12 @@ TEST(AdminShell, FrozenHelperIsWaitedForBoundedly) {
     ThawingUi ui;
     ov::setUi(&ui);
     QTemporaryDir dir;
-    ov::AuthorizationShell::Options o;
-    o.pkexec = fakePkexec(dir, "echo $$ >\"" + dir.path().toUtf8() + "/helper\"; exec \"$@\"");
-    o.helper = helperPath();
+    ov::AuthorizationShell::Options o = pidNotingOptions(dir);
     o.noLimitCommandMs = 300;
     o.answerGraceMs = 300;
     ov::AuthorizationShell shell(o);
-    ASSERT_TRUE(shell.run({"/bin/true"}).ok());
-    const qint64 helper = pidFrom(dir.path() + "/helper");
+    const qint64 helper = freezeHelper(shell, dir, ui);
     ASSERT_GT(helper, 0);
-    ASSERT_EQ(::kill(pid_t(helper), SIGSTOP), 0);
-    ui.frozen = helper;
-    ui.clock.start();
 
     ov::RunOptions noLimit;
     noLimit.timeoutMs = 0;

@@ -292,29 +292,34 @@ TEST_F(InstallFaults, LostHelperAnswerIsJudgedByAskingCups) {
         }
         return r;
     };
-    settings("ovf lost");
-    EXPECT_FALSE(ov::writePpdAndInstall(1, false));
-    ASSERT_EQ(ui.ui.messages.size(), 1);
-    EXPECT_TRUE(ui.ui.messages[0].startsWith(
-        "The install was not confirmed: the administrator helper did not answer within 120 "
-        "seconds. CUPS has the queue \"ovflost\" now"))
-        << ui.ui.messages[0].toStdString();
-    EXPECT_TRUE(folder().contains("ovflost.PPD"));
-    EXPECT_TRUE(scheduler.tool({"lpstat", "-p", "ovflost"}).ok());
-    const Listed kept = listedState("ovf lost");
-    EXPECT_TRUE(kept.there);
-    EXPECT_FALSE(kept.cupsLacksIt);
-
-    runLpadmin = false;
-    ui.ui.messages.clear();
-    settings("ovf never");
-    EXPECT_FALSE(ov::writePpdAndInstall(1, false));
-    ASSERT_EQ(ui.ui.messages.size(), 1);
-    EXPECT_TRUE(ui.ui.messages[0].startsWith(
-        "The printer was not installed: the administrator helper did not answer within 120 "
-        "seconds, and CUPS does not have the queue."))
-        << ui.ui.messages[0].toStdString();
-    EXPECT_FALSE(folder().contains("ovfnever.PPD"));
+    const struct {
+        bool reachesCups;
+        const char* name;
+        const char* queue;
+        const char* said;
+    } cases[] = {
+        {true, "ovf lost", "ovflost",
+         "The install was not confirmed: the administrator helper did not answer within 120 "
+         "seconds. CUPS has the queue \"ovflost\" now"},
+        {false, "ovf never", "ovfnever",
+         "The printer was not installed: the administrator helper did not answer within 120 "
+         "seconds, and CUPS does not have the queue."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runLpadmin = c.reachesCups;
+        ui.ui.messages.clear();
+        settings(c.name);
+        EXPECT_FALSE(ov::writePpdAndInstall(1, false));
+        ASSERT_EQ(ui.ui.messages.size(), 1);
+        EXPECT_TRUE(ui.ui.messages[0].startsWith(c.said)) << ui.ui.messages[0].toStdString();
+        // The PPD stays exactly when CUPS has the queue, which is listed as it is.
+        EXPECT_EQ(folder().contains(QString(c.queue) + ".PPD"), c.reachesCups);
+        EXPECT_EQ(scheduler.tool({"lpstat", "-p", c.queue}).ok(), c.reachesCups);
+        const Listed l = listedState(c.name);
+        EXPECT_EQ(l.there, c.reachesCups);
+        EXPECT_FALSE(l.cupsLacksIt);
+    }
 }
 
 // A PPD whose queue CUPS does not have (an install killed between the PPD and
