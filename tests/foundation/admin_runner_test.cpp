@@ -188,9 +188,13 @@ TEST_P(RunnerCases, TimeOutStopsWhatTheCommandStarted) {
 
 TEST_P(RunnerCases, OutputIsCappedAndTheCommandStillEnds) {
     const QByteArray cap = QByteArray::number(qint64(ov::adminproto::kMaxOutput));
+    // 16 MB through the helper's pipes: a starved machine may need minutes.
+    ov::RunOptions o;
+    o.timeoutMs = 540000;
     auto r = MainMod::doSecureShellResult(
         sh(QByteArray("head -c $((" + cap + " + 4096)) /dev/zero; head -c 10 /dev/zero >&2")
-               .constData()));
+               .constData()),
+        o);
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.out.size(), qsizetype(ov::adminproto::kMaxOutput));
     EXPECT_EQ(r.err.size(), 10);
