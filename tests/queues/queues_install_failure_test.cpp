@@ -1,7 +1,10 @@
 // What an install that fails says: lpadmin's answer, and, when lpadmin gave up
-// without a message it knows, what the scheduler was seen doing (gone, or not
-// answering). The administrator runner is faked.
+// without a message it knows or did not answer in time, what the scheduler was
+// seen doing (gone, not answering, with or without the queue). The
+// administrator runner is faked.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "core/AppState.h"
 #include "core/CupsTools.h"
@@ -32,12 +35,18 @@ ov::CommandResult said(const QByteArray& out, bool timedOut = false) {
 
 TEST(InstallFailure, SaysWhatTheSchedulerDid) {
     const ov::CommandResult running = said("scheduler is running\n");
+    const ov::CommandResult unknownQueue =
+        answer(1, "lpstat: Invalid destination name in list \"ShipLabels\".\n");
     struct Case {
         const char* what;
         ov::CommandResult lpadmin;
         ov::CommandResult lpstat;  // of "lpstat -r", when it is asked
         bool asked;
         QString message;
+        // After a time-out: "lpstat -p" of the queue is asked too, with this
+        // answer; refreshed when CUPS has the queue.
+        std::optional<ov::CommandResult> queueAnswer = std::nullopt;
+        int refreshed = 0;
     } const cases[] = {
         {"scheduler killed during the install", answer(1, "lpadmin: Success\n"),
          said("scheduler is not running\n"), true, ov::schedulerNotRunningMessage()},
@@ -45,8 +54,18 @@ TEST(InstallFailure, SaysWhatTheSchedulerDid) {
          said("scheduler is not running\n"), true, ov::schedulerNotRunningMessage()},
         {"scheduler stuck after lpadmin gave up", answer(1, "lpadmin: Success\n"), said({}, true),
          true, ov::schedulerNoAnswerMessage(10)},
-        {"lpadmin not answered in time", answer(-1, {}, true), running, false,
-         ov::schedulerNoAnswerMessage(120)},
+        {"lpadmin not answered in time, CUPS lacks the queue", answer(-1, {}, true), running, true,
+         ov::schedulerNoAnswerMessage(120), unknownQueue},
+        {"lpadmin not answered in time, CUPS has the queue", answer(-1, {}, true), running, true,
+         "The install was not confirmed: the printing system (CUPS) did not answer within 120 "
+         "seconds. CUPS has the queue \"ShipLabels\" now, so its settings are kept: print a "
+         "test label to check it.",
+         said("printer ShipLabels is idle.\n"), 1},
+        {"lpadmin not answered in time, CUPS still silent", answer(-1, {}, true), said({}, true),
+         true,
+         "Whether the printer was installed is not known: the printing system (CUPS) did not "
+         "answer within 120 seconds, and CUPS could not be asked afterwards. The list of "
+         "printers shows what CUPS has once it answers."},
         {"scheduler not running before",
          answer(1,
                 "lpadmin: Unable to connect to server: Connection "
@@ -69,14 +88,17 @@ TEST(InstallFailure, SaysWhatTheSchedulerDid) {
         printerVars.setValue("Address", "ZD420");
         printerVars.setValue("Backend", "vusb://ZD420?serial=42");
         fake.runner.handler = [&c](const QStringList& argv) {
-            return argv.first() == ov::cupstool::lpadmin ? c.lpadmin : c.lpstat;
+            if (argv.first() == ov::cupstool::lpadmin) return c.lpadmin;
+            return argv.value(1) == "-p" && c.queueAnswer ? *c.queueAnswer : c.lpstat;
         };
         EXPECT_FALSE(UtilityMod::Installprinter(1, true));
         EXPECT_EQ(ui.ui.messages, QStringList({c.message}));
         QList<QStringList> expected = {fake.runner.calls.value(0)};
         if (c.asked) expected << QStringList({QString(ov::cupstool::lpstat), "-r"});
+        if (c.queueAnswer)
+            expected << QStringList({QString(ov::cupstool::lpstat), "-p", "ShipLabels"});
         EXPECT_EQ(fake.runner.calls, expected);
-        EXPECT_EQ(refreshes, 0);
+        EXPECT_EQ(refreshes, c.refreshed);
         ov::setInstalledQueuesRefresher({});
     }
 }
