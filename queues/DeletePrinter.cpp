@@ -88,8 +88,8 @@ QueueRemoval removeQueue(const QString& queue, QueueRemovalReport* report) {
         if (i == cmds.size() - 1) del = r;
     }
     // A queue CUPS no longer knows is gone all the same: its PPD may go too.
-    // lpadmin says a queue CUPS no longer knows does not exist; otherwise CUPS is
-    // asked, through the runner the removal went through.
+    // lpadmin says so ("does not exist"); otherwise CUPS is asked, through the
+    // runner the removal went through, in the time left.
     if (!del.ok() && !QString::fromUtf8(del.err + del.out)
                           .contains(QLatin1String("does not exist"), Qt::CaseInsensitive) &&
         queuePresence(queue, deadline) != QueuePresence::Absent)
