@@ -375,6 +375,29 @@ TEST_F(Selection, ProtocolRowsPerEdition) {
     }
 }
 
+// Back to the connection step and Next again: the protocol the pop-up shows
+// decides the connection and the fields, also when its row did not change.
+TEST_F(Selection, SecondVisitFollowsTheShownProtocol) {
+    win->show();
+    for (const char* first : {"HP Jet Direct - RAW", "SMB"}) {
+        chooseConnection("Network Connected Printer");
+        UtilityMod::setpopupitem(win->PopupMenu1, first);
+        win->TextField1->setText("typed");
+        win->backBtn1->click();
+        ASSERT_EQ(step(), 0);
+        printerVars.setValue("Connection", "stale");
+        win->nextBtn->click();
+        ASSERT_EQ(step(), 1) << first;
+        EXPECT_EQ(win->PopupMenu1->currentText(), "HP Jet Direct - RAW") << first;
+        EXPECT_EQ(var("Connection"), "TCP-IP RAW (Jet Direct)") << first;
+        EXPECT_EQ(win->TextField1->text(), "9100") << first;
+        EXPECT_FALSE(win->TextField1->isHidden()) << first;
+        EXPECT_TRUE(win->Label4->isHidden()) << first;
+        EXPECT_TRUE(win->CheckBox1->isHidden()) << first;
+        win->backBtn1->click();
+    }
+}
+
 TEST_F(Selection, NetworkRefusals) {
     const QString prefix = ovtest::loopbackPrefix(48);
     const quint16 port = ovtest::freePort(prefix);
