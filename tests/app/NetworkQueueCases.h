@@ -8,6 +8,7 @@
 // at the printer (for IPP, as a job on the target queue); or the refusal.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QList>
@@ -120,8 +121,9 @@ private:
     }
 };
 
-// Where the probe and the test label of a row go.
-enum class Printer { Raw, Lpd, Ipp, None };
+// Where the probe and the test label of a row go (an SMB printer is not probed;
+// the private cupsd's stand-in smb backend keeps its jobs).
+enum class Printer { Raw, Lpd, Ipp, Smb, None };
 
 // One row. In address, field and uri: {raw} the raw printer's port, {lpd} the
 // LPD server's, {cups} the private cupsd's, {free} a port where nothing
@@ -176,6 +178,10 @@ inline const QList<NetworkCase>& networkCases() {
         {"IPP, non-ASCII path", "IPP-Internet Printing Protocol", "127.0.0.1:{cups}",
          "printers/{target}", false, false, "ipp://127.0.0.1:{cups}/printers/{targetUri}", "",
          Printer::Ipp, "Büro"},
+        {"SMB, IPv4 and share", "SMB", "127.0.0.1/labels", "", false, false,
+         "smb://127.0.0.1/labels", "", Printer::Smb},
+        {"SMB, non-ASCII share", "SMB", "nas/Büro", "", false, false, "smb://nas/B%C3%BCro", "",
+         Printer::Smb},
     };
     return cases;
 }
@@ -221,6 +227,12 @@ public:
         return t;
     }
 
+    // Whether the row's printer counts the address check's probe: the raw
+    // printer and the LPD server (the private cupsd does not, and SMB is not
+    // probed).
+    static bool countsProbes(const NetworkCase& c) {
+        return c.printer == Printer::Raw || c.printer == Printer::Lpd;
+    }
     // Connections the printer of the row has had: one more after the address
     // check is its probe.
     int connections(const NetworkCase& c) const {
@@ -229,8 +241,8 @@ public:
         return 0;
     }
 
-    // The jobs the row's printer has received so far.
-    int jobs(const NetworkCase& c) const {
+    // The jobs the row's printer has received so far from the queue q.
+    int jobs(const NetworkCase& c, const QString& q) const {
         switch (c.printer) {
             case Printer::Raw:
                 return raw.jobs();
@@ -238,6 +250,10 @@ public:
                 return lpd.jobsFor(fill(c, c.uri).section('/', -1));
             case Printer::Ipp:
                 return targetJobs(c);
+            case Printer::Smb:
+                return int(QDir(CupsServer::captureDir())
+                               .entryList({"smb-" + q + "-*.bin"}, QDir::Files)
+                               .size());
             case Printer::None:
                 break;
         }
@@ -263,7 +279,7 @@ public:
         // the private cupsd stands it in by its capture backend.
         if (c.printer == Printer::Lpd && !QFileInfo(CupsServer::backendDir() + "/lpd").isSymLink())
             return;
-        EXPECT_TRUE(waitFor([&] { return jobs(c) > jobsBefore; })) << c.what;
+        EXPECT_TRUE(waitFor([&] { return jobs(c, q) > jobsBefore; })) << c.what;
     }
 
     RawPrinter raw;

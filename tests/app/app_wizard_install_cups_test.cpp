@@ -294,11 +294,14 @@ TEST_F(WizardInstallCups, NetworkQueuesPrintWhereTheUserPointedThem) {
             EXPECT_EQ(page(), 4);
             continue;
         }
-        ASSERT_EQ(page(), 5) << (ui.ui.messages + ui.ui.cautions).join('|').toStdString();
-        if (c.printer != nettest::Printer::Ipp) {
+        if (page() != 5) {  // the rows after this one are checked all the same
+            ADD_FAILURE() << "refused: " << (ui.ui.messages + ui.ui.cautions).join('|').toStdString();
+            continue;
+        }
+        if (bench.countsProbes(c)) {
             EXPECT_EQ(bench.connections(c), probesBefore + 1) << "the probe";
         }
-        const int jobsBefore = bench.jobs(c);
+        const int jobsBefore = bench.jobs(c, UtilityMod::cupsQueueName(name));
         fromTheModelPage(name, model("NT4", {}), "Z", 0);
         wz()->addPrinterBtn->click();
         const QString q = UtilityMod::cupsQueueName(name);

@@ -372,10 +372,10 @@ TEST_F(ImportInstallCups, NetworkQueuesPrintWhereTheUserPointedThem) {
             }
             ASSERT_EQ(sel->MainTabs->currentIndex(), 2)
                 << (ui.ui.messages + ui.ui.cautions).join('|').toStdString();
-            if (c.printer != nettest::Printer::Ipp) {
+            if (bench.countsProbes(c)) {
                 EXPECT_EQ(bench.connections(c), probesBefore + 1) << "the probe";
             }
-            jobsBefore = bench.jobs(c);
+            jobsBefore = bench.jobs(c, UtilityMod::cupsQueueName(name));
             nameAndInstall(sel, name);
             installed = true;
         });
