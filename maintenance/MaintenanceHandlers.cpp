@@ -28,6 +28,7 @@
 #include "maintenance/QueueViewer.h"
 #include "maintenance/Uninstall.h"
 #include "ppd/PrinterVars.h"
+#include "ppd/QueueSamples.h"
 #include "ppd/QueueName.h"
 #include "ppd/QueueOptionsReader.h"
 #include "queues/TestLabel.h"
@@ -142,7 +143,10 @@ bool MaintenancePage::readChosenQueue(const char* blankMessage) {
         if (blankMessage) ov::ui().message(QString::fromLatin1(blankMessage));
         return false;
     }
-    return UtilityMod::getprinteroptions(chosenQueueFile(), QString(), false) == 0;
+    if (UtilityMod::getprinteroptions(chosenQueueFile(), QString(), false) != 0) return false;
+    // The queue's own sample page, never the one another queue was edited on.
+    UtilityMod::extractionImage = UtilityMod::queueSample(chosenQueueFile());
+    return true;
 }
 
 // ---------------------------------------------------------------- test print
@@ -150,6 +154,7 @@ bool MaintenancePage::readChosenQueue(const char* blankMessage) {
 void MaintenancePage::maintTestBtn_Action() {
     if (!readChosenQueue(kSelectFromPopup)) return;
     UtilityMod::PrintTestLabel(ov::testPrintQueue(printerVars), true);
+    UtilityMod::keepQueueSample(chosenQueueFile(), UtilityMod::extractionImage);
     ov::ui().pump(1000);
     ov::showBusySheet(false);
     ov::frame().SmoothResize(ov::frame().windowWidth(), 563);
@@ -160,8 +165,9 @@ void MaintenancePage::maintTestBtn_Action() {
 void MaintenancePage::maintAdjDefBtn_Action() {
     if (!readChosenQueue(kSelectFromPopup)) return;
     ov::win().retval = 0;
+    const QString before = ov::queueSettingsState();
     if (advancedSettings::showModal() != advancedSettings::Result::Saved) return;
-    ov::rewriteQueue();
+    ov::rewriteQueueIfChanged(before);
     ov::frame().SmoothResize(ov::frame().windowWidth(), 568);
 }
 
@@ -174,17 +180,20 @@ void MaintenancePage::maintAdjPageBtn_Action() {
     ov::win().retval = 0;
     QAbstractItemModel* wizardSizes =
         wizard && wizard->sizesLst ? wizard->sizesLst->model() : nullptr;
+    const QString before = ov::queueSettingsState();
     if (!editSizesWin::editSizes(wizardSizes, ov::frame().mainWindow())) return;
-    ov::rewriteQueue();
+    ov::rewriteQueueIfChanged(before);
 }
 
 void MaintenancePage::maintAdjExtracBtn_Action() {
     if (!readChosenQueue(nullptr)) return;
     if (wizard && wizard->courierPop && wizard->courierPop->count() > 0)
         wizard->courierPop->setCurrentIndex(0);
+    const QString before = ov::queueSettingsState();
     if (!extractionEditor || !extractionEditor()) return;
+    UtilityMod::keepQueueSample(chosenQueueFile(), UtilityMod::extractionImage);
     printerVars.setValue(QStringLiteral("extrac"), true);
-    ov::rewriteQueue();
+    ov::rewriteQueueIfChanged(before);
 }
 
 // ---------------------------------------------------------------- calibrate and reset
