@@ -40,7 +40,6 @@
 #include "maintenance/QueueViewer.h"
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
-#include "ppd/QueueSamples.h"
 #include "settings/AdvancedSettings.h"
 #include "settings/PrinterRawSend.h"
 #include "wizard/PrinterSelWindow.h"
@@ -732,18 +731,24 @@ TEST_F(MaintenancePageTest, SavesWithoutAChangeLeaveEachQueueAsItWas) {
 
     const auto ppd = [](const char* name) {
         return ov::test::readFile(ov::paths().ppdDir() + "/" + UtilityMod::cupsQueueName(name) +
-                                  ".PPD");
+                                  ".PPD")
+            .toStdString();
     };
-    // The editor's page when it is up, then its Save.
+    // The page the editor opens on, once it is up; then, on a page (the one it
+    // opened on, or `drop` dropped onto it), its Save; on none its Cancel.
     QString shownPage;
-    const auto saveEditor = [&shownPage] {
-        QTimer::singleShot(0, [&shownPage] {
+    const auto saveEditor = [&shownPage](const QString& drop = QString()) {
+        QTimer::singleShot(0, [&shownPage, drop] {
             auto* e = qobject_cast<ExtracWindow*>(QApplication::activeModalWidget());
             ASSERT_NE(e, nullptr);
             SelectCanvas* c = e->SelectControl1->editCanvas();
             ASSERT_TRUE(extest::waitLoaded(c));
             shownPage = c->pictureLoc;
-            if (shownPage.isEmpty())
+            if (shownPage.isEmpty() && !drop.isEmpty()) {
+                c->setImageLocation(drop);
+                ASSERT_TRUE(extest::waitLoaded(c));
+            }
+            if (c->pictureLoc.isEmpty())
                 e->cancelBtn_Action();
             else
                 e->saveBtn_Action();
@@ -757,24 +762,25 @@ TEST_F(MaintenancePageTest, SavesWithoutAChangeLeaveEachQueueAsItWas) {
         fake.runner.calls.clear();
         ui.ui.messages.clear();
     };
-    // Two rounds, so that every queue is opened after the others were saved.
+    // Two rounds, so that every queue is opened after the others were saved:
+    // in the first each editor opens on no page and its queue's page is
+    // dropped onto it; in the second it opens on that page.
     for (int round = 0; round < 2; ++round) {
         for (const Kind& k : kinds) {
             SCOPED_TRACE(k.name);
-            const QByteArray before = ppd(k.name);
+            const std::string before = ppd(k.name);
             choose(k.name);
-            if (round == 0 && samples.contains(k.name))
-                UtilityMod::keepQueueSample(ov::win().gport, samples.value(k.name));
 
             QTimer::singleShot(0, [] { advancedSettings::instance()->saveBtn_Action(); });
             m->maintAdjDefBtn->click();
             unchanged("Adjust Default Settings");
 
             if (samples.contains(k.name)) {
-                shownPage.clear();
-                saveEditor();
+                shownPage = QStringLiteral("(not opened)");
+                saveEditor(samples.value(k.name));
                 m->maintAdjExtracBtn->click();
-                EXPECT_EQ(shownPage, samples.value(k.name));
+                EXPECT_EQ(shownPage.toStdString(),
+                          round == 0 ? "" : samples.value(k.name).toStdString());
                 unchanged("extraction editor");
             } else {
                 QTimer::singleShot(0, [] {
@@ -798,13 +804,13 @@ TEST_F(MaintenancePageTest, SavesWithoutAChangeLeaveEachQueueAsItWas) {
     choose("Landscape");
     saveEditor();
     m->maintAdjExtracBtn->click();
-    EXPECT_EQ(shownPage, samples.value("Landscape"));
+    EXPECT_EQ(shownPage.toStdString(), samples.value("Landscape").toStdString());
     fake.runner.calls.clear();
-    const QByteArray before = ppd("Unedited");
+    const std::string before = ppd("Unedited");
     choose("Unedited");
     saveEditor();
     m->maintAdjExtracBtn->click();
-    EXPECT_EQ(shownPage, QString());
+    EXPECT_EQ(shownPage.toStdString(), "");
     EXPECT_TRUE(fake.runner.calls.isEmpty());
     EXPECT_EQ(ppd("Unedited"), before);
 }
