@@ -40,6 +40,7 @@
 #include "maintenance/QueueViewer.h"
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
+#include "queues/TestLabel.h"
 #include "settings/AdvancedSettings.h"
 #include "settings/PrinterRawSend.h"
 #include "wizard/PrinterSelWindow.h"
@@ -813,4 +814,47 @@ TEST_F(MaintenancePageTest, SavesWithoutAChangeLeaveEachQueueAsItWas) {
     EXPECT_EQ(shownPage.toStdString(), "");
     EXPECT_TRUE(fake.runner.calls.isEmpty());
     EXPECT_EQ(ppd("Unedited"), before);
+}
+
+// A test label prints the chosen queue's own sample: a queue without one in
+// this run asks for one (it used to print the page another queue was last
+// saved or tested with), and each queue keeps what it was given.
+TEST_F(MaintenancePageTest, TestLabelsPrintEachQueuesOwnSample) {
+    const QString extracts = QStringLiteral("Language=Z;extrac=True;forceExtrac=True");
+    ASSERT_TRUE(writePpd("Desk A", extracts));
+    ASSERT_TRUE(writePpd("Desk B", extracts));
+    UtilityMod::GetInstalledPrinters();
+    clickTab(1);
+    UtilityMod::MainWindow = w;  // as the start-up leaves it
+    QTemporaryDir pages;
+    QStringList asked;
+    QString next;
+    ov::setSampleFileChooser([&](bool) {
+        asked << ov::win().gport;
+        UtilityMod::extractionImage = next;
+    });
+    QStringList printed;
+    ov::setTestLabelRunner([&](const QStringList& argv, const ov::RunOptions&) {
+        printed << argv.last();
+        return ok();
+    });
+    const auto testPrint = [&](const char* queue, const QString& offered) {
+        const QString pdf = pages.filePath(offered);
+        if (!QFileInfo::exists(pdf)) {
+            EXPECT_TRUE(extest::writePdf(pdf, {{QSizeF(595, 842), {}}}));
+        }
+        next = pdf;
+        choose(queue);
+        m->maintTestBtn->click();
+    };
+    testPrint("Desk A", "a.pdf");
+    testPrint("Desk B", "b.pdf");
+    testPrint("Desk A", "unused.pdf");
+    testPrint("Desk B", "unused.pdf");
+    EXPECT_EQ(asked, QStringList({"DeskA", "DeskB"}));
+    EXPECT_EQ(printed, QStringList({pages.filePath("a.pdf"), pages.filePath("b.pdf"),
+                                    pages.filePath("a.pdf"), pages.filePath("b.pdf")}));
+    ov::setSampleFileChooser({});
+    ov::setTestLabelRunner({});
+    UtilityMod::MainWindow = nullptr;
 }
