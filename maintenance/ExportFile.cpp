@@ -149,9 +149,11 @@ double side(QString text) {
 // The frame's places taken against the page taken (or the default page):
 // one that lies off it is left out and listed as refused.
 void dropPlacesOffPage(SettingsImport& in) {
+    // The value the import puts into effect: the last entry of the key.
     auto page = [&in](const char* key) {
-        for (const auto& [k, v] : in.settings)
-            if (sameKey(k, key)) return v.toText().toDouble();
+        for (qsizetype i = in.settings.size() - 1; i >= 0; --i)
+            if (sameKey(in.settings.at(i).first, key))
+                return in.settings.at(i).second.toText().toDouble();
         for (const UtilityMod::SettingDefault& d : UtilityMod::printSetDefaults())
             if (sameKey(QLatin1String(d.key), key)) return d.value.toText().toDouble();
         return 0.0;
