@@ -114,9 +114,8 @@ bool instrWin::openMakerPage(const QUrl& url) {
 }
 
 QString instrWin::noBrowserText(const QString& purpose, const QUrl& url) {
-    return QStringLiteral("No web browser could be opened for %1.").arg(purpose) +
-           UtilityMod::eol + UtilityMod::eol +
-           QStringLiteral("Please open this address yourself: ") + url.toString();
+    return QStringLiteral("No web browser could be opened for %1.").arg(purpose) + UtilityMod::eol +
+           UtilityMod::eol + QStringLiteral("Please open this address yourself: ") + url.toString();
 }
 
 // ---------------------------------------------------------------- instances

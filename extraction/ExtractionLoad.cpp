@@ -265,11 +265,10 @@ LoadResult loadExtraction(SelectCanvas& c, EditorFields& fields, const PrinterVa
         c.MoveToPoints.append(
             newPoint(pxOfMM(element(lists[4], i) / 100.0), pxOfMM(element(lists[5], i) / 100.0)));
     }
-    fields.loaded.insert(
-        QStringLiteral("sections"),
-        {sectionsShown(c, fieldNumber(fields.scaleFld), fields.shipping),
-         storedValues(v, {"over", "overTop", "overLeft", "overWidth", "overHeight", "overToTop",
-                          "overToLeft"})});
+    fields.loaded.insert(QStringLiteral("sections"),
+                         {sectionsShown(c, fieldNumber(fields.scaleFld), fields.shipping),
+                          storedValues(v, {"over", "overTop", "overLeft", "overWidth", "overHeight",
+                                           "overToTop", "overToLeft"})});
 
     // Page 2+ vertical adjust, in millimetres.
     const double adjust = in.number("2+VAdjust") / 100.0;

@@ -88,14 +88,13 @@ void writeSections(const SelectCanvas& c, double f, PrinterVarsDict& v) {
     v.setValue(QStringLiteral("overToLeft"), toLeft);
 }
 
-// Writes a group's stored values back when the editor holds what the load
-// set from them (`shown`); true when it did.
-bool keepLoaded(const EditorFields& f, const char* group, const QList<qint64>& shown,
+// Writes a group's stored values back over the ones just worked out when the
+// editor holds what the load set from them (`shown`).
+void keepLoaded(const EditorFields& f, const char* group, const QList<qint64>& shown,
                 PrinterVarsDict& v) {
     const auto it = f.loaded.constFind(QLatin1String(group));
-    if (it == f.loaded.cend() || it->shown != shown) return false;
+    if (it == f.loaded.cend() || it->shown != shown) return;
     for (const auto& [key, value] : it->stored) v.setValue(key, value);
-    return true;
 }
 
 // The shown page's side as the stored one when it is within a point of it

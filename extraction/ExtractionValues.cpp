@@ -59,8 +59,7 @@ QString placeOffPage(const QString& places, double pagePoints) {
     const double side = pagePoints / 72.0 * 25.4 * 100.0;
     for (const QString& p : places.split(QLatin1Char('|'))) {
         if (!isWhole(p)) continue;  // the form is extractionValueProblem's
-        if (std::fabs(p.toDouble()) > side)
-            return QStringLiteral("a place lies within the page");
+        if (std::fabs(p.toDouble()) > side) return QStringLiteral("a place lies within the page");
     }
     return {};
 }

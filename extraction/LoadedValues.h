@@ -21,8 +21,7 @@ inline qint64 microScale(double percent) {
 // The frame, its page and the recorded shipping area: rotation, the frame's
 // corner and size (px), the scale, the page (points) and the shipping area.
 inline QList<qint64> frameShown(qint64 rotation, qint64 x, qint64 y, qint64 w, qint64 h,
-                                double scale, qint64 pageW, qint64 pageH,
-                                const ShippingArea& sh) {
+                                double scale, qint64 pageW, qint64 pageH, const ShippingArea& sh) {
     return {rotation,
             x,
             y,

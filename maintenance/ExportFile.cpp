@@ -164,8 +164,7 @@ void dropPlacesOffPage(SettingsImport& in) {
         const auto& [key, value] = in.settings.at(i);
         const bool left = sameKey(key, "extracLeft");
         if (!left && !sameKey(key, "extracTop")) continue;
-        if (ov::extraction::placeOffPage(value.toText(), left ? width : height).isEmpty())
-            continue;
+        if (ov::extraction::placeOffPage(value.toText(), left ? width : height).isEmpty()) continue;
         if (!in.refused.contains(key, Qt::CaseInsensitive)) in.refused << key;
         in.settings.removeAt(i);
     }
@@ -296,8 +295,7 @@ SettingsImport parseSettingsExport(const QString& raw) {
     }
     if (in.sizes.isEmpty()) {
         // No window could give such a queue a size again.
-        in.error = QStringLiteral(
-            "The settings file cannot be used: it holds no label sizes.");
+        in.error = QStringLiteral("The settings file cannot be used: it holds no label sizes.");
         in.settings.clear();
         in.refused.clear();
         return in;

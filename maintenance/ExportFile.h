@@ -59,9 +59,9 @@ struct SettingsImport {
 // Backend, Address, QueueName, Connection, isShared, DefaultQueue and PPDLoc
 // are never taken: the printer chosen after the import and its install set
 // them. The file is unusable when it is blank, holds no settings taken, no
-// "Model" or no label size, or a size line that is not name!-!width!-!height[!-!0|1|2[!-!def]]
-// with a name a PPD can carry and widths and heights above 0 and at most 1000
-// inches. Of two sizes marked "def" the first is the default.
+// "Model" or no label size, or a size line that is not
+// name!-!width!-!height[!-!0|1|2[!-!def]] with a name a PPD can carry and
+// widths and heights above 0 and at most 1000 inches. Of two sizes marked "def" the first is the default.
 SettingsImport parseSettingsExport(const QString& text);
 
 // Why an import cannot be installed here: its "Model" is not one of

@@ -39,8 +39,7 @@ bool rewriteQueue() {
 QString queueSettingsState() {
     QString sizesError;
     const QString sizes = UtilityMod::MakeSizes(7, &sizesError);
-    return UtilityMod::MakeQuasiSets() + QLatin1Char('\n') + sizes + QLatin1Char('\n') +
-           sizesError;
+    return UtilityMod::MakeQuasiSets() + QLatin1Char('\n') + sizes + QLatin1Char('\n') + sizesError;
 }
 
 bool rewriteQueueIfChanged(const QString& before) {

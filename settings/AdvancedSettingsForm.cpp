@@ -99,7 +99,6 @@ double plainNumber(const QString& text) {
     return UtilityMod::leadingNumber(text);
 }
 
-
 qint64 whole(double x) {
     if (!std::isfinite(x)) return 0;
     if (x >= 9.0e18) return std::numeric_limits<qint64>::max();
@@ -475,8 +474,7 @@ Outcome save(const AdvancedForm& form, PrinterVarsDict& vars) {
         put("usePrinterSettings", form.printerSettings);
         put("Ribbon", form.methodRow != 0);
         put("checkOutOfPaper", form.outOfPaper);
-        put("printOff", numberText(typed[0] * 100) + QLatin1Char(',') +
-                            numberText(typed[1] * 100));
+        put("printOff", numberText(typed[0] * 100) + QLatin1Char(',') + numberText(typed[1] * 100));
         // An offset left as the window showed it keeps its stored text.
         const SettingValue storedOffset = r.value(QStringLiteral("2+VAdjust"));
         if (form.pageOffset != pageOffsetText(storedOffset))

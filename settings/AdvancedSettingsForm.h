@@ -142,9 +142,9 @@ struct Outcome {
 Outcome fill(AdvancedForm& form, UtilityMod::PrinterVarsDict& vars, const QString& driverType);
 
 // Writes the form into the settings in Save's order. All or nothing: a missing
-// setting or a typed offset that is not a number leaves vars as it was. The orientation is written only when its row
-// was changed ("orient" 0, origRot the base, extracRot worked out from both);
-// a form left as filled writes back every value as stored.
+// setting or a typed offset that is not a number leaves vars as it was. The orientation is written
+// only when its row was changed ("orient" 0, origRot the base, extracRot worked out from both); a
+// form left as filled writes back every value as stored.
 Outcome save(const AdvancedForm& form, UtilityMod::PrinterVarsDict& vars);
 
 }  // namespace ov::advanced

@@ -19,14 +19,13 @@
 #include <memory>
 
 #include "../controls/ExtractionFixtures.h"
-#include "controls/SelectControl.h"
 #include "app/AppTestSupport.h"
-#include "support/FullDisk.h"
 #include "app/Window1.h"
 #include "controls/FormControls.h"
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/ProgressWheel.h"
+#include "controls/SelectControl.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
 #include "core/WindowState.h"
@@ -43,6 +42,7 @@
 #include "queues/TestLabel.h"
 #include "settings/AdvancedSettings.h"
 #include "settings/PrinterRawSend.h"
+#include "support/FullDisk.h"
 #include "wizard/PrinterSelWindow.h"
 
 namespace {

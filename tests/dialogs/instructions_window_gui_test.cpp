@@ -281,11 +281,11 @@ TEST_F(Instructions, ShippingNoteWithoutABrowserSaysWhereItIs) {
     });
     instrWin::showShippingNote();
     EXPECT_EQ(opened, QList<QUrl>({instrWin::shippingNoteUrl()}));
-    EXPECT_EQ(ui.ui.messages,
-              QStringList({"No web browser could be opened for the shipping instructions." +
-                           UtilityMod::eol + UtilityMod::eol +
-                           "Please open this address yourself: " +
-                           instrWin::shippingNoteUrl().toString()}));
+    EXPECT_EQ(
+        ui.ui.messages,
+        QStringList({"No web browser could be opened for the shipping instructions." +
+                     UtilityMod::eol + UtilityMod::eol + "Please open this address yourself: " +
+                     instrWin::shippingNoteUrl().toString()}));
 }
 
 }  // namespace

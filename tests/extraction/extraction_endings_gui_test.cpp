@@ -74,8 +74,7 @@ TEST_F(ExtractionEndings, EachEndingSetsFlagPageAndWindows) {
          false},
         // The guide opened for the editor goes with it (it used to stay on
         // screen, tied to the closed editor).
-        {"cancel from maintenance", Ending::Cancelled, true, true, true, false, -1, 1, true,
-         false},
+        {"cancel from maintenance", Ending::Cancelled, true, true, true, false, -1, 1, true, false},
         {"refused", Ending::Refused, false, false, false, true, -1, 7, false, false},
     };
     for (const Case& k : cases) {

@@ -169,8 +169,8 @@ TEST(SettingsImport, SizeBlockRules) {
     // Settings but no empty line, or an empty size block: no sizes, and no
     // window could give the queue one (its sizes cannot be edited once it
     // extracts labels): the file cannot be used.
-    for (const QString& sizeless : {head + "\r4x6!-!4!-!6\r", head + "\r\r\r", head,
-                                    head + "\r\r\r\r\r\r4x6!-!4!-!6\r"}) {
+    for (const QString& sizeless :
+         {head + "\r4x6!-!4!-!6\r", head + "\r\r\r", head, head + "\r\r\r\r\r\r4x6!-!4!-!6\r"}) {
         const SettingsImport none = parseSettingsExport(sizeless);
         EXPECT_FALSE(none.ok) << sizeless.toStdString();
         EXPECT_EQ(none.error, "The settings file cannot be used: it holds no label sizes.");
@@ -379,14 +379,16 @@ TEST(SettingsImport, TheValuesTheProgramWritesAndNoOthers) {
     for (const auto& r : rows) {
         for (const char* v : r.good) {
             const SettingsImport in = parseSettingsExport(
-                QStringLiteral("*QuasiSet0: \"Model=ZX420;%1=%2;\"\r\r4x6!-!4!-!6\r").arg(r.key, v));
+                QStringLiteral("*QuasiSet0: \"Model=ZX420;%1=%2;\"\r\r4x6!-!4!-!6\r")
+                    .arg(r.key, v));
             ASSERT_TRUE(in.ok);
             EXPECT_TRUE(in.refused.isEmpty()) << r.key << "=" << v;
             EXPECT_EQ(in.settings.size(), 2) << r.key << "=" << v;
         }
         for (const char* v : r.bad) {
             const SettingsImport in = parseSettingsExport(
-                QStringLiteral("*QuasiSet0: \"Model=ZX420;%1=%2;\"\r\r4x6!-!4!-!6\r").arg(r.key, v));
+                QStringLiteral("*QuasiSet0: \"Model=ZX420;%1=%2;\"\r\r4x6!-!4!-!6\r")
+                    .arg(r.key, v));
             ASSERT_TRUE(in.ok);
             EXPECT_EQ(in.refused.join(' ').toStdString(), r.key) << r.key << "=" << v;
         }
@@ -431,7 +433,8 @@ TEST(SettingsImport, ExtractionValuesNoEditorWritesAreRefusedByName) {
             ASSERT_TRUE(in.ok) << in.error.toStdString();
             EXPECT_EQ(in.refused, QStringList{r.key}) << r.key << "=" << v;
             EXPECT_EQ(in.settings.size(), 1) << r.key << "=" << v;
-            EXPECT_TRUE(refusedSettingsNotice(in.refused).endsWith(QStringLiteral(": %1.").arg(r.key)))
+            EXPECT_TRUE(
+                refusedSettingsNotice(in.refused).endsWith(QStringLiteral(": %1.").arg(r.key)))
                 << r.key << "=" << v;
         }
     }

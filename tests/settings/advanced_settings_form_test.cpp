@@ -60,8 +60,8 @@ TEST_F(Form, NumberReadingsAndTexts) {
     for (int comma : {0, 1}) {
         App::isComma = comma;
         const QList<std::pair<QString, double>> numbers = {
-            {"1,5", 1.5}, {"-1,5", -1.5}, {"1.5", 1.5}, {" 2 ", 2},  {"", 0},
-            {"  ", 0},    {"+3", 3},      {",5", 0.5},  {"-0", 0},   {"7.", 7}};
+            {"1,5", 1.5}, {"-1,5", -1.5}, {"1.5", 1.5}, {" 2 ", 2}, {"", 0},
+            {"  ", 0},    {"+3", 3},      {",5", 0.5},  {"-0", 0},  {"7.", 7}};
         for (const auto& [text, value] : numbers) {
             ASSERT_TRUE(typedNumber(text).has_value()) << text.toStdString();
             EXPECT_DOUBLE_EQ(*typedNumber(text), value) << text.toStdString();
