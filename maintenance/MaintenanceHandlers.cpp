@@ -154,7 +154,6 @@ bool MaintenancePage::readChosenQueue(const char* blankMessage) {
 void MaintenancePage::maintTestBtn_Action() {
     if (!readChosenQueue(kSelectFromPopup)) return;
     UtilityMod::PrintTestLabel(ov::testPrintQueue(printerVars), true);
-    UtilityMod::keepQueueSample(chosenQueueFile(), UtilityMod::extractionImage);
     ov::ui().pump(1000);
     ov::showBusySheet(false);
     ov::frame().SmoothResize(ov::frame().windowWidth(), 563);
