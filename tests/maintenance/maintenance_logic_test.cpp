@@ -1,7 +1,13 @@
 // The maintenance page's plain rules: calibrate and reset bytes per printer
 // language, the buttons a language allows, the reading of lpq and lpstat, and
 // the expert values.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 
 #include "maintenance/ExpertOptions.h"
 #include "maintenance/PrinterCommands.h"
@@ -187,6 +193,36 @@ TEST(QueueStatus, UnusableQueueNamesRunNothing) {
         EXPECT_FALSE(st.read) << q;
         EXPECT_FALSE(st.error.isEmpty()) << q;
     }
+}
+
+// A scheduler that takes the connection and never answers (stopped, or hung):
+// the person is told that CUPS did not answer, not that the queue is empty, and
+// lpstat is not made to wait as long again.
+TEST(QueueStatus, ASchedulerThatDoesNotAnswerIsSaidSo) {
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);  // connections are taken, never read
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    const QByteArray old = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(ntohs(a.sin_port)));
+    const int oldLimit = queueToolTimeoutMs;
+    queueToolTimeoutMs = 2000;
+    QElapsedTimer t;
+    t.start();
+    const QueueStatus st = readQueueStatus("Shipping");
+    const qint64 took = t.elapsed();
+    queueToolTimeoutMs = oldLimit;
+    qputenv("CUPS_SERVER", old);
+    ::close(silent);
+    EXPECT_FALSE(st.read);
+    EXPECT_TRUE(st.noAnswer);
+    EXPECT_EQ(st.error, "The printing system (CUPS) did not answer within 2 seconds.");
+    EXPECT_LT(took, 2 * 2000 + 10000);  // one wait, not two
 }
 
 TEST(ExpertOptions, ValuesAreWholeNumbersOfZeroOrMore) {
