@@ -268,9 +268,12 @@ TEST_F(DeployTest, ACutOffPartIsNeverKept) {
         CountingRunner count;
         count.fake.passThrough = false;
         count.fake.handler = [&](const QStringList& argv) {
-            if (argv.value(0) == "/bin/cp" &&
-                argv.last().startsWith(ov::paths().cupsBackendDir() + "/.vusb.")) {
-                ov::test::writeFile(argv.last(), whole.left(whole.size() / 2));
+            // The copy of the bundle's vusb into the CUPS backend folder.
+            const QString to = argv.last();
+            if (argv.value(0) == "/bin/cp" && argv.value(argv.size() - 2) == bundle &&
+                to.startsWith(ov::paths().cupsBackendDir())) {
+                ov::test::writeFile(QFileInfo(to).isDir() ? to + "/vusb" : to,
+                                    whole.left(whole.size() / 2));
                 ov::CommandResult r;
                 r.started = true;
                 r.exitCode = 1;
