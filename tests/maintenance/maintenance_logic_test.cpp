@@ -1,11 +1,6 @@
 // The maintenance page's plain rules: calibrate and reset bytes per printer
 // language, the buttons a language allows, the reading of lpq and lpstat, and
 // the expert values.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
 
@@ -14,6 +9,7 @@
 #include "maintenance/QueueRoads.h"
 #include "maintenance/QueueStatus.h"
 #include "ppd/PrinterVars.h"
+#include "support/SilentCups.h"
 
 using namespace ov;
 
@@ -199,17 +195,8 @@ TEST(QueueStatus, UnusableQueueNamesRunNothing) {
 // the person is told that CUPS did not answer, not that the queue is empty, and
 // lpstat is not made to wait as long again.
 TEST(QueueStatus, ASchedulerThatDoesNotAnswerIsSaidSo) {
-    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(silent, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(silent, 8), 0);  // connections are taken, never read
-    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    const QByteArray old = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(ntohs(a.sin_port)));
+    ov::test::SilentCups cups;
+    ASSERT_TRUE(cups.listening());
     const int oldLimit = queueToolTimeoutMs;
     queueToolTimeoutMs = 2000;
     QElapsedTimer t;
@@ -217,8 +204,6 @@ TEST(QueueStatus, ASchedulerThatDoesNotAnswerIsSaidSo) {
     const QueueStatus st = readQueueStatus("Shipping");
     const qint64 took = t.elapsed();
     queueToolTimeoutMs = oldLimit;
-    qputenv("CUPS_SERVER", old);
-    ::close(silent);
     EXPECT_FALSE(st.read);
     EXPECT_TRUE(st.noAnswer);
     EXPECT_EQ(st.error, "The printing system (CUPS) did not answer within 2 seconds.");

@@ -1,10 +1,5 @@
 // The raw send's command and the queue names it refuses before running anything;
 // the send of a secret, whose job number lp tells.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +7,7 @@
 
 #include "settings/PrinterRawSend.h"
 #include "settings/SpoolPurge.h"
+#include "support/SilentCups.h"
 
 TEST(RawSendCommand, ArgvAndRefusedNames) {
     EXPECT_EQ(ov::rawSendArgv("Shop;rm -rf"),
@@ -68,24 +64,12 @@ TEST(SecretSend, ArgvJobNumberAndRefusedNames) {
 // the watch waiting for it ends with the program at once, not when libcups gives
 // up a minute later.
 TEST(SecretSend, AWatchEndsPromptlyWhileCupsDoesNotAnswer) {
-    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(silent, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(silent, 8), 0);  // connections are taken, never read
-    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len), 0);
-    const QByteArray old = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(ntohs(a.sin_port)));
-
+    ov::test::SilentCups cups;
+    ASSERT_TRUE(cups.listening());
     ov::watchAndPurgeJob(7);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));  // its request is under way
     const auto start = std::chrono::steady_clock::now();
     ov::endWatches();
     const auto took = std::chrono::steady_clock::now() - start;
-    qputenv("CUPS_SERVER", old);
-    ::close(silent);
     EXPECT_LT(took, std::chrono::seconds(15));  // libcups alone waits a minute
 }
