@@ -220,14 +220,18 @@ bool writeName(const QString& dir, const QString& name, const QByteArray& data, 
     return true;
 }
 
+enum class AtLink { Replace, FollowOwn };
+
 // The write behind replaceFile, saveFile and createFile; *reason says why it
-// failed, without the file's name. A link of the user's own at the name stays,
-// and the file it leads to is replaced (createFile takes any link for a taken
-// name).
+// failed, without the file's name. With FollowOwn, a link of the user's own at
+// the name stays, and the file it leads to is replaced (createFile takes any link
+// for a taken name).
 bool writeFile(const QString& dir, const QString& name, const QByteArray& data, int mode,
-               FileSync sync, Existing existing, bool* existed, QString* reason) {
+               FileSync sync, Existing existing, bool* existed, QString* reason,
+               AtLink atLink = AtLink::Replace) {
     QString toDir = dir, toName = name;
-    if (existing == Existing::Replace && validName(name) && !writeTarget(&toDir, &toName, reason))
+    if (atLink == AtLink::FollowOwn && existing == Existing::Replace && validName(name) &&
+        !writeTarget(&toDir, &toName, reason))
         return false;
     return writeName(toDir, toName, data, mode, sync, existing, existed, reason);
 }
@@ -285,7 +289,7 @@ bool saveFile(const QString& path, const QByteArray& data, int mode, QString* wh
     const QFileInfo info(path);
     QString reason;
     if (writeFile(info.absolutePath(), info.fileName(), data, mode, FileSync::ToDisk,
-                  Existing::Replace, nullptr, &reason))
+                  Existing::Replace, nullptr, &reason, AtLink::FollowOwn))
         return true;
     if (why) *why = reason;
     return false;

@@ -38,18 +38,19 @@ enum class FileSync {
 // was and says why. An existing file is swapped with the new one (renameat2
 // RENAME_EXCHANGE) and then removed. A mode of -1 keeps the mode of the file
 // there (a new file gets 0666 less the umask). Leftovers of earlier writes of the
-// name (writeLeftovers, from a write that was killed) are removed first.
-//
-// A symbolic link at the name that the user keeps there (the effective user's or
-// root's, in a folder nobody else can change) stays: the file it leads to is
-// replaced in the same way, in that file's own folder. Any other link (one that
-// another user could have planted or swapped, as for root in a user's folder) is
-// replaced itself, never followed.
+// name (writeLeftovers, from a write that was killed) are removed first. A
+// symbolic link at the name is replaced itself, never followed.
 bool replaceFile(const QString& dir, const QString& name, const QByteArray& data, int mode,
                  QString* why = nullptr, FileSync sync = FileSync::ToDisk);
 
-// replaceFile for the file at path; *why is the reason alone (the caller names
-// the file).
+// replaceFile for a file the user keeps (the preferences, an export, a download)
+// at path; *why is the reason alone (the caller names the file). A symbolic link
+// at the name that the user keeps there (the effective user's or root's, in a
+// folder nobody else can change: a file kept in a synced folder or a dotfiles
+// repository) stays, and the file it leads to is replaced in the same way, in
+// that file's own folder. Any other link (one that another user could have
+// planted or swapped, as for root in a user's folder) is replaced itself, never
+// followed.
 bool saveFile(const QString& path, const QByteArray& data, int mode, QString* why = nullptr);
 
 // Makes dir/name with data when nothing is there under that name, as replaceFile

@@ -190,8 +190,14 @@ TEST_F(AtomicWrite, AUsersOwnLinkIsWrittenThroughAndOthersAreReplaced) {
                         .isEmpty());
     }
     EXPECT_EQ(modeOf(synced + "/main.prx"), 0600);  // -1 keeps the linked file's mode
-    EXPECT_TRUE(ov::replaceFile(dir, "absolute.prx", "given", 0640));
+    EXPECT_TRUE(ov::saveFile(dir + "/absolute.prx", "given", 0640));
     EXPECT_EQ(modeOf(synced + "/main.prx"), 0640);
+    // The program's own files in its folders (a queue's PPD, the helper's record)
+    // never write through a link.
+    ASSERT_TRUE(QFile::link(synced + "/main.prx", dir + "/own.pid"));
+    EXPECT_TRUE(ov::replaceFile(dir, "own.pid", "1", 0644));
+    EXPECT_FALSE(QFileInfo(dir + "/own.pid").isSymLink());
+    EXPECT_EQ(ov::test::readFile(synced + "/main.prx"), "given");
 
     // Links that lead round in a circle are told, and nothing is written.
     ASSERT_TRUE(QFile::link("round2", dir + "/round1"));
