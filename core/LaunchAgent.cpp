@@ -287,12 +287,43 @@ bool userSystemdRuns() {
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/systemd/private"));
 }
 
+namespace {
+
+// A helper of this user's running the installed helper program (as its program, or
+// as the script its shell runs) that no record names: started while the record
+// could not be written (a read-only home). 0 when there is none.
+qint64 unrecordedHelper() {
+    const QByteArray program = QFile::encodeName(helperProgram());
+    const uid_t me = geteuid();
+    for (const QString& entry : ov::namesIn(QStringLiteral("/proc"))) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok || pid <= 1 || pid == qint64(getpid())) continue;
+        struct stat st {};
+        const QByteArray dir = "/proc/" + entry.toLatin1();
+        if (::stat(dir.constData(), &st) != 0 || st.st_uid != me) continue;
+        QFile cmd(QString::fromLatin1(dir + "/cmdline"));
+        if (!cmd.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> args = cmd.read(8192).split('\0');
+        if ((args.value(0) == program || args.value(1) == program) && processIsHelper(pid))
+            return pid;
+    }
+    return 0;
+}
+
+}  // namespace
+
 qint64 runningHelperPid() {
     QFile f(helperPidFile());
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    bool ok = false;
-    const qint64 pid = f.read(64).trimmed().toLongLong(&ok);
-    return ok && processIsHelper(pid) ? pid : 0;
+    if (f.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const qint64 pid = f.read(64).trimmed().toLongLong(&ok);
+        if (ok && processIsHelper(pid)) return pid;
+    }
+    // No record of a running helper (none, or one that names a process gone): a
+    // helper may still run that could not be recorded; it is found by its program,
+    // so that a start never adds a second one.
+    return unrecordedHelper();
 }
 
 bool stopHelper() {
@@ -383,9 +414,13 @@ bool startHelper() {
     // The helper records itself as it starts; recorded here as well, so that a stop
     // that follows at once finds it.
     const QFileInfo pidFile(helperPidFile());
-    // Made again at every start of the helper: not worth a wait for the disk.
-    ov::replaceFile(pidFile.absolutePath(), pidFile.fileName(),
-                    QByteArray::number(qint64(pid)) + '\n', 0644, nullptr, ov::FileSync::None);
+    // Made again at every start of the helper: not worth a wait for the disk. When it
+    // cannot be written, the next start finds the helper by its program instead.
+    QString why;
+    if (!ov::replaceFile(pidFile.absolutePath(), pidFile.fileName(),
+                         QByteArray::number(qint64(pid)) + '\n', 0644, &why,
+                         ov::FileSync::None))
+        qWarning().noquote() << "the helper's pid could not be recorded:" << why;
     return true;
 }
 

@@ -62,7 +62,9 @@ bool userSystemdRuns();
 bool stopHelper();
 // Starts the installed helper, detached. True when it started.
 bool startHelper();
-// The pid of the running helper, or 0.
+// The pid of the running helper, or 0: the one its record names, or, when the
+// record names none that runs (it could not be written, a read-only home), one of
+// this user's processes running the installed helper program.
 qint64 runningHelperPid();
 
 // The "LaunchD" part: stop, replace the entry, start.

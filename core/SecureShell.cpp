@@ -13,6 +13,7 @@
 
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
+#include "core/SafeFiles.h"
 
 namespace MainMod {
 
@@ -121,11 +122,25 @@ bool ShellCopy(const QString& source, const QString& destFolder) {
     const QString target =
         QDir::cleanPath(destFolder) + QLatin1Char('/') + QFileInfo(source).fileName();
     if (!isSafeTarget(destFolder) || !isSafeTarget(target)) return false;
-    // -P: links inside the copy stay links; ownership is not carried over, so
-    // what root copies belongs to root.
-    return doSecureShell({QStringLiteral("/bin/cp"), QStringLiteral("-R"), QStringLiteral("-P"),
-                          QStringLiteral("--preserve=mode,timestamps"), QStringLiteral("-f"),
-                          source, destFolder});
+    const QString folder = QDir::cleanPath(destFolder);
+    const QString name = QFileInfo(source).fileName();
+    // What a killed copy of the name left goes first.
+    for (const QString& old : ov::writeLeftovers(folder, name))
+        doSecureShell({QStringLiteral("/bin/rm"), QStringLiteral("-rf"), QStringLiteral("--"),
+                       folder + QLatin1Char('/') + old});
+    // Copied under a temporary name and renamed into place once whole: a copy cut
+    // short (a full disk, a kill) never stands under the part's name. -P: links
+    // inside the copy stay links; ownership is not carried over, so what root
+    // copies belongs to root.
+    const QString tmp = folder + QLatin1Char('/') + ov::temporaryName(name);
+    if (doSecureShell({QStringLiteral("/bin/cp"), QStringLiteral("-R"), QStringLiteral("-P"),
+                       QStringLiteral("--preserve=mode,timestamps"), QStringLiteral("-T"), source,
+                       tmp}) &&
+        doSecureShell({QStringLiteral("/bin/mv"), QStringLiteral("-f"), QStringLiteral("-T"), tmp,
+                       target}))
+        return true;
+    doSecureShell({QStringLiteral("/bin/rm"), QStringLiteral("-rf"), QStringLiteral("--"), tmp});
+    return false;
 }
 
 bool ShellMakeFolder(const QString& path) {
@@ -175,7 +190,11 @@ bool ShellWriteFile(const QString& path, const QByteArray& bytes, const QString&
     // Only a folder that nobody else can change may hold the half-written copy.
     if (st.st_mode & (S_IWGRP | S_IWOTH)) return false;
     if (st.st_uid != 0 && st.st_uid != geteuid()) return false;
-    const QString tmp = folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".new");
+    // What a killed write of the name left goes first.
+    for (const QString& old : ov::writeLeftovers(folder, info.fileName()))
+        doSecureShell({QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"),
+                       folder + QLatin1Char('/') + old});
+    const QString tmp = folder + QLatin1Char('/') + ov::temporaryName(info.fileName());
     ov::RunOptions opt;
     opt.input = bytes;
     if (!doSecureShell({QStringLiteral("/usr/bin/install"), QStringLiteral("-m"), mode,

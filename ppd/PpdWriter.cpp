@@ -1,10 +1,12 @@
 #include "ppd/PpdWriter.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include <QDir>
 #include <QFile>
@@ -895,6 +897,34 @@ PpdText BuildPPDText(const QString& templateText) {
 }
 
 // ---------------------------------------------------------------------------
+namespace {
+// A temporary copy in the PPD folder this much older than now belongs to no write
+// under way: its write was killed.
+constexpr int kStaleLeftoverSeconds = 600;
+
+// The administrator's copies that earlier versions staged as ".NAME.new" and a
+// kill left: those of fileName, and those of any PPD left long ago. (The folder is
+// the program's own: nothing else puts such names there.)
+QStringList earlierStagings(const QString& dir, const QString& fileName) {
+    QStringList out;
+    const time_t now = ::time(nullptr);
+    for (const QString& e : ov::namesIn(dir)) {
+        if (!e.startsWith(QLatin1Char('.')) ||
+            !e.endsWith(QLatin1String(".PPD.new"), Qt::CaseInsensitive))
+            continue;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(dir + QLatin1Char('/') + e).constData(), &st) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        const QString of = e.mid(1, e.size() - 5);
+        if (of.compare(fileName, Qt::CaseInsensitive) == 0 ||
+            now - st.st_mtime >= kStaleLeftoverSeconds)
+            out << e;
+    }
+    return out;
+}
+}  // namespace
+
 bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray& data,
                   bool asAdministrator, QString* why) {
     const QString target = dir + QLatin1Char('/') + fileName;
@@ -911,8 +941,12 @@ bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray&
         return o;
     }();
     // What a killed write of this queue (under any spelling) left behind goes, so
-    // that it is never taken for the queue's PPD.
-    const QStringList leftovers = ov::writeLeftovers(dir, fileName, Qt::CaseInsensitive);
+    // that it is never taken for the queue's PPD; so does what killed writes of
+    // other queues left long ago.
+    QStringList leftovers = ov::writeLeftovers(dir, fileName, Qt::CaseInsensitive);
+    for (const QString& old : ov::staleWriteLeftovers(dir, kStaleLeftoverSeconds) +
+                                  earlierStagings(dir, fileName))
+        if (!leftovers.contains(old)) leftovers << old;
     if (!asAdministrator) {
         for (const QString& old : leftovers)
             ::unlink(QFile::encodeName(dir + QLatin1Char('/') + old).constData());
@@ -940,7 +974,7 @@ bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray&
         return false;
     }
     const QString copyPath = QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(copy);
-    const QString staging = dir + QStringLiteral("/.") + fileName + QStringLiteral(".new");
+    const QString staging = dir + QLatin1Char('/') + ov::temporaryName(fileName);
     const ov::CommandResult put =
         root.run({QStringLiteral("/usr/bin/install"), QStringLiteral("-m"), QStringLiteral("0644"),
                   QStringLiteral("-o"), QStringLiteral("root"), QStringLiteral("-g"),

@@ -479,14 +479,13 @@ TEST_F(StartupWithoutRights, OlderTreeWithoutAnAgentStartsNoHelper) {
         App::resetForTests();
         App::initSystemFacts();
     }
-    // Every installed part older than the copy this program carries.
-    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
+    // Every installed part an older one than the copy this program carries.
     for (const QString& top : {ov::paths().driverDir(), ov::paths().cupsBackendDir()}) {
-        QDirIterator it(top, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+        QDirIterator it(top, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
-            if (f.open(QIODevice::ReadWrite)) f.setFileTime(old, QFileDevice::FileModificationTime);
+            if (f.open(QIODevice::Append)) f.write("# an older version\n");
         }
     }
     pkexecSays(

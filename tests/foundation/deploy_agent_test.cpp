@@ -234,3 +234,38 @@ TEST_F(DeployTest, AgentFailuresAreListed) {
     EXPECT_EQ(DriverMod::fileErrors, QStringList({"Could not remove old launcher"}));
     EXPECT_EQ(ov::test::readFile(outside), QByteArray("mine\n"));
 }
+
+// A home that cannot be written (here: the helper's record folder made immutable)
+// keeps the record of a helper that is gone and takes no new one: every start
+// still leaves exactly one helper running.
+TEST_F(DeployTest, AReadOnlyHomeNeverAddsAHelper) {
+    DriverMod::makeFolders();
+    DriverMod::checkDriverInstallation("Helper");
+    DriverMod::checkDriverInstallation("LaunchD");
+    ASSERT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join(" | ").toStdString();
+    ASSERT_GT(waitForHelper(), 0);
+    const QString records = QFileInfo(DriverMod::helperPidFile()).absolutePath();
+    if (QProcess::execute("/usr/bin/chattr", {"+i", records}) != 0)
+        GTEST_SKIP() << "chattr +i not available here";
+    const QByteArray program = QFile::encodeName(DriverMod::helperProgram());
+    auto helpers = [&] {
+        QList<qint64> out;
+        for (const QString& e : QDir("/proc").entryList(QDir::Dirs)) {
+            const QList<QByteArray> args =
+                ov::test::readFile("/proc/" + e + "/cmdline").split('\0');
+            if ((args.value(0) == program || args.value(1) == program) && alive(e.toLongLong()))
+                out << e.toLongLong();
+        }
+        return out;
+    };
+    for (int start = 0; start < 3; ++start) {
+        DriverMod::checkDriverInstallation("LaunchD");
+        QElapsedTimer t;
+        t.start();
+        while (helpers().size() != 1 && t.elapsed() < 10000) QThread::msleep(20);
+        EXPECT_EQ(helpers().size(), 1) << "start " << start;
+    }
+    QProcess::execute("/usr/bin/chattr", {"-i", records});
+    EXPECT_TRUE(DriverMod::stopHelper());
+    EXPECT_TRUE(helpers().isEmpty());
+}

@@ -265,8 +265,8 @@ TEST_F(DeleteTest, CommandsQuestionAndPpd) {
 // case of its name); another queue's leftovers and a folder stay.
 TEST_F(DeleteTest, TheLeftoversOfKilledWritesGoWithTheQueue) {
     const QString dir = ov::paths().ppdDir();
-    for (const char* n : {".ShipQ.PPD.3w5e11264sgsg", ".SHIPQ.ppd.new", ".Other.PPD.abc",
-                          ".ShipQ.PPD.x.y"})
+    for (const char* n : {".ShipQ.PPD.ovtmp-3w5e11264sgsg", ".SHIPQ.ppd.ovtmp-0000000000000",
+                          ".Other.PPD.ovtmp-0000000000000", ".ShipQ.PPD.x.y", ".ShipQ.PPD.new"})
         ASSERT_TRUE(ov::test::writeFile(dir + "/" + n, "partial"));
     ASSERT_TRUE(QDir().mkpath(dir + "/.ShipQ.PPD.dir"));
     ui.ui.answers = {true};
@@ -274,7 +274,8 @@ TEST_F(DeleteTest, TheLeftoversOfKilledWritesGoWithTheQueue) {
     EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
     EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                   QDir::Name),
-              QStringList({".Other.PPD.abc", ".ShipQ.PPD.dir", ".ShipQ.PPD.x.y", "Other.PPD"}));
+              QStringList({".Other.PPD.ovtmp-0000000000000", ".ShipQ.PPD.dir", ".ShipQ.PPD.new",
+                           ".ShipQ.PPD.x.y", "Other.PPD"}));
 }
 
 TEST_F(DeleteTest, QuietModeKeepsPpdAndFailureKeepsIt) {
