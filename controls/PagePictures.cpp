@@ -10,6 +10,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "core/BackgroundWork.h"
 #include "core/Helpers.h"
 
 namespace ov::pages {
@@ -81,6 +82,13 @@ QStringList pdfReaderPlaces() {
     const QString installed = QStringLiteral(OV_PDFREADER_INSTALL_DIR);
     if (!places.contains(installed)) places << installed;
     return places;
+}
+
+void preloadPdfReader() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    BackgroundWork::detach([] { pdfOpener(nullptr); });
 }
 
 DocumentRef loadDocument(const QString& path, QString* error) {

@@ -241,8 +241,11 @@ TEST_F(Startup, InstalledQueuesPreferencesAndDebugFolder) {
     EXPECT_TRUE(UtilityMod::InstalledPrintersDue());
     EXPECT_EQ(UtilityMod::InstalledPrinters.Count(), 0);
     const QImage install = w->grab().toImage();
-    for (int turn = 0; turn < 10 && UtilityMod::InstalledPrintersDue(); ++turn)
-        QCoreApplication::processEvents();
+    // Read on a thread of its own, taken on the event loop.
+    QElapsedTimer listing;
+    listing.start();
+    while (UtilityMod::InstalledPrintersDue() && listing.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_FALSE(UtilityMod::InstalledPrintersDue());
     EXPECT_EQ(UtilityMod::InstalledPrinters.Count(), 2);
 
@@ -509,8 +512,9 @@ TEST_F(Startup, PagesPutOffUntilThePaintComeAsIfMadeWithTheWindow) {
     ASSERT_TRUE(apptest::writeQueuePpd("Shipping", "Shipping Labels"));
     const auto settle = [](Window1* w) {
         w->show();
-        for (int turn = 0; turn < 200 && (!w->pagesBuilt() || UtilityMod::InstalledPrintersDue());
-             ++turn)
+        QElapsedTimer t;
+        t.start();
+        while (!w->settled() && t.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     };
     Window1* w = makeWindow();
@@ -579,7 +583,7 @@ TEST_F(Startup, PutOffPagesComeBeforeInputOrWithoutAPaint) {
         } else {
             QElapsedTimer t;
             t.start();
-            while (!w->pagesBuilt() && t.elapsed() < 5000)
+            while (!w->settled() && t.elapsed() < 5000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             EXPECT_TRUE(w->pagesBuilt());
             EXPECT_FALSE(UtilityMod::InstalledPrintersDue());
