@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QMap>
+#include <QMouseEvent>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -560,6 +561,78 @@ TEST_F(Startup, PagesPutOffUntilThePaintComeAsIfMadeWithTheWindow) {
     apptest::press(w->MainTabs, QPoint(300, 20));
     ASSERT_EQ(w->port->count(), 1);
     EXPECT_EQ(w->port->itemText(0), "Shipping Labels");
+}
+
+// A helper slow to end (it ignores SIGTERM: the restart waits its 3 s, then
+// kills it) holds neither the window's painting nor its input: while the
+// restart runs, a press on the install button shows the next page and a
+// repaint asked for arrives, each within a generous bound; then the new helper
+// runs in place of the old one.
+TEST_F(Startup, SlowHelperRestartLeavesTheWindowPaintingAndTakingInput) {
+    App::varpref = "true|";
+    ASSERT_TRUE(UtilityMod::SavePreferences());
+    App::varpref.clear();
+    makeWindow()->Event_Open();
+    Window1::destroyInstance();
+    ASSERT_TRUE(DriverMod::stopHelper());
+    const QString helper = DriverMod::helperProgram();
+    ASSERT_TRUE(QFile::remove(helper));
+    ASSERT_TRUE(ov::test::writeFile(helper, "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.05; done\n"));
+    QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner);
+    ASSERT_TRUE(DriverMod::startHelper());
+    const qint64 slow = DriverMod::runningHelperPid();
+    ASSERT_GT(slow, 0);
+
+    const PutOff putOff;
+    Window1* w = makeWindow();
+    w->Event_Open();
+    w->show();
+    QElapsedTimer t;
+    t.start();
+    while (!w->pagesBuilt() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(w->pagesBuilt());
+    ASSERT_TRUE(DriverMod::helperRestartRunning());
+
+    // A press as the person makes it (through the event loop) and a repaint.
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) seen = true;
+            return QObject::eventFilter(o, e);
+        }
+    } painted;
+    QWidget* button = w->startNextBtn;
+    const QPointF at(20, 10);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                     : Qt::NoButton,
+                                    Qt::NoModifier));
+    t.restart();
+    while (w->PagePanel3->currentIndex() != 3 && t.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 3);
+    QWidget* page = w->PagePanel3->currentWidget();
+    page->installEventFilter(&painted);
+    page->update();
+    t.restart();
+    while (!painted.seen && t.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(painted.seen);
+    page->removeEventFilter(&painted);
+    EXPECT_TRUE(DriverMod::helperRestartRunning());  // all that while the old helper was given its time
+
+    t.restart();
+    while (DriverMod::helperRestartRunning() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(DriverMod::helperRestartRunning());
+    EXPECT_EQ(::kill(pid_t(slow), 0), -1);
+    const qint64 fresh = DriverMod::runningHelperPid();
+    EXPECT_GT(fresh, 0);
+    EXPECT_NE(fresh, slow);
 }
 
 // Input that reaches the program before the paint (a press on the install
