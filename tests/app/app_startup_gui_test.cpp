@@ -42,8 +42,13 @@
 
 namespace {
 
+// A port the system gives (one no other program holds), the same all through.
 quint16 testPort() {
-    return quint16(40000 + (::getpid() % 20000));
+    static const quint16 port = [] {
+        QUdpSocket s;
+        return s.bind(QHostAddress(QHostAddress::AnyIPv4), 0) ? s.localPort() : quint16(0);
+    }();
+    return port;
 }
 
 QString modeOf(const QString& p) {
