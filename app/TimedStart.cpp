@@ -8,8 +8,13 @@
 #include "app/Window1.h"
 #include "controls/ButtonBox.h"
 
-TimedStart::TimedStart(Window1* w, std::function<void()> painted, std::function<void()> usable)
-    : QObject(w), m_w(w), m_painted(std::move(painted)), m_usable(std::move(usable)) {
+TimedStart::TimedStart(Window1* w, std::function<void()> painted, std::function<void()> acted,
+                       std::function<void()> usable)
+    : QObject(w),
+      m_w(w),
+      m_painted(std::move(painted)),
+      m_acted(std::move(acted)),
+      m_usable(std::move(usable)) {
     m_watched = m_w->PagePanel3->widget(0);
     m_watched->installEventFilter(this);
     m_w->PagePanel3->widget(0)->update();
@@ -30,6 +35,7 @@ bool TimedStart::eventFilter(QObject* watched, QEvent* e) {
                 pressInstall();
             } else {
                 m_shown = true;
+                if (m_acted) m_acted();
             }
         });
     }

@@ -77,11 +77,14 @@ private:
 // its open event; the install button pressed as soon as the welcome page is
 // painted (TimedStart). Milliseconds from the open event until the window is
 // usable: the page the press shows painted, the pages put off built, the queues
-// listed and the helper restarted (*paintedMs, when given: until the welcome
-// page was painted); -1 when the start did not get there with `queues` queues.
-double timedStart(Queues& q, int queues, bool newMinute = true, double* paintedMs = nullptr) {
+// listed and the helper restarted (when given, *paintedMs: until the welcome
+// page was painted; *actedMs: until the pressed page was); -1 when the start did
+// not get there with `queues` queues.
+double timedStart(Queues& q, int queues, bool newMinute = true, double* paintedMs = nullptr,
+                  double* actedMs = nullptr) {
     if (newMinute) q.tree.nextMinute();
     App::quiter = false;
+    ov::forgetListedFiles();  // a program's start knows no file from before
     // As the program starts: the pages the welcome page does not show, and the
     // helper's restart, follow its first paint.
     Window1::setPagesAfterFirstPaint(true);
@@ -95,12 +98,12 @@ double timedStart(Queues& q, int queues, bool newMinute = true, double* paintedM
     while (!(w->windowHandle() && w->windowHandle()->isExposed()) && wait.elapsed() < 5000)
         QCoreApplication::processEvents();
 
-    double painted = -1, usable = -1;
+    double painted = -1, acted = -1, usable = -1;
     const auto start = ovbench::Clock::now();
     QObject::connect(w, &Window1::startupFinished, w, [&] {
         new TimedStart(
             w, [&] { painted = ovbench::msSince(start); },
-            [&] { usable = ovbench::msSince(start); });
+            [&] { acted = ovbench::msSince(start); }, [&] { usable = ovbench::msSince(start); });
     });
     w->Event_Open();
     while (usable < 0 && ovbench::msSince(start) < 10000)
@@ -112,14 +115,27 @@ double timedStart(Queues& q, int queues, bool newMinute = true, double* paintedM
     Window1::setPagesAfterFirstPaint(false);
     DriverMod::setHelperRestartAfterFirstPaint(false);
     if (paintedMs) *paintedMs = painted;
+    if (actedMs) *actedMs = acted;
     return reached ? usable : -1;
 }
 
-// The start as timedStart times it, the welcome page's paint noted in paints.
-double noted(Queues& q, int queues, bool newMinute, std::vector<double>& paints) {
-    double painted = -1;
-    const double ms = timedStart(q, queues, newMinute, &painted);
-    if (ms >= 0) paints.push_back(painted);
+// The first paint and the press's page of the starts a benchmark times.
+struct Moments {
+    std::vector<double> painted, acted;
+    void report(benchmark::State& state) const {
+        state.counters["painted_ms"] = ovbench::median(painted);
+        state.counters["acted_ms"] = ovbench::median(acted);
+    }
+};
+
+// The start as timedStart times it, its moments noted.
+double noted(Queues& q, int queues, bool newMinute, Moments& m) {
+    double painted = -1, acted = -1;
+    const double ms = timedStart(q, queues, newMinute, &painted, &acted);
+    if (ms >= 0) {
+        m.painted.push_back(painted);
+        m.acted.push_back(acted);
+    }
     return ms;
 }
 
@@ -137,9 +153,10 @@ void BM_UsableStart(benchmark::State& state) {
     ov::FakeRunner counted;  // every administrator command counted, and run
     counted.passThrough = true;
     ov::setPrivilegedRunner(&counted);
-    std::vector<double> ms, paints;
+    std::vector<double> ms;
+    Moments moments;
     for (auto _ : state) {
-        const double one = noted(q, 20, true, paints);
+        const double one = noted(q, 20, true, moments);
         if (one < 0) {
             state.SkipWithError("the start did not become usable with 20 queues");
             break;
@@ -154,7 +171,7 @@ void BM_UsableStart(benchmark::State& state) {
     ovbench::reportAgainstLimit(state, ms, 300.0,
                                 "until usable < 300 ms, 0 administrator commands",
                                 counted.calls.isEmpty());
-    state.counters["painted_ms"] = ovbench::median(paints);
+    moments.report(state);
 }
 BENCHMARK(BM_UsableStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
@@ -211,13 +228,13 @@ void BM_UsableStartInNewMinuteBesideSameMinute(benchmark::State& state) {
         ov::setUi(&q.tree.m_ui);
         return;
     }
-    std::vector<double> paints, anchorPaints;
+    Moments moments, anchorMoments;
     ovbench::interleaved(
-        state, [&] { return noted(q, 20, true, paints); },
-        [&] { return noted(q, 20, false, anchorPaints); }, 1.1,
+        state, [&] { return noted(q, 20, true, moments); },
+        [&] { return noted(q, 20, false, anchorMoments); }, 1.1,
         "usable, new minute: <= 1.1 x a start in the same minute (user systemd manager)",
         "a start did not become usable");
-    state.counters["painted_ms"] = ovbench::median(paints);
+    moments.report(state);
     ov::setUi(&q.tree.m_ui);
 }
 BENCHMARK(BM_UsableStartInNewMinuteBesideSameMinute)
@@ -249,15 +266,15 @@ void thousandBeside40(benchmark::State& state, Work work, double maxRatio, const
 }
 
 void BM_UsableStartWith1000QueuesBeside40(benchmark::State& state) {
-    std::vector<double> paints, anchorPaints;
+    Moments moments, anchorMoments;
     thousandBeside40(
         state,
         [&](Queues& q, int count) {
-            return noted(q, count, true, count == 1000 ? paints : anchorPaints);
+            return noted(q, count, true, count == 1000 ? moments : anchorMoments);
         },
         2.0, "usable with 1,000 queues <= 2 x usable with 40",
         "a start did not become usable with its queues", true);
-    state.counters["painted_ms"] = ovbench::median(paints);
+    moments.report(state);
 }
 BENCHMARK(BM_UsableStartWith1000QueuesBeside40)
     ->Unit(benchmark::kMillisecond)
@@ -268,6 +285,7 @@ constexpr double kListingGoal = 30.0;
 
 void BM_Listing1000QueuesBeside40(benchmark::State& state) {
     auto listing = [](Queues&, int count) {
+        ov::forgetListedFiles();  // every file read, as at the program's start
         const auto start = ovbench::Clock::now();
         UtilityMod::GetInstalledPrinters();
         const double ms = ovbench::msSince(start);

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -373,6 +375,9 @@ EntryRead readEntry(const QString& dir, const QString& entry,
     return r;
 }
 
+// The fewest entries worth a thread of their own.
+constexpr qsizetype kEntriesPerThread = 100;
+
 // The PPD folder as read, entry by entry, in name order: on any thread.
 struct FolderRead {
     QString dir;
@@ -387,8 +392,22 @@ FolderRead readFolder(const QString& dir, const QHash<QString, ov::ListedFile>& 
     f.isDir = QFileInfo(dir).isDir();
     if (!f.isDir) return f;
     f.entries = ov::folderEntries(dir);
-    f.reads.reserve(f.entries.size());
-    for (const QString& entry : f.entries) f.reads.append(readEntry(dir, entry, before));
+    const qsizetype n = f.entries.size();
+    f.reads.resize(n);
+    // Many files are read by several threads at once, each a run of entries of
+    // its own (the reading waits mostly for the disk and the page cache).
+    const qsizetype threads =
+        std::clamp<qsizetype>(n / kEntriesPerThread, 1,
+                              std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
+    EntryRead* reads = f.reads.data();  // one slot each, written by one thread
+    const auto readRun = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) reads[i] = readEntry(dir, f.entries.at(i), before);
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype t = 1; t < threads; ++t)
+        helpers.emplace_back(readRun, n * t / threads, n * (t + 1) / threads);
+    readRun(0, n / threads);
+    for (std::thread& h : helpers) h.join();
     return f;
 }
 

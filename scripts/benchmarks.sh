@@ -88,6 +88,14 @@ FLOORS = [
     ("label", "one label of one word"),
     ("question", "the bare render handed back and shown, plus the editor window's frame under its question painted again"),
 ]
+# The moments of a timed start beside its figure: the welcome page's first paint,
+# the page an instant press on the install button shows, and the end of the work
+# that follows the first paint (pages built, queues listed, helper restarted).
+MOMENTS = [
+    ("painted", "first paint"),
+    ("acted", "acts on a click"),
+    ("usable", "usable (work after the first paint done)"),
+]
 # Figures that some benchmarks measure in the same run and that have a goal of
 # their own: counters <key>_ms, <key>_ratio (against the row's anchor) and
 # <key>_goal, shown as a row of their own.
@@ -130,8 +138,9 @@ for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):
             if f"{key}_ms" in b:
                 measured += (f"; {what}: {b[key + '_ms']:.3f} ms"
                              f" ({b[key + '_ratio']:.2f} x bare)")
-        if "painted_ms" in b:
-            measured += f"; first paint: {b['painted_ms']:.3f} ms"
+        for key, what in MOMENTS:
+            if f"{key}_ms" in b:
+                measured += f"; {what}: {b[key + '_ms']:.3f} ms"
         if "anchor_ms" not in b:
             load = b.get("load_average", -1)
             measured += "; absolute (a fixed limit, no anchor)"

@@ -45,8 +45,9 @@ void applyTrialSettings(Window1* w) {
     if (ok && port <= 65535) w->satOptions.localPort = quint16(port);
     if (!qEnvironmentVariableIsEmpty("OSTREVANE_QUIT_WHEN_READY")) {
         QObject::connect(w, &Window1::startupFinished, w, [w] {
-            new TimedStart(w, [] { say("painted"); },
-                           [] {
+            new TimedStart(
+                w, [] { say("painted"); }, [] { say("acted"); },
+                [] {
                                say("usable");
                                qApp->exit(0);
                            });
