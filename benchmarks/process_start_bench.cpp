@@ -18,8 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <string>
 #include <vector>
@@ -202,6 +204,89 @@ BENCHMARK(BM_UsableStartOffscreen1000Queues)
     ->Iterations(20);
 BENCHMARK(BM_UsableStartXvfb40Queues)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_UsableStartXvfb1000Queues)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+
+// A one-page label PDF (4 x 6 in, a frame and a filled block), written whole.
+QByteArray labelPdf() {
+    const QByteArray content = "0 0 0 RG 2 w 10 10 268 412 re S 0 0 0 rg 30 300 228 100 re f\n";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 432] /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+            "endstream"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype at : offsets)
+        pdf += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// Runs one of the first-PDF programs: the milliseconds it prints, -1 when it
+// failed or outlived the bound.
+double firstPdf(const QString& path, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(path, args);
+    if (!p.waitForFinished(kStartBoundMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    bool ok = false;
+    const double ms = p.readAllStandardOutput().trimmed().toDouble(&ok);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && ok ? ms : -1;
+}
+
+// The first PDF a run opens, its reader loaded after the window's first paint
+// (as the program does), beside a bare Poppler program's first PDF, in turn.
+// Goal: at most 1.2 times. Beside it, the same open with the reader loaded at
+// that open (counter at_open_ms).
+void BM_FirstPdfOfARunBesideBarePoppler(benchmark::State& state) {
+    const QString ours = program("ov-first-pdf"), bare = program("ov-bare-first-pdf");
+    if (!QFileInfo(ours).isExecutable() || !QFileInfo(bare).isExecutable()) {
+        state.SkipWithError("ov-first-pdf or ov-bare-first-pdf is not built");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("label.pdf"));
+    QFile f(pdf);
+    if (!f.open(QIODevice::WriteOnly) || f.write(labelPdf()) < 0) {
+        state.SkipWithError("the PDF could not be written");
+        return;
+    }
+    f.close();
+    // The first run of each (not measured) fills the disk cache.
+    if (firstPdf(ours, {pdf}) < 0 || firstPdf(bare, {pdf}) < 0) {
+        state.SkipWithError("a first PDF could not be opened");
+        return;
+    }
+    std::vector<double> atOpen;
+    ovbench::interleaved(
+        state, [&] { return firstPdf(ours, {pdf, QStringLiteral("--preload")}); },
+        [&] {
+            atOpen.push_back(firstPdf(ours, {pdf}));
+            return firstPdf(bare, {pdf});
+        },
+        1.2, "first PDF of a run, reader loaded after the first paint: <= 1.2 x bare Poppler's",
+        "a first PDF could not be opened");
+    state.counters["at_open_ms"] = ovbench::median(atOpen);
+}
+BENCHMARK(BM_FirstPdfOfARunBesideBarePoppler)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20);

@@ -88,7 +88,10 @@ void preloadPdfReader() {
     static bool started = false;
     if (started) return;
     started = true;
-    BackgroundWork::detach([] { pdfOpener(nullptr); });
+    BackgroundWork::detach([] {
+        // An open that finds no file sets up the reader's own state as well.
+        if (const OvOpenPdfFn open = pdfOpener(nullptr)) delete open("");
+    });
 }
 
 DocumentRef loadDocument(const QString& path, QString* error) {

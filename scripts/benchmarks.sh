@@ -95,6 +95,7 @@ MOMENTS = [
     ("painted", "first paint"),
     ("acted", "acts on a click"),
     ("usable", "usable (work after the first paint done)"),
+    ("at_open", "the reader loaded at the open"),
 ]
 # Figures that some benchmarks measure in the same run and that have a goal of
 # their own: counters <key>_ms, <key>_ratio (against the row's anchor) and
