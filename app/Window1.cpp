@@ -755,7 +755,8 @@ void Window1::Event_Open() {
 }
 
 bool Window1::settled() const {
-    return pagesBuilt() && !UtilityMod::InstalledPrintersDue() && !DriverMod::helperRestartRunning();
+    return pagesBuilt() && !UtilityMod::InstalledPrintersDue() &&
+           !DriverMod::helperRestartRunning();
 }
 
 void Window1::checkDebugPermissions() {

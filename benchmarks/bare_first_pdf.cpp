@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) return 2;
     const auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(QString::fromLocal8Bit(argv[1]));
+    std::unique_ptr<Poppler::Document> doc =
+        Poppler::Document::load(QString::fromLocal8Bit(argv[1]));
     if (!doc) return 1;
     doc->setRenderHint(Poppler::Document::Antialiasing);
     doc->setRenderHint(Poppler::Document::TextAntialiasing);

@@ -10,10 +10,11 @@
 //    most 1.2 x the anchor. The repeats question the editor asks after a new
 //    PDF covers the window in the frame after the page's; the time until that
 //    frame too is painted is a row of its own (counters question_shown_ms,
-//    question_shown_ratio: it beside the anchor; goal question_shown_goal, 1.2). And, for reference, the
-//    floor of one frame holding both page and question (counters question_ms,
-//    question_ratio): the bare render handed back and shown, plus the frame of
-//    the window under the question painted again with nothing new to show.
+//    question_shown_ratio: it beside the anchor; goal question_shown_goal,
+//    1.2). And, for reference, the floor of one frame holding both page and
+//    question (counters question_ms, question_ratio): the bare render handed
+//    back and shown, plus the frame of the window under the question painted
+//    again with nothing new to show.
 //  - Loading the page and painting canvas and preview, from the call to the
 //    screen, beside its anchor (a bare Poppler open and render of the same page
 //    at 72 per inch with the same render settings, on the canvas's loading

@@ -2,19 +2,20 @@
 // until it acts on a click: the install button, pressed as soon as the welcome
 // page is painted, has shown its page (the program says "painted", then "acted",
 // then "usable" once the work that follows the first paint is over as well, and
-// ends; counters painted_ms and usable_ms), over an up-to-date installed tree with 40 and with 1,000 queues;
-// beside it, interleaved, a bare Qt Widgets window of the same size, to its first
-// paint (ov-bare-window, built the same way). Also measured in turn with them: a
-// plain Qt window with a menu bar, two labels and a button (ov-text-window), the
-// least any window showing text costs (counters floor_ms, floor_ratio: it beside
-// the bare window, and beside_floor: the program beside it), and the bare window
-// with one label of one word (ov-label-window: label_ms, label_ratio), what Qt's
-// font set-up alone costs. Measured on the offscreen platform (goal: at most 1.5
-// times the bare window, where Qt's text alone costs more than that: see its
-// anchors), and on a real X server (Xvfb with the xcb platform, on the display
-// that scripts/benchmarks.sh starts and names in OV_BENCH_X_DISPLAY): at most 1.5
-// times the bare window and at most 1.15 times the window with menus and text.
-// Root only (the program deploys its tree as root).
+// ends; counters painted_ms and usable_ms), over an up-to-date installed tree
+// with 40 and with 1,000 queues; beside it, interleaved, a bare Qt Widgets
+// window of the same size, to its first paint (ov-bare-window, built the same
+// way). Also measured in turn with them: a plain Qt window with a menu bar, two
+// labels and a button (ov-text-window), the least any window showing text costs
+// (counters floor_ms, floor_ratio: it beside the bare window, and beside_floor:
+// the program beside it), and the bare window with one label of one word
+// (ov-label-window: label_ms, label_ratio), what Qt's font set-up alone costs.
+// Measured on the offscreen platform (goal: at most 1.5 times the bare window,
+// where Qt's text alone costs more than that: see its anchors), and on a real X
+// server (Xvfb with the xcb platform, on the display that scripts/benchmarks.sh
+// starts and names in OV_BENCH_X_DISPLAY): at most 1.5 times the bare window and
+// at most 1.15 times the window with menus and text. Root only (the program
+// deploys its tree as root). And the first PDF of a run (any user).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -81,8 +82,10 @@ double timedStart(const QString& path, const QProcessEnvironment& env,
 }
 
 // The program's start until it acts on a click (its usable moment beside it),
-// with `queues` queues, beside its anchors' first paint on one platform (env: the platform's variables). With textGoal > 0 the start must also be at most textGoal times the
-// window with menus and text (counters second_ratio, second_goal).
+// with `queues` queues, beside its anchors' first paint on one platform (env:
+// the platform's variables). With textGoal > 0 the start must also be at most
+// textGoal times the window with menus and text (counters second_ratio,
+// second_goal).
 void startBesideAnchors(benchmark::State& state, const QProcessEnvironment& env, int queues,
                         const std::string& goal, double textGoal) {
     if (!ovbench::runsAsRoot(state, "the program deploys its tree as root")) return;
@@ -115,8 +118,8 @@ void startBesideAnchors(benchmark::State& state, const QProcessEnvironment& env,
     // Downloads the program starts (the courier list) stay on this machine.
     app.insert(QStringLiteral("OSTREVANE_LOOPBACK_ONLY"), QStringLiteral("1"));
     // The first start of each (not measured) fills the disk cache.
-    if (timedStart(utility, app, "usable") < 0 || timedStart(bare, env) < 0 || timedStart(floor, env) < 0 ||
-        timedStart(label, env) < 0) {
+    if (timedStart(utility, app, "usable") < 0 || timedStart(bare, env) < 0 ||
+        timedStart(floor, env) < 0 || timedStart(label, env) < 0) {
         state.SkipWithError("a first start failed");
         return;
     }
@@ -202,7 +205,10 @@ BENCHMARK(BM_UsableStartOffscreen1000Queues)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20);
-BENCHMARK(BM_UsableStartXvfb40Queues)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_UsableStartXvfb40Queues)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 BENCHMARK(BM_UsableStartXvfb1000Queues)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -212,8 +218,7 @@ BENCHMARK(BM_UsableStartXvfb1000Queues)
 QByteArray labelPdf() {
     const QByteArray content = "0 0 0 RG 2 w 10 10 268 412 re S 0 0 0 rg 30 300 228 100 re f\n";
     const QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 288 432] /Contents 4 0 R >>",
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
             "endstream"};
@@ -277,7 +282,10 @@ void BM_FirstPdfOfARunBesideBarePoppler(benchmark::State& state) {
     }
     std::vector<double> atOpen;
     ovbench::interleaved(
-        state, [&] { return firstPdf(ours, {pdf, QStringLiteral("--preload")}); },
+        state,
+        [&] {
+            return firstPdf(ours, {pdf, QStringLiteral("--preload")});
+        },
         [&] {
             atOpen.push_back(firstPdf(ours, {pdf}));
             return firstPdf(bare, {pdf});

@@ -2,16 +2,16 @@
 // notice not due, each start a minute after the one before: from the open event
 // until the window is usable: the install button, pressed as soon as the welcome
 // page is painted, has shown its page, the pages put off until that paint are
-// built, the queues listed and the helper restarted (the welcome page's paint
-// beside it: painted_ms). With 20 queues whose PPDs the writer made: under
-// 300 ms and no administrator command. With 1,000 queues at most 2 times the
-// start with 40, and the installed-queue listing alone at most 30 times the
-// listing of 40 (in step with the number of queues, with room for noise). A
-// start in a new clock minute, whose daily start of the helper has a new time,
-// beside one in the same minute, with a stand-in user systemd manager: at most
-// 1.1 times. Beside them, the window's constructor alone (every control of the
-// form made and bound) and, as its anchor, a bare window with as many plain
-// widgets.
+// built, the queues listed and the helper restarted (beside it the welcome
+// page's paint, painted_ms, and the pressed page's, acted_ms). With 20 queues
+// whose PPDs the writer made: under 300 ms and no administrator command. With
+// 1,000 queues at most 2 times the start with 40, and the installed-queue
+// listing alone at most 30 times the listing of 40 (in step with the number of
+// queues, with room for noise). A start in a new clock minute, whose daily start
+// of the helper has a new time, beside one in the same minute, with a stand-in
+// user systemd manager: at most 1.1 times. Beside them, the window's constructor
+// alone (every control of the form made and bound) and, as its anchor, a bare
+// window with as many plain widgets.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -102,8 +102,8 @@ double timedStart(Queues& q, int queues, bool newMinute = true, double* paintedM
     const auto start = ovbench::Clock::now();
     QObject::connect(w, &Window1::startupFinished, w, [&] {
         new TimedStart(
-            w, [&] { painted = ovbench::msSince(start); },
-            [&] { acted = ovbench::msSince(start); }, [&] { usable = ovbench::msSince(start); });
+            w, [&] { painted = ovbench::msSince(start); }, [&] { acted = ovbench::msSince(start); },
+            [&] { usable = ovbench::msSince(start); });
     });
     w->Event_Open();
     while (usable < 0 && ovbench::msSince(start) < 10000)
@@ -168,8 +168,7 @@ void BM_UsableStart(benchmark::State& state) {
     ov::setUi(&q.tree.m_ui);
     state.counters["admin_commands"] =
         state.iterations() ? double(counted.calls.size()) / state.iterations() : 0;
-    ovbench::reportAgainstLimit(state, ms, 300.0,
-                                "until usable < 300 ms, 0 administrator commands",
+    ovbench::reportAgainstLimit(state, ms, 300.0, "until usable < 300 ms, 0 administrator commands",
                                 counted.calls.isEmpty());
     moments.report(state);
 }

@@ -332,10 +332,10 @@ struct EntryRead {
     bool failed = false;   // could not be read
     bool stated = false;
     struct stat st {};
-    bool known = false;    // unchanged since the listing before: info is what it gave then
+    bool known = false;  // unchanged since the listing before: info is what it gave then
     timespec readAt{};
     ov::PpdQueueInfo info;
-    QByteArray bytes;      // kept only when the file's copy under its own name is missing
+    QByteArray bytes;  // kept only when the file's copy under its own name is missing
 };
 
 EntryRead readEntry(const QString& dir, const QString& entry,
@@ -353,7 +353,8 @@ EntryRead readEntry(const QString& dir, const QString& entry,
     // is read (regular files only, no link followed: readRegularFile refuses the
     // rest).
     r.stated = ::lstat(QFile::encodeName(path).constData(), &r.st) == 0;
-    if (const ov::PpdQueueInfo* known = r.stated ? ov::unchangedFile(before, path, r.st) : nullptr) {
+    if (const ov::PpdQueueInfo* known =
+            r.stated ? ov::unchangedFile(before, path, r.st) : nullptr) {
         r.known = true;
         r.info = *known;
         return r;
@@ -396,9 +397,8 @@ FolderRead readFolder(const QString& dir, const QHash<QString, ov::ListedFile>& 
     f.reads.resize(n);
     // Many files are read by several threads at once, each a run of entries of
     // its own (the reading waits mostly for the disk and the page cache).
-    const qsizetype threads =
-        std::clamp<qsizetype>(n / kEntriesPerThread, 1,
-                              std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
+    const qsizetype threads = std::clamp<qsizetype>(
+        n / kEntriesPerThread, 1, std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
     EntryRead* reads = f.reads.data();  // one slot each, written by one thread
     const auto readRun = [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) reads[i] = readEntry(dir, f.entries.at(i), before);
@@ -425,8 +425,8 @@ void takeFolder(FolderRead f, const QHash<QString, ov::ListedFile>& before) {
     QStringList& entries = f.entries;
     QSet<QString> listed(entries.cbegin(), entries.cend());
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        EntryRead r = i < f.reads.size() ? std::move(f.reads[i])
-                                         : readEntry(dir, entries.at(i), before);
+        EntryRead r =
+            i < f.reads.size() ? std::move(f.reads[i]) : readEntry(dir, entries.at(i), before);
         if (r.skipped) continue;
         if (r.failed) {
             ov::ui().message(QString::fromLatin1(ov::kNoAdminPasswordMessage));

@@ -48,9 +48,9 @@ void applyTrialSettings(Window1* w) {
             new TimedStart(
                 w, [] { say("painted"); }, [] { say("acted"); },
                 [] {
-                               say("usable");
-                               qApp->exit(0);
-                           });
+                    say("usable");
+                    qApp->exit(0);
+                });
         });
     }
 }

@@ -9,11 +9,11 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QMap>
-#include <QMouseEvent>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QUdpSocket>
@@ -582,9 +582,10 @@ TEST_F(Startup, SlowHelperRestartLeavesTheWindowPaintingAndTakingInput) {
     ASSERT_TRUE(DriverMod::stopHelper());
     const QString helper = DriverMod::helperProgram();
     ASSERT_TRUE(QFile::remove(helper));
-    ASSERT_TRUE(ov::test::writeFile(helper, "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.05; done\n"));
-    QFile::setPermissions(helper, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    ASSERT_TRUE(
+        ov::test::writeFile(helper, "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.05; done\n"));
+    QFile::setPermissions(helper,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_TRUE(DriverMod::startHelper());
     const qint64 slow = DriverMod::runningHelperPid();
     ASSERT_GT(slow, 0);
@@ -612,10 +613,10 @@ TEST_F(Startup, SlowHelperRestartLeavesTheWindowPaintingAndTakingInput) {
     const QPointF at(20, 10);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
         QCoreApplication::postEvent(
-            button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
-                                    type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                     : Qt::NoButton,
-                                    Qt::NoModifier));
+            button,
+            new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
     t.restart();
     while (w->PagePanel3->currentIndex() != 3 && t.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -628,7 +629,8 @@ TEST_F(Startup, SlowHelperRestartLeavesTheWindowPaintingAndTakingInput) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_TRUE(painted.seen);
     page->removeEventFilter(&painted);
-    EXPECT_TRUE(DriverMod::helperRestartRunning());  // all that while the old helper was given its time
+    EXPECT_TRUE(
+        DriverMod::helperRestartRunning());  // all that while the old helper was given its time
 
     t.restart();
     while (DriverMod::helperRestartRunning() && t.elapsed() < 10000)
