@@ -470,6 +470,7 @@ public:
         if (m_done) m_done();
         deleteLater();
     }
+    bool finished() const { return m_finished; }
 
 private:
     // One look at the old helper: ended, or due for SIGKILL, or given up on.
@@ -586,7 +587,7 @@ void restartHelperWhenDue(std::function<void()> done) {
 }
 
 bool helperRestartRunning() {
-    return !g_restart.isNull();
+    return g_restart && !g_restart->finished();
 }
 
 void finishHelperRestart() {

@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QMouseEvent>
@@ -18,6 +17,7 @@
 #include <QStackedWidget>
 #include <QUdpSocket>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <csignal>
 #include <functional>
@@ -248,10 +248,7 @@ TEST_F(Startup, InstalledQueuesPreferencesAndDebugFolder) {
     EXPECT_EQ(UtilityMod::InstalledPrinters.Count(), 0);
     const QImage install = w->grab().toImage();
     // Read on a thread of its own, taken on the event loop.
-    QElapsedTimer listing;
-    listing.start();
-    while (UtilityMod::InstalledPrintersDue() && listing.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !UtilityMod::InstalledPrintersDue(); }, 5000));
     EXPECT_FALSE(UtilityMod::InstalledPrintersDue());
     EXPECT_EQ(UtilityMod::InstalledPrinters.Count(), 2);
 
@@ -518,10 +515,7 @@ TEST_F(Startup, PagesPutOffUntilThePaintComeAsIfMadeWithTheWindow) {
     ASSERT_TRUE(apptest::writeQueuePpd("Shipping", "Shipping Labels"));
     const auto settle = [](Window1* w) {
         w->show();
-        QElapsedTimer t;
-        t.start();
-        while (!w->settled() && t.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->settled(); }, 5000));
     };
     Window1* w = makeWindow();
     w->Event_Open();
@@ -594,11 +588,7 @@ TEST_F(Startup, SlowHelperRestartLeavesTheWindowPaintingAndTakingInput) {
     Window1* w = makeWindow();
     w->Event_Open();
     w->show();
-    QElapsedTimer t;
-    t.start();
-    while (!w->pagesBuilt() && t.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(w->pagesBuilt());
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->pagesBuilt(); }, 5000));
     ASSERT_TRUE(DriverMod::helperRestartRunning());
 
     // A press as the person makes it (through the event loop) and a repaint.
@@ -617,25 +607,16 @@ TEST_F(Startup, SlowHelperRestartLeavesTheWindowPaintingAndTakingInput) {
             new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                             Qt::NoModifier));
-    t.restart();
-    while (w->PagePanel3->currentIndex() != 3 && t.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_EQ(w->PagePanel3->currentIndex(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([w] { return w->PagePanel3->currentIndex() == 3; }, 1000));
     QWidget* page = w->PagePanel3->currentWidget();
     page->installEventFilter(&painted);
     page->update();
-    t.restart();
-    while (!painted.seen && t.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_TRUE(painted.seen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.seen; }, 1000));
     page->removeEventFilter(&painted);
-    EXPECT_TRUE(
-        DriverMod::helperRestartRunning());  // all that while the old helper was given its time
+    // All that while the old helper was given its time.
+    EXPECT_TRUE(DriverMod::helperRestartRunning());
 
-    t.restart();
-    while (DriverMod::helperRestartRunning() && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(DriverMod::helperRestartRunning());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !DriverMod::helperRestartRunning(); }, 10000));
     EXPECT_EQ(::kill(pid_t(slow), 0), -1);
     const qint64 fresh = DriverMod::runningHelperPid();
     EXPECT_GT(fresh, 0);
@@ -661,10 +642,7 @@ TEST_F(Startup, PutOffPagesComeBeforeInputOrWithoutAPaint) {
             EXPECT_EQ(w->PagePanel3->currentIndex(), 3);
             EXPECT_EQ(w->wizard->connectionPop->currentText(), "USB Connected Printer");
         } else {
-            QElapsedTimer t;
-            t.start();
-            while (!w->settled() && t.elapsed() < 5000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_TRUE(QTest::qWaitFor([w] { return w->settled(); }, 5000));
             EXPECT_TRUE(w->pagesBuilt());
             EXPECT_FALSE(UtilityMod::InstalledPrintersDue());
         }

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
+#include <QtTest/QTest>
 
 #include "DiscoveryTestPrint.h"
 
@@ -522,16 +521,9 @@ TEST_F(DiscoveryInstalled, ReadInTheBackgroundAsWhenReadAtOnce) {
     put("notes.txt", ppd("NOTES.PPD", {"Name=Notes;DPI=300;"}));  // its copy is missing
     put("OLD.ppd.O", ppd("OLD.PPD", {"Name=Old;DPI=203;"}));
     const QStringList expected = {"Notes|NOTES|300", "Shop|SHOP|203"};
-    const auto takeBackground = [] {
-        UtilityMod::ListInstalledPrintersInBackground();
-        QElapsedTimer t;
-        t.start();
-        while (UtilityMod::InstalledPrintersDue() && t.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
-
     UtilityMod::PutOffInstalledPrinters();
-    takeBackground();
+    UtilityMod::ListInstalledPrintersInBackground();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !UtilityMod::InstalledPrintersDue(); }, 5000));
     EXPECT_FALSE(UtilityMod::InstalledPrintersDue());
     EXPECT_EQ(listed(), expected);
     EXPECT_TRUE(QFileInfo::exists(dir + "/NOTES.PPD"));
@@ -549,9 +541,7 @@ TEST_F(DiscoveryInstalled, ReadInTheBackgroundAsWhenReadAtOnce) {
             EXPECT_EQ(listed(), expected);
         } else {
             UtilityMod::PutOffInstalledPrinters();
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QTest::qWait(100);  // a reading dropped is never taken
             EXPECT_TRUE(UtilityMod::InstalledPrintersDue());
             EXPECT_EQ(InstalledPrinters.Count(), 0);
         }
