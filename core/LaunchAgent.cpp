@@ -583,6 +583,7 @@ void restartHelperWhenDue(std::function<void()> done) {
     }
     const PutOffRestart r = g_putOff;
     g_putOff = {};
+    finishHelperRestart();  // one at a time
     g_restart = new HelperRestart(r, std::move(done));
 }
 
