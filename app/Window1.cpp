@@ -31,6 +31,7 @@
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/MakerInfo.h"
+#include "controls/PagePictures.h"
 #include "controls/Painting.h"
 #include "controls/Pictures.h"
 #include "controls/ProgressWheel.h"
@@ -733,23 +734,30 @@ void Window1::Event_Open() {
     ProgressWheelExtension::StopAnimation(loadCanv);
     mDebugMarkDue = true;
     if (pagesBuilt()) applyDebugMarkWhenDue();
-    // Once the first page is on the screen: the pages left for later are made,
-    // the installed queues are listed, and the user's systemd manager reads a
-    // changed daily start (the start never waits for it).
+    // Once the first page is on the screen: the installed queues are read and
+    // the PDF reader is loaded on threads of their own, the helper is restarted
+    // (its end waited for between events), the pages left for later are made,
+    // and then the user's systemd manager reads a changed daily start (the start
+    // never waits for it). The window takes input all the while.
     auto done = std::make_shared<bool>(false);
     const auto afterPaint = [this, done] {
         if (*done) return;
         *done = true;
+        UtilityMod::ListInstalledPrintersInBackground();
+        ov::pages::preloadPdfReader();
+        DriverMod::restartHelperWhenDue([] { DriverMod::reloadDailyStart(); });
         buildPages();
-        DriverMod::restartHelperWhenDue();
-        UtilityMod::ListInstalledPrintersWhenDue();
-        DriverMod::reloadDailyStart();
     };
     new AfterFirstPaint(PagePanel3->widget(0), afterPaint);
     // Pages left for later come all the same when the window is not painted
     // soon (covered, or on another desktop).
     if (!pagesBuilt()) QTimer::singleShot(kPutOffLimitMs, this, afterPaint);
     emit startupFinished();
+}
+
+bool Window1::settled() const {
+    return pagesBuilt() && !UtilityMod::InstalledPrintersDue() &&
+           !DriverMod::helperRestartRunning();
 }
 
 void Window1::checkDebugPermissions() {

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <cstdio>
+
 #include "app/Window1.h"
 #include "controls/FormControls.h"
 #include "controls/LocalisedControls.h"
@@ -58,7 +60,13 @@ void WindowUiHost::progressValue(int value, int maximum) {
     if (value >= 0) bar->setValue(qMin(value, bar->maximum()));
 }
 
+void WindowUiHost::unattendedSays(const QString& what) {
+    std::fprintf(stderr, "not shown (nobody to answer): %s\n", what.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 void WindowUiHost::message(const QString& text) {
+    if (unattended) return unattendedSays(text);
     QMessageBox box(dialogParent());
     box.setTextFormat(Qt::PlainText);
     box.setText(ov::form::withLineBreaks(text));
@@ -67,16 +75,25 @@ void WindowUiHost::message(const QString& text) {
 }
 
 ov::Answer WindowUiHost::ask(const QString& question) {
+    if (unattended) {
+        unattendedSays(question);
+        return ov::Answer::Closed;
+    }
     return askYesNo(dialogParent(), question);
 }
 
 ov::Answer WindowUiHost::ask(const QString& question, const QString& yesCaption,
                        const QString& noCaption) {
+    if (unattended) return ask(question);
     return askYesNo(dialogParent(), question, yesCaption, noCaption);
 }
 
 int WindowUiHost::caution(const QString& title, const QString& explanation,
                           const QStringList& buttons) {
+    if (unattended) {
+        unattendedSays(title + QLatin1Char(' ') + explanation);
+        return -1;
+    }
     QMessageBox box(dialogParent());
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
@@ -96,12 +113,17 @@ int WindowUiHost::caution(const QString& title, const QString& explanation,
 
 QString WindowUiHost::chooseFile(const QString& prompt, const QString& folder,
                                  const QString& filter, bool save) {
+    if (unattended) {
+        unattendedSays(prompt);
+        return QString();
+    }
     const QString start = ov::chooserStart(folder, save);
     return save ? QFileDialog::getSaveFileName(dialogParent(), prompt, start, filter)
                 : QFileDialog::getOpenFileName(dialogParent(), prompt, start, filter);
 }
 
 void WindowUiHost::showErrors(const QStringList& errors) {
+    if (unattended) return unattendedSays(errors.join(QLatin1Char('\n')));
     revealWindow();
     Dialogs::showInstallErrors(errors);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -726,4 +728,33 @@ TEST_F(MainWindow, PicturesOfEveryPage) {
     ASSERT_EQ(w->windowHeight(), 715);
     EXPECT_FALSE(w->maintenance->pauseSaveBtn->isHidden());
     EXPECT_TRUE(w->grab().save(dir + "/window_715_strip.png"));
+}
+
+// With nobody to answer (a timed start), no box, question, chooser or errors
+// list opens: each is said on standard error and answers at once. (Any window
+// that opened all the same is closed within a second and counted.)
+TEST_F(MainWindow, UnattendedHostOpensNoWindowThatWaitsForAPerson) {
+    WindowUiHost host;
+    host.unattended = true;
+    toMainScreen();
+    w->show();
+    int opened = 0;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != w && top->isVisible() && top->isModal()) {
+                ++opened;
+                top->close();
+            }
+        }
+    });
+    closer.start();
+    host.message("The printer did not answer");
+    EXPECT_EQ(host.ask("Delete the queue?"), ov::Answer::Closed);
+    EXPECT_EQ(host.ask("Print a test label?", "Print", "Not now"), ov::Answer::Closed);
+    EXPECT_EQ(host.caution("Caution", "The queue is in use", {"Go on", "Stop"}), -1);
+    EXPECT_TRUE(host.chooseFile("Choose a settings file", QDir::tempPath(), "*.ovs").isEmpty());
+    host.showErrors({"Could not copy updated launcher"});
+    EXPECT_EQ(opened, 0);
 }
