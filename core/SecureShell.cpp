@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "core/CupsTools.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 
@@ -123,7 +124,7 @@ bool ShellCopy(const QString& source, const QString& destFolder) {
     if (!isSafeTarget(destFolder) || !isSafeTarget(target)) return false;
     // -P: links inside the copy stay links; ownership is not carried over, so
     // what root copies belongs to root.
-    return doSecureShell({QStringLiteral("/bin/cp"), QStringLiteral("-R"), QStringLiteral("-P"),
+    return doSecureShell({ov::cupstool::cp, QStringLiteral("-R"), QStringLiteral("-P"),
                           QStringLiteral("--preserve=mode,timestamps"), QStringLiteral("-f"),
                           source, destFolder});
 }
@@ -131,7 +132,7 @@ bool ShellCopy(const QString& source, const QString& destFolder) {
 bool ShellMakeFolder(const QString& path) {
     if (!isSafeTarget(path)) return false;
     return doSecureShell(
-        {QStringLiteral("/bin/mkdir"), QStringLiteral("-m"), QStringLiteral("755"), path});
+        {ov::cupstool::mkdir, QStringLiteral("-m"), QStringLiteral("755"), path});
 }
 
 bool ShellMakePath(const QString& path) {
@@ -150,20 +151,20 @@ bool ShellRemove(const QString& path) {
     const QString clean = QDir::cleanPath(path);
     if (clean == QLatin1String("/") || clean == ov::paths().root()) return false;
     return doSecureShell(
-        {QStringLiteral("/bin/rm"), QStringLiteral("-rf"), QStringLiteral("--"), path});
+        {ov::cupstool::rm, QStringLiteral("-rf"), QStringLiteral("--"), path});
 }
 
 bool ShellSetOwner(const QString& path, const QString& ownerAndGroup) {
     if (!isSafeTarget(path)) return false;
     if (ownedEverywhere(path, ownerAndGroup)) return true;
     // -h: a link met inside the tree gets the owner itself; its target is left alone.
-    return doSecureShell({QStringLiteral("/bin/chown"), QStringLiteral("-R"), QStringLiteral("-h"),
+    return doSecureShell({ov::cupstool::chown, QStringLiteral("-R"), QStringLiteral("-h"),
                           ownerAndGroup, path});
 }
 
 bool ShellSetMode(const QString& path, const QString& mode) {
     if (!isSafeTarget(path)) return false;
-    return doSecureShell({QStringLiteral("/bin/chmod"), QStringLiteral("-R"), mode, path});
+    return doSecureShell({ov::cupstool::chmod, QStringLiteral("-R"), mode, path});
 }
 
 bool ShellWriteFile(const QString& path, const QByteArray& bytes, const QString& mode) {
@@ -178,15 +179,15 @@ bool ShellWriteFile(const QString& path, const QByteArray& bytes, const QString&
     const QString tmp = folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".new");
     ov::RunOptions opt;
     opt.input = bytes;
-    if (!doSecureShell({QStringLiteral("/usr/bin/install"), QStringLiteral("-m"), mode,
+    if (!doSecureShell({ov::cupstool::install, QStringLiteral("-m"), mode,
                         QStringLiteral("-T"), QStringLiteral("/dev/stdin"), tmp},
                        opt)) {
-        doSecureShell({QStringLiteral("/bin/rm"), QStringLiteral("-f"), tmp});
+        doSecureShell({ov::cupstool::rm, QStringLiteral("-f"), tmp});
         return false;
     }
     if (!doSecureShell(
-            {QStringLiteral("/bin/mv"), QStringLiteral("-f"), QStringLiteral("-T"), tmp, path})) {
-        doSecureShell({QStringLiteral("/bin/rm"), QStringLiteral("-f"), tmp});
+            {ov::cupstool::mv, QStringLiteral("-f"), QStringLiteral("-T"), tmp, path})) {
+        doSecureShell({ov::cupstool::rm, QStringLiteral("-f"), tmp});
         return false;
     }
     return true;

@@ -19,6 +19,7 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
+#include "core/CupsTools.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 #include "core/SafeFiles.h"
@@ -309,7 +310,7 @@ bool writeNewPpdCopy(const QString& folder, const QString& name, const QByteArra
     tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                        QFileDevice::ReadOther);
     const CommandResult r = privilegedRunner().run(
-        {QStringLiteral("/bin/cp"), QStringLiteral("--no-clobber"),
+        {ov::cupstool::cp, QStringLiteral("--no-clobber"),
          QStringLiteral("--no-dereference"), QStringLiteral("--"), tmp.fileName(), dest});
     return r.ok();
 }
