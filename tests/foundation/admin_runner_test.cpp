@@ -624,7 +624,9 @@ bool becomeOrdinaryUser() {
 TEST(RootHelper, OtherProcessesOfTheUserCannotWriteToIt) {
     ASSERT_TRUE(QFile::exists(installedHelperPath()));
     QTemporaryDir dir;
-    if (geteuid() == 0) ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    }
     const QString made = dir.path() + "/made";
     ov::adminproto::Request q;
     q.timeoutMs = 10000;
