@@ -357,7 +357,7 @@ int main() {
                     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
                 syslog(LOG_AUTHPRIV | LOG_WARNING, "%s", shown.c_str());
                 Response r;
-                r.err = "ostrevane-root-helper: " + why + "\n";
+                r.err = "ostrevane-root-helper: " + shown + "\n";
                 if (!writeAll(1, ov::adminproto::encodeResponse(r))) return 1;
                 continue;
             }
