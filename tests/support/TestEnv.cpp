@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "core/CupsTools.h"
-#include "core/ProgramList.h"
 #include "core/InstallPaths.h"
+#include "core/ProgramList.h"
 
 namespace ov::test {
 
