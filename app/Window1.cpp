@@ -36,6 +36,7 @@
 #include "controls/Pictures.h"
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
+#include "core/CupsTools.h"
 #include "core/Driver.h"
 #include "core/Frame.h"
 #include "core/Helpers.h"
@@ -779,7 +780,7 @@ void Window1::checkDebugPermissions() {
         if (mode.isEmpty() || isLink) continue;
         if (mode != QLatin1String("755"))
             ov::privilegedRunner().run(
-                {QStringLiteral("/bin/chmod"), QStringLiteral("-R"), QStringLiteral("755"), path});
+                {ov::cupstool::chmod, QStringLiteral("-R"), QStringLiteral("755"), path});
     }
 }
 

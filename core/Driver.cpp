@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include "core/AppState.h"
+#include "core/CupsTools.h"
 #include "core/Helpers.h"
 #include "core/InstallPaths.h"
 #include "core/LaunchAgent.h"
@@ -389,7 +390,7 @@ void makeFolders() {
     if (MainMod::modeText(p.supportDir()) != QLatin1String("755")) {
         if (!MainMod::isSafeTarget(p.supportDir()) ||
             !MainMod::doSecureShell(
-                {QStringLiteral("/bin/chmod"), QStringLiteral("755"), p.supportDir()})) {
+                {ov::cupstool::chmod, QStringLiteral("755"), p.supportDir()})) {
             if (!endedWithoutRights())
                 ov::ui().message(QStringLiteral("Could not set perms on App Support"));
             return;

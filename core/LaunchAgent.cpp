@@ -25,6 +25,7 @@
 
 #include "core/AppState.h"
 #include "core/CommandRunner.h"
+#include "core/CupsTools.h"
 #include "core/Driver.h"
 #include "core/Helpers.h"
 #include "core/InstallPaths.h"
@@ -35,6 +36,7 @@
 namespace DriverMod {
 
 std::function<QTime()> agentClock;
+QString systemctlProgram = ov::cupstool::systemctl;
 
 namespace {
 
@@ -270,7 +272,7 @@ bool reloadDailyStart(const std::function<bool()>& userManagerRuns) {
     if (!g_reloadDue) return false;
     g_reloadDue = false;
     if (!(userManagerRuns ? userManagerRuns() : userSystemdRuns())) return false;
-    const QString systemctl = QStringLiteral("systemctl");
+    const QString systemctl = systemctlProgram;
     const QString timerName = QFileInfo(dailyStartTimerFile()).fileName();
     // A run still under way is stopped: the new one reads the files as they are now.
     delete g_systemctl.data();

@@ -54,6 +54,9 @@ bool dailyStartReloadDue();
 bool reloadDailyStart(const std::function<bool()>& userManagerRuns = {});
 // Whether those systemctl commands are still running.
 bool dailyStartReloadRunning();
+// The systemctl those commands run: its full path from the program list (tests
+// put a stand-in in its place).
+extern QString systemctlProgram;
 // Whether the user's systemd manager runs ($XDG_RUNTIME_DIR/systemd/private).
 bool userSystemdRuns();
 

@@ -25,6 +25,7 @@
 #include <QTemporaryFile>
 
 #include "core/BackgroundWork.h"
+#include "core/CupsTools.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 #include "core/SafeFiles.h"
@@ -315,7 +316,7 @@ bool writeNewPpdCopy(const QString& folder, const QString& name, const QByteArra
     tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                        QFileDevice::ReadOther);
     const CommandResult r = privilegedRunner().run(
-        {QStringLiteral("/bin/cp"), QStringLiteral("--no-clobber"),
+        {ov::cupstool::cp, QStringLiteral("--no-clobber"),
          QStringLiteral("--no-dereference"), QStringLiteral("--"), tmp.fileName(), dest});
     return r.ok();
 }

@@ -18,7 +18,9 @@
 #include <cmath>
 #include <optional>
 
+#include "core/AdminShell.h"
 #include "core/AppState.h"
+#include "core/CupsTools.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 #include "core/SafeFiles.h"
@@ -959,42 +961,40 @@ bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray&
     }
     ov::PrivilegedRunner& root = ov::privilegedRunner();
     for (const QString& old : leftovers)
-        root.run({QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"),
+        root.run({ov::cupstool::rm, QStringLiteral("-f"), QStringLiteral("--"),
                   dir + QLatin1Char('/') + old});
     // The copy the administrator installs from has no name: it is read through this
-    // process's descriptor, and nothing of it is left when the program is killed.
-    const int copy = ::memfd_create("ostrevane-ppd", MFD_CLOEXEC);
-    QFile tmp;
-    if (copy < 0 || !tmp.open(copy, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) ||
-        tmp.write(data) != data.size() || !tmp.flush()) {
-        *why = QStringLiteral("Could not write a temporary copy of the PPD: %1")
-                   .arg(copy < 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                                 : tmp.errorString());
-        if (copy >= 0 && !tmp.isOpen()) ::close(copy);
+    // process's descriptor, nothing of it is left when the program is killed, and
+    // it is sealed before it is handed over, so what root installs is what was
+    // checked here.
+    QString sealWhy;
+    const int copy = ov::sealedMemoryCopy("ostrevane-ppd", data, &sealWhy);
+    if (copy < 0) {
+        *why = QStringLiteral("Could not write a temporary copy of the PPD: %1").arg(sealWhy);
         return false;
     }
     const QString copyPath = QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(copy);
     const QString staging = dir + QLatin1Char('/') + ov::temporaryName(fileName);
     const ov::CommandResult put =
-        root.run({QStringLiteral("/usr/bin/install"), QStringLiteral("-m"), QStringLiteral("0644"),
+        root.run({ov::cupstool::install, QStringLiteral("-m"), QStringLiteral("0644"),
                   QStringLiteral("-o"), QStringLiteral("root"), QStringLiteral("-g"),
                   QStringLiteral("root"), copyPath, staging});
-    tmp.close();
+    ::close(copy);
     if (!put.ok()) {
         *why = QStringLiteral("Could not install the PPD into %1: %2")
                    .arg(dir, put.errText().trimmed());
         return false;
     }
     const ov::CommandResult move = root.run(
-        {QStringLiteral("/bin/mv"), QStringLiteral("-f"), QStringLiteral("-T"), staging, target});
+        {ov::cupstool::mv, QStringLiteral("-f"), QStringLiteral("-T"), staging, target});
     if (!move.ok()) {
-        root.run({QStringLiteral("/bin/rm"), QStringLiteral("-f"), staging});
+        root.run({ov::cupstool::rm, QStringLiteral("-f"), staging});
         *why = QStringLiteral("Could not install the PPD as %1: %2")
                    .arg(target, move.errText().trimmed());
         return false;
     }
     for (const QString& other : others)
-        root.run({QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"),
+        root.run({ov::cupstool::rm, QStringLiteral("-f"), QStringLiteral("--"),
                   dir + QLatin1Char('/') + other});
     return true;
 }

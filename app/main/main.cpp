@@ -8,6 +8,7 @@
 #include "app/TimedStart.h"
 #include "app/Window1.h"
 #include "app/WindowUiHost.h"
+#include "core/AdminShell.h"
 #include "core/AppState.h"
 #include "core/InstallPaths.h"
 #include "core/LaunchAgent.h"
@@ -58,6 +59,10 @@ void applyTrialSettings(Window1* w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else, and so before any pipe to the root helper exists: no
+    // other process of this user may reach into this one (its descriptors under
+    // /proc/<pid>/fd among them), which would let it talk to the helper too.
+    ov::keepOtherProcessesOut();
     // The document types are declared before anything else of the program.
     FileTypes::_Initialize();
     OstrevaneApp app(argc, argv);

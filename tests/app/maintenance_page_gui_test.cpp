@@ -111,7 +111,7 @@ protected:
     }
     // The three queues of most tests, listed on the Maintenance tab.
     void threeQueues() {
-        ASSERT_TRUE(writePpd("Zebra Desk",
+        ASSERT_TRUE(writePpd("Rudev Desk",
                              "Language=Z;slowdown=25;bufsize=4096;slowPage=300;"
                              "Connection=USB;Backend=vusb://ZX420?serial=K1;"
                              "Address=ZX420;cupsModel=78;Model=ZR-420d"));
@@ -162,9 +162,9 @@ TEST_F(MaintenancePageTest, EnableTableFollowsTheChosenQueue) {
         return l;
     };
     auto with = [&](const QStringList& extra) { return sorted(general + extra); };
-    choose("Zebra Desk");
-    EXPECT_EQ(ov::win().gport, "ZebraDesk");
-    EXPECT_EQ(ov::win().gname, "Zebra Desk");
+    choose("Rudev Desk");
+    EXPECT_EQ(ov::win().gport, "RudevDesk");
+    EXPECT_EQ(ov::win().gname, "Rudev Desk");
     EXPECT_EQ(sorted(enabledActions()),
               with({"maintCalibrateBtn", "maintNetBtn", "maintResetPrinterBtn"}));
     EXPECT_EQ(m->delayTxt->text(), "25");
@@ -184,7 +184,7 @@ TEST_F(MaintenancePageTest, EnableTableFollowsTheChosenQueue) {
 
     // A queue whose PPD has gone: it is the queue now, but its fields and the
     // language-bound buttons keep what the last queue gave them.
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     ASSERT_TRUE(QFile::remove(ov::paths().ppdDir() + "/GodexShelf.PPD"));
     choose("Godex Shelf");
     EXPECT_EQ(ui.ui.messages, QStringList({"This printer is not compatible with this installer"}));
@@ -206,9 +206,9 @@ TEST_F(MaintenancePageTest, RefreshAndInternalName) {
     choose("Laser");
     m->maintIntNameBtn->click();
     EXPECT_EQ(ui.ui.messages.last(), "The internal name for Laser is Laser");
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     m->maintIntNameBtn->click();
-    EXPECT_EQ(ui.ui.messages.last(), "The internal name for Zebra Desk is ZebraDesk");
+    EXPECT_EQ(ui.ui.messages.last(), "The internal name for Rudev Desk is RudevDesk");
 
     // Refresh after every PPD has gone: the placeholder, disabled, the queue
     // buttons off; gport still names the vanished queue.
@@ -220,16 +220,16 @@ TEST_F(MaintenancePageTest, RefreshAndInternalName) {
     EXPECT_FALSE(m->port->isEnabled());
     EXPECT_EQ(m->port->currentText(), MaintenancePage::placeholderRow());
     EXPECT_EQ(enabledActions(), QStringList({"maintImportBtn", "uninstBtn"}));
-    EXPECT_EQ(ov::win().gport, "ZebraDesk");
+    EXPECT_EQ(ov::win().gport, "RudevDesk");
 }
 
 TEST_F(MaintenancePageTest, CalibrateAndResetSendTheLanguagesCommand) {
     threeQueues();
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     m->maintCalibrateBtn->click();
     m->maintResetPrinterBtn->click();
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[0].first, "ZebraDesk");
+    EXPECT_EQ(sent[0].first, "RudevDesk");
     EXPECT_EQ(sent[0].second, QByteArray("\x10"
                                          "CT~~CD,~CC^~CT~\r\n~JC\r\n\r\n"));
     EXPECT_EQ(sent[1].second, QByteArray("~JR\r\n"));
@@ -245,8 +245,8 @@ TEST_F(MaintenancePageTest, CalibrateAndResetSendTheLanguagesCommand) {
 
 TEST_F(MaintenancePageTest, ExportThenImport) {
     threeQueues();
-    choose("Zebra Desk");
-    const QString file = root->path("home/Zebra Desk.pPrF");
+    choose("Rudev Desk");
+    const QString file = root->path("home/Rudev Desk.pPrF");
     ui.ui.fileAnswers = {file};
     m->maintExportBtn->click();
     ASSERT_EQ(ui.ui.filePrompts, QStringList({"Choose a location to save the printer settings"}));
@@ -280,7 +280,7 @@ TEST_F(MaintenancePageTest, ExportThenImport) {
     cancel.stop();
     EXPECT_TRUE(selectionShown);
     EXPECT_EQ(imported.count(), 1);
-    EXPECT_EQ(UtilityMod::printerVars.textOr("Name"), "Zebra Desk");
+    EXPECT_EQ(UtilityMod::printerVars.textOr("Name"), "Rudev Desk");
     EXPECT_EQ(UtilityMod::printerVars.textOr("slowdown"), "25");
     EXPECT_EQ(UtilityMod::printerVars.textOr("Address"), "");
     EXPECT_EQ(UtilityMod::printerVars.textOr("Backend"), "vusb");
@@ -294,9 +294,9 @@ TEST_F(MaintenancePageTest, ExportThenImport) {
 // then for real on a full tmpfs where the test may mount one.
 TEST_F(MaintenancePageTest, ExportToAFullDiskKeepsTheEarlierFileAndSaysSo) {
     threeQueues();
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     const QString folder = root->path("home/exports");
-    const QString file = folder + "/Zebra Desk.PPrf";
+    const QString file = folder + "/Rudev Desk.PPrf";
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(ov::test::writeFile(file, "earlier export\r"));
     ui.ui.fileAnswers = {file};
@@ -308,7 +308,7 @@ TEST_F(MaintenancePageTest, ExportToAFullDiskKeepsTheEarlierFileAndSaysSo) {
     EXPECT_EQ(ui.ui.messages, QStringList{told});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(ov::test::readFile(file), "earlier export\r");
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Zebra Desk.PPrf"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Rudev Desk.PPrf"});
 
     OV_FULL_TMPFS(tmpfs, folder);
     ASSERT_TRUE(ov::test::writeFile(file, "earlier export\r"));
@@ -320,7 +320,7 @@ TEST_F(MaintenancePageTest, ExportToAFullDiskKeepsTheEarlierFileAndSaysSo) {
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(ov::test::readFile(file), "earlier export\r");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"filler", "Zebra Desk.PPrf"}));
+              QStringList({"filler", "Rudev Desk.PPrf"}));
 }
 
 // A file that cannot be installed is said so at once, and the keys a file
@@ -390,7 +390,7 @@ TEST_F(MaintenancePageTest, ChoosersOpenWhereThereIsAFolder) {
     } restore{ui.ui};
     const apptest::ScopedHome scopedHome(root->path("home"));
     threeQueues();
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     const QString home = QDir::homePath();
     ASSERT_EQ(home, root->path("home"));
     ASSERT_FALSE(QFileInfo::exists(home + "/Documents"));
@@ -398,7 +398,7 @@ TEST_F(MaintenancePageTest, ChoosersOpenWhereThereIsAFolder) {
     m->maintImportBtn->click();
     m->sendFile_MouseUp();
     EXPECT_EQ(host.starts,
-              QStringList({home + "/" + ov::exportFileName("Zebra Desk"), home, home}));
+              QStringList({home + "/" + ov::exportFileName("Rudev Desk"), home, home}));
 
     host.starts.clear();
     ASSERT_TRUE(QDir().mkpath(home + "/Documents"));
@@ -408,7 +408,7 @@ TEST_F(MaintenancePageTest, ChoosersOpenWhereThereIsAFolder) {
     m->maintExportBtn->click();
     EXPECT_EQ(host.starts,
               QStringList({home + "/Documents", home + "/Documents/Printer.PPrf",
-                           home + "/Documents/" + ov::exportFileName("Zebra Desk")}));
+                           home + "/Documents/" + ov::exportFileName("Rudev Desk")}));
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(" | ").toStdString();
 }
 
@@ -477,9 +477,9 @@ TEST_F(MaintenancePageTest, UninstallEndsOnItsOwnScreen) {
 
 TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     threeQueues();
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     // Cancel in the defaults window: nothing written, nothing run, same height.
-    const QByteArray before = ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD");
+    const QByteArray before = ov::test::readFile(ov::paths().ppdDir() + "/RudevDesk.PPD");
     const int height = w->windowHeight();
     auto closeWindow = [](bool save) {
         QTimer::singleShot(0, [save] {
@@ -496,7 +496,7 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     closeWindow(false);
     m->maintAdjDefBtn->click();
     EXPECT_TRUE(fake.runner.calls.isEmpty());
-    EXPECT_EQ(ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD"), before);
+    EXPECT_EQ(ov::test::readFile(ov::paths().ppdDir() + "/RudevDesk.PPD"), before);
     EXPECT_EQ(w->windowHeight(), height);
 
     closeWindow(true);
@@ -504,7 +504,7 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
     ASSERT_FALSE(fake.runner.calls.isEmpty());
     const QStringList lpadmin = fake.runner.calls.first();
-    EXPECT_EQ(lpadmin.mid(0, 3), QStringList({"/usr/sbin/lpadmin", "-p", "ZebraDesk"}));
+    EXPECT_EQ(lpadmin.mid(0, 3), QStringList({"/usr/sbin/lpadmin", "-p", "RudevDesk"}));
     EXPECT_EQ(lpadmin.value(lpadmin.indexOf("-v") + 1),
               "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096");
     EXPECT_EQ(w->windowHeight(), 568);
@@ -542,7 +542,7 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     m->maintAdjPageBtn->click();
     ASSERT_FALSE(fake.runner.calls.isEmpty());
     EXPECT_EQ(fake.runner.calls.first().mid(0, 3),
-              QStringList({"/usr/sbin/lpadmin", "-p", "ZebraDesk"}));
+              QStringList({"/usr/sbin/lpadmin", "-p", "RudevDesk"}));
     EXPECT_EQ(w->windowHeight(), 563);
 
     // The extraction editor: nothing written unless it saved; then the queue
@@ -555,7 +555,7 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     m->maintAdjExtracBtn->click();
     ASSERT_FALSE(fake.runner.calls.isEmpty());
     EXPECT_TRUE(
-        ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD").contains("extrac=True;"));
+        ov::test::readFile(ov::paths().ppdDir() + "/RudevDesk.PPD").contains("extrac=True;"));
 
     // Sizes of a queue that cuts labels from pages are not edited here.
     ASSERT_TRUE(writePpd("Cutter", "Language=Z;forceExtrac=True"));
@@ -567,7 +567,7 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
 }
 
 TEST_F(MaintenancePageTest, ExpertStripSaves) {
-    ASSERT_TRUE(writePpd("Zebra Desk",
+    ASSERT_TRUE(writePpd("Rudev Desk",
                          "Language=Z;Connection=USB;Backend=vusb://ZX420?serial=K1;"
                          "Address=ZX420"));
     UtilityMod::GetInstalledPrinters();
@@ -590,13 +590,13 @@ TEST_F(MaintenancePageTest, ExpertStripSaves) {
     const QStringList lpadmin = fake.runner.calls.first();
     EXPECT_EQ(lpadmin.value(lpadmin.indexOf("-v") + 1),
               "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096");
-    const QByteArray ppd = ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD");
+    const QByteArray ppd = ov::test::readFile(ov::paths().ppdDir() + "/RudevDesk.PPD");
     EXPECT_TRUE(ppd.contains("bufsize=4096;"));
 
     fake.runner.calls.clear();
     m->pauseTxt->setText("150");
     m->pauseSaveBtn->click();
-    EXPECT_TRUE(ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD")
+    EXPECT_TRUE(ov::test::readFile(ov::paths().ppdDir() + "/RudevDesk.PPD")
                     .contains("*osvSlowPage: \"150\""));
     EXPECT_FALSE(fake.runner.calls.isEmpty());
 
@@ -631,7 +631,7 @@ TEST_F(MaintenancePageTest, TestPrintEndsAtTheMaintenanceHeight) {
     threeQueues();
     clickTab(1, Qt::AltModifier);
     EXPECT_EQ(w->windowHeight(), 715);
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     m->maintTestBtn->click();
     EXPECT_EQ(w->windowHeight(), 563);
     EXPECT_FALSE(w->loader->isVisible());

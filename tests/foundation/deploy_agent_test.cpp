@@ -120,9 +120,11 @@ TEST(DeployAgentText, DailyStartIsWrittenOnlyWhenItChanges) {
 
 // With a user manager, writing the files runs no systemctl: the reload is asked
 // for afterwards (by the main window once its first page is painted) and runs
-// without waiting: reload, then restart of the timer. A stand-in systemctl
-// records what it was asked.
+// without waiting: reload, then restart of the timer. systemctl is run by its
+// full path, never looked up on PATH; a stand-in in its place records what it
+// was asked.
 TEST(DeployAgentText, TheUserManagerIsReloadedOnlyWhenAskedAndWithoutWaiting) {
+    EXPECT_EQ(DriverMod::systemctlProgram, QStringLiteral("/usr/bin/systemctl"));
     ov::test::TempRoot root;
     QTemporaryDir bin;
     const QString record = bin.path() + "/calls";
@@ -130,8 +132,8 @@ TEST(DeployAgentText, TheUserManagerIsReloadedOnlyWhenAskedAndWithoutWaiting) {
                                     "#!/bin/sh\necho \"$*\" >> '" + record.toUtf8() + "'\n"));
     QFile::setPermissions(bin.path() + "/systemctl",
                           QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + oldPath);
+    const QString installed = DriverMod::systemctlProgram;
+    DriverMod::systemctlProgram = bin.path() + "/systemctl";
     const auto manager = [] { return true; };
 
     ASSERT_TRUE(DriverMod::writeDailyStart(QTime(7, 30)));
@@ -142,7 +144,7 @@ TEST(DeployAgentText, TheUserManagerIsReloadedOnlyWhenAskedAndWithoutWaiting) {
     t.start();
     while (DriverMod::dailyStartReloadRunning() && t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    qputenv("PATH", oldPath);
+    DriverMod::systemctlProgram = installed;
     EXPECT_EQ(ov::test::readFile(record),
               "--user daemon-reload\n--user restart com.ostrevane-works.helper.timer\n");
 }

@@ -1,6 +1,9 @@
 // The PPD writer's rules one by one: CUPS model numbers, option groups, refused
 // values, page-size errors, the Dymo reduction, the queue name and the file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -440,6 +443,41 @@ TEST_F(PpdWriter, WritesThroughTheAdministratorWhenTheFolderIsNotOurs) {
     EXPECT_FALSE(WritePPDFile(dir, QStringLiteral("Q2.PPD"), "x", true, &why));
     EXPECT_TRUE(why.contains(QLatin1String("cannot create"))) << why.toStdString();
     EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/Q2.PPD")));
+}
+
+// The copy that root's install reads is sealed before it is handed over: nothing
+// can change it any more, not through /proc/<pid>/fd, not through its own
+// descriptor, so root installs the text that was written. (The commands are the
+// runner's; no root needed.)
+TEST_F(PpdWriter, TheAdministratorsCopyCannotBeChangedOnceHandedOver) {
+    ov::test::TempRoot root;
+    ov::test::ScopedFakeRunner admin;
+    const QString dir = ov::paths().ppdDir();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QByteArray text = "*PPD-Adobe: \"4.3\"\n*QuasiSet0: \"Name=Q1;\"\n";
+    QByteArray read;
+    QStringList changes;  // the ways of changing it that worked
+    admin.runner.handler = [&](const QStringList& argv) {
+        if (argv.first() == QLatin1String("/usr/bin/install")) {
+            const QByteArray copy = QFile::encodeName(argv.at(7));
+            read = ov::test::readFile(argv.at(7));
+            const int fd = ::open(copy.constData(), O_RDWR | O_CLOEXEC);
+            if (fd >= 0) {
+                if (::pwrite(fd, "X", 1, 0) == 1) changes << "written";
+                if (::ftruncate(fd, 0) == 0) changes << "emptied";
+                if (::ftruncate(fd, 1 << 20) == 0) changes << "grown";
+                ::close(fd);
+            }
+        }
+        ov::CommandResult r;
+        r.started = true;
+        r.exitCode = 0;
+        return r;
+    };
+    QString why;
+    ASSERT_TRUE(WritePPDFile(dir, QStringLiteral("Q1.PPD"), text, true, &why)) << why.toStdString();
+    EXPECT_EQ(read, text);
+    EXPECT_TRUE(changes.isEmpty()) << changes.join(", ").toStdString();
 }
 
 // What killed writes of a queue's PPD left in the folder (under any spelling of

@@ -224,8 +224,8 @@ TEST_F(InstallTest, NameRulesLocationAndUriOptions) {
     EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "vusbu://ZD420?serial=42&Opt=BXVG");
     App::osver = 1100;
     EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "vusbu://ZD420?serial=42&Opt=BXVG");
-    printerVars.setValue("Backend", "usb://Zebra/ZD420?serial=42");
-    EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "usb://Zebra/ZD420?serial=42");
+    printerVars.setValue("Backend", "usb://Rudev/ZD420?serial=42");
+    EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "usb://Rudev/ZD420?serial=42");
 }
 
 TEST_F(InstallTest, HostileValuesStayArguments) {

@@ -37,7 +37,7 @@ TEST(SecretSend, ArgvJobNumberAndRefusedNames) {
         const char* out;
         int job;
     } cases[] = {
-        {"request id is Zebra-42 (0 file(s))\n", 42},
+        {"request id is Rudev-42 (0 file(s))\n", 42},
         {"request id is my-queue-7-x-1234 (1 file(s))\n", 1234},
         {"request id is Q-  (0 file(s))\n", 0},
         {"", 0},
