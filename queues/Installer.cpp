@@ -487,10 +487,18 @@ bool Installprinter(int installKind, bool wizard) {
     if (!cmd) return false;
     const QString queue = cmd->queueName;
 
+    // A queue that exists already is changed in place and keeps what its
+    // "-E" would change: a paused queue stays paused with its waiting jobs, a
+    // rejecting one keeps rejecting. Only a new queue is made accepting and
+    // enabled.
+    QStringList argv = cmd->argv;
+    // ("-E" stands right after "-p <queue>"; a value further on may read the same.)
+    if (argv.value(3) == QStringLiteral("-E") && queueExists(queue)) argv.removeAt(3);
+
     RunOptions opt;
     opt.timeoutMs = installTimeLimitMs();
     opt.extraEnv << QStringLiteral("LC_ALL=C");
-    const CommandResult result = privilegedRunner().run(cmd->argv, opt);
+    const CommandResult result = privilegedRunner().run(argv, opt);
     if (App::quiter) return false;  // the administrator prompt was dismissed: the program is ending
 
     const QString answer = lpadminAnswer(result);
@@ -530,7 +538,8 @@ bool Installprinter(int installKind, bool wizard) {
         // goes on only when the queue really exists.
         if (!result.ok() || !queueExists(queue)) return false;
     }
-    // Accepted: the "-E" of the command has made the queue accept jobs and enabled it.
+    // Accepted: a new queue accepts jobs and is enabled ("-E"); an existing one
+    // is as it was.
 
     refreshInstalledQueues();
 

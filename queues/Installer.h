@@ -1,7 +1,8 @@
 #pragma once
 // Creating (or re-creating) the CUPS queue of the printer described by
 // UtilityMod::printerVars: queue name, device URI, the one lpadmin command of
-// the install kind (its "-E" makes the queue accept jobs and enables it), the
+// the install kind (its "-E" makes a new queue accept jobs and enables it; it
+// is left out for a queue that exists, which keeps its state and jobs), the
 // judgement of its answer, calibration offer and the first test print.
 #include <QString>
 #include <QStringList>

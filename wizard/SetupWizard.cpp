@@ -1,5 +1,7 @@
 #include "wizard/SetupWizard.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -95,7 +97,8 @@ void SetupWizard::bindKeys() {
             if (addPrinterBtn->isVisible() && addPrinterBtn->isEnabled()) addPrinterBtn->click();
         });
     }
-    // Pages 2 to 7 carry several cancel buttons; Escape presses their Back button.
+    // Pages 2 to 7 carry several cancel buttons; Escape presses their Back button,
+    // unless a pop-up list is open: then it only closes the list.
     const QList<QPair<int, QPushButton*>> backs = {{2, printFromSalesForceBackBtn},
                                                    {3, backBtn3},
                                                    {4, backBtn4},
@@ -106,6 +109,13 @@ void SetupWizard::bindKeys() {
         auto* s = new QShortcut(QKeySequence(Qt::Key_Escape), page(index));
         QPushButton* b = back;
         connect(s, &QShortcut::activated, this, [b] {
+            if (QWidget* list = QApplication::activePopupWidget()) {
+                if (auto* menu = qobject_cast<QComboBox*>(list->parentWidget()))
+                    menu->hidePopup();
+                else
+                    list->close();
+                return;
+            }
             if (b->isVisible() && b->isEnabled()) b->click();
         });
     }

@@ -410,14 +410,22 @@ TEST_F(MaintenancePageTest, ChoosersOpenWhereThereIsAFolder) {
 
 TEST_F(MaintenancePageTest, DeleteAsksAndRefills) {
     threeQueues();
-    choose("Laser");
-    ui.ui.answers = {false};
-    m->maintDelBtn->click();
-    EXPECT_TRUE(fake.runner.calls.isEmpty());
-    EXPECT_EQ(m->port->count(), 3);
-    EXPECT_EQ(m->port->currentIndex(), 0);
+    // "No", or the question's window closed: nothing is deleted, and the queue
+    // chosen stays chosen, so a second Delete asks about the same queue.
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed);
+        choose("Laser");
+        ui.ui.answers.clear();
+        if (!closed) ui.ui.answers = {false};
+        ui.ui.closeUnanswered = closed;
+        m->maintDelBtn->click();
+        EXPECT_TRUE(fake.runner.calls.isEmpty());
+        EXPECT_EQ(m->port->count(), 3);
+        EXPECT_EQ(m->port->currentText(), "Laser");
+        EXPECT_EQ(ov::win().gport, "Laser");
+    }
+    ui.ui.closeUnanswered = false;
 
-    choose("Laser");
     ui.ui.answers = {true};
     m->maintDelBtn->click();
     ASSERT_EQ(fake.runner.calls.size(), 4);

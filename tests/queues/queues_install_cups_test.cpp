@@ -158,21 +158,34 @@ TEST_F(CupsInstall, OneCommandCreatesAnAcceptingEnabledQueue) {
     ov::test::ScopedFakeRunner count;
     count.runner.passThrough = true;
     UtilityMod::Installprinter(1, false);
-    ASSERT_EQ(count.runner.calls.size(), 1);
-    EXPECT_EQ(count.runner.calls[0].mid(0, 4), QStringList({"/usr/sbin/lpadmin", "-p", q, "-E"}));
+    // The look for the queue, then the one command that makes it.
+    ASSERT_EQ(count.runner.calls.size(), 2);
+    EXPECT_EQ(count.runner.calls[0], QStringList({"/usr/bin/lpstat", "-p", q}));
+    EXPECT_EQ(count.runner.calls[1].mid(0, 4), QStringList({"/usr/sbin/lpadmin", "-p", q, "-E"}));
     EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " is idle.  enabled since"));
     EXPECT_TRUE(lpstat({"-a", q}).contains(q + " accepting requests since"));
 
-    // A queue stopped and rejecting (a paused printer, say) is running again after a
-    // reinstall.
+    // A queue stopped and rejecting (a paused printer, say) with jobs waiting
+    // stays so after a reinstall: none of its jobs is sent.
     ASSERT_TRUE(CupsServer::tool({"cupsdisable", q}).ok());
+    const QString job = root.path("ovact-job.txt");
+    ASSERT_TRUE(ov::test::writeFile(job, "^XA^FDwaiting^FS^XZ\n"));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(CupsServer::tool({"lp", "-d", q, "-o", "raw", job}).ok());
+    QFile::remove(job);
     ASSERT_TRUE(CupsServer::tool({"cupsreject", q}).ok());
     ASSERT_TRUE(lpstat({"-p", q}).contains("disabled"));
+    const QString jobsBefore = lpstat({"-o", q});
+    ASSERT_EQ(jobsBefore.count('\n'), 3) << jobsBefore.toStdString();
     count.runner.calls.clear();
     UtilityMod::Installprinter(1, false);
-    EXPECT_EQ(count.runner.calls.size(), 1);
-    EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " is idle.  enabled since"));
-    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " accepting requests since"));
+    ASSERT_EQ(count.runner.calls.size(), 2);
+    EXPECT_FALSE(count.runner.calls[1].contains("-E"));
+    EXPECT_TRUE(lpstat({"-p", q}).contains("disabled")) << lpstat({"-p", q}).toStdString();
+    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " not accepting requests since"))
+        << lpstat({"-a", q}).toStdString();
+    EXPECT_EQ(lpstat({"-o", q}), jobsBefore);
+    CupsServer::tool({"cancel", "-a", q});
 }
 
 TEST_F(CupsInstall, UnknownAnswerStillRunsTheFollowingSteps) {

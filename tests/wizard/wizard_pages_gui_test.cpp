@@ -538,7 +538,10 @@ TEST_F(WizardInstallPage, ATestLabelLprRefusesGoesToTheHintsAtOnce) {
         for (const QStringList& c : runner.runner.calls) lprs += c.first().endsWith("/lpr");
         EXPECT_EQ(lprs, 1);
         EXPECT_EQ(steps, QList<int>({2, 2, ov::kStepTestLabelNotSent}));
-        EXPECT_EQ(ui.ui.messages, QStringList({"A test label could not be printed.", hints}));
+        EXPECT_EQ(ui.ui.messages,
+                  QStringList({"A test label could not be printed: lpr: Error - Scheduler not "
+                               "responding.",
+                               hints}));
         EXPECT_TRUE(ui.ui.questions.isEmpty());
         EXPECT_EQ(page(), 16);
         EXPECT_TRUE(answersHidden());
