@@ -426,10 +426,10 @@ QString unreachableSchedulerNote() {
         "the printer again.");
 }
 
-bool queueExists(const QString& queue) {
+bool queueExists(const QString& queue, int timeoutMs) {
     if (queue.isEmpty()) return false;
     RunOptions opt;
-    opt.timeoutMs = 30000;
+    opt.timeoutMs = timeoutMs;
     opt.extraEnv << QStringLiteral("LC_ALL=C");
     // Asked through the runner lpadmin ran through, of the scheduler it reached.
     return privilegedRunner().run({cupstool::lpstat, QStringLiteral("-p"), queue}, opt).ok();
@@ -493,7 +493,9 @@ bool Installprinter(int installKind, bool wizard) {
     // enabled.
     QStringList argv = cmd->argv;
     // ("-E" stands right after "-p <queue>"; a value further on may read the same.)
-    if (argv.value(3) == QStringLiteral("-E") && queueExists(queue)) argv.removeAt(3);
+    // A scheduler that does not answer within seconds will not take lpadmin
+    // either: the install's own time limit then says so.
+    if (argv.value(3) == QStringLiteral("-E") && queueExists(queue, 10000)) argv.removeAt(3);
 
     RunOptions opt;
     opt.timeoutMs = installTimeLimitMs();

@@ -78,8 +78,8 @@ QString schedulerNotRunningMessage();
 QString schedulerNoAnswerMessage(int seconds);
 QString unreachableSchedulerNote();
 
-// Whether CUPS knows the queue (lpstat -p).
-bool queueExists(const QString& queue);
+// Whether CUPS knows the queue (lpstat -p, waited for timeoutMs at most).
+bool queueExists(const QString& queue, int timeoutMs = 30000);
 
 // Progress of an install or test print on the main window. Steps: 2 test print
 // in progress, 1 installation complete, 0 end of the wizard's test print (the

@@ -1,11 +1,11 @@
 #include "wizard/SetupWizard.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 
+#include "controls/FormControls.h"
 #include "controls/LocalisedControls.h"
 #include "core/UiHost.h"
 #include "discovery/BonjourDiscovery.h"
@@ -109,11 +109,10 @@ void SetupWizard::bindKeys() {
         auto* s = new QShortcut(QKeySequence(Qt::Key_Escape), page(index));
         QPushButton* b = back;
         connect(s, &QShortcut::activated, this, [b] {
+            // The list closes on the key before the shortcut is looked for.
+            if (PopupMenu::listJustClosed()) return;
             if (QWidget* list = QApplication::activePopupWidget()) {
-                if (auto* menu = qobject_cast<QComboBox*>(list->parentWidget()))
-                    menu->hidePopup();
-                else
-                    list->close();
+                list->close();
                 return;
             }
             if (b->isVisible() && b->isEnabled()) b->click();

@@ -210,8 +210,9 @@ TEST_F(CupsInstall, UnknownAnswerStillRunsTheFollowingSteps) {
     EXPECT_TRUE(ui.ui.messages.contains(ov::calibrationNotice()));
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(steps, QList<int>({2, 2, 0}));
-    // No separate accept or enable: lpadmin, and lpstat looking for the queue.
-    EXPECT_EQ(odd.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -p " + q});
+    // No separate accept or enable: the look for the queue before, lpadmin, and
+    // lpstat looking for the queue after.
+    EXPECT_EQ(odd.runner.renderedCalls().mid(2), QStringList{"/usr/bin/lpstat -p " + q});
     EXPECT_EQ(CupsServer::captures("vusb", q, 2).size(), 2);  // calibration and test label
 }
 
@@ -241,8 +242,8 @@ TEST_F(CupsInstall, RefusalsReachTheMessageTable) {
     ASSERT_EQ(ui.ui.messages.size(), 1);
     EXPECT_TRUE(ui.ui.messages[0].startsWith(
         "An error occurred Code: 99 \r\rlpadmin: Bad device-uri scheme"));
-    // lpadmin, then a look at the scheduler, which is running.
-    EXPECT_EQ(recorder.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -r"});
+    // The look for the queue, lpadmin, then a look at the scheduler, which is running.
+    EXPECT_EQ(recorder.runner.renderedCalls().mid(2), QStringList{"/usr/bin/lpstat -r"});
     EXPECT_TRUE(lpstat({"-p", q}).isEmpty());
     EXPECT_TRUE(steps.isEmpty());
     // A broken PPD.
@@ -254,7 +255,7 @@ TEST_F(CupsInstall, RefusalsReachTheMessageTable) {
     ASSERT_EQ(ui.ui.messages.size(), 1);
     EXPECT_TRUE(ui.ui.messages[0].contains("Unable to open PPD"))
         << ui.ui.messages[0].toStdString();
-    EXPECT_EQ(recorder.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -r"});
+    EXPECT_EQ(recorder.runner.renderedCalls().mid(2), QStringList{"/usr/bin/lpstat -r"});
     EXPECT_TRUE(lpstat({"-p", q}).isEmpty());
 }
 
@@ -513,7 +514,7 @@ TEST_F(CupsInstall, UnknownAnswerGoesOnOnlyForAnExistingQueue) {
               QStringList({"An error occurred Code: 99 \r\rlpadmin: a remark nobody knows"}));
     // Neither accepted nor enabled again; the queue is looked for through the same
     // runner, of the scheduler lpadmin reached.
-    EXPECT_EQ(odd.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -p " + q});
+    EXPECT_EQ(odd.runner.renderedCalls().mid(2), QStringList{"/usr/bin/lpstat -p " + q});
     EXPECT_EQ(steps, QList<int>({1}));
 
     // lpadmin (faked) made no queue.
@@ -532,7 +533,7 @@ TEST_F(CupsInstall, UnknownAnswerGoesOnOnlyForAnExistingQueue) {
     UtilityMod::Installprinter(1, false);
     EXPECT_EQ(ui.ui.messages.size(), 1);
     EXPECT_TRUE(steps.isEmpty());
-    EXPECT_EQ(odd.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -p " + never});
+    EXPECT_EQ(odd.runner.renderedCalls().mid(2), QStringList{"/usr/bin/lpstat -p " + never});
 }
 
 TEST_F(CupsInstall, DeletionRemovesQueueAndPpd) {
