@@ -46,6 +46,7 @@
 #include "core/WindowState.h"
 #include "dialogs/BusyWindow.h"
 #include "dialogs/FirstRunNotice.h"
+#include "dialogs/InstructionsWindow.h"
 #include "discovery/InstalledPrinters.h"
 #include "discovery/SatelitePrinters.h"
 #include "maintenance/MaintenancePage.h"
@@ -796,10 +797,7 @@ QUrl Window1::supportMailUrl() {
 
 bool Window1::_HelpSetup_Action() {
     if (!openUrl || !openUrl(helpUrl()))
-        ov::ui().message(QStringLiteral("No web browser could be opened for the setup guides.") +
-                         UtilityMod::eol + UtilityMod::eol +
-                         QStringLiteral("Please open this address yourself: ") +
-                         helpUrl().toString());
+        ov::ui().message(instrWin::noBrowserText(QStringLiteral("the setup guides"), helpUrl()));
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "core/AppState.h"
 #include "core/CommandWait.h"
 #include "core/FileChoosers.h"
+#include "dialogs/BusyWindow.h"
 #include "dialogs/InstallErrorsWindow.h"
 #include "dialogs/YesNoWindow.h"
 
@@ -41,6 +42,11 @@ void roomForTheTitle(QMessageBox& box) {
 QWidget* WindowUiHost::dialogParent() {
     // A window kept back while the start runs comes first: boxes open over it.
     revealWindow();
+    // A box belongs to the window that asked: the modal window open over the
+    // main window (the extraction editor, a settings window), so that the
+    // blocked main window is not raised over it. The busy sheet only waits.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && !qobject_cast<loadingWin*>(modal)) return modal;
     if (Window1::exists() && Window1::instance()->isVisible()) return Window1::instance();
     return QApplication::activeWindow();
 }

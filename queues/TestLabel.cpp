@@ -17,6 +17,7 @@
 #include "dialogs/TestSizePicker.h"
 #include "ppd/PpdWriter.h"
 #include "ppd/PrinterVars.h"
+#include "ppd/QueueSamples.h"
 #include "queues/Calibration.h"
 #include "queues/Installer.h"
 
@@ -327,6 +328,9 @@ void PrintTestLabel(const QString& queue, bool fromMaintenance) {
     ui().pump(100);
     if (deleteAfter) QFile::remove(file);
     if (!sent) return fail(why);
+    // The page is now this queue's sample: the queue's editor opens on it.
+    if (keyword == QLatin1String("osvExtrac") && App::pagesextract != 1)
+        keepQueueSample(queue, file);
     installStatus(endStep);
 }
 

@@ -89,10 +89,10 @@ void SetupWizard::nextBtn4_Action() {
         }
         printerVars.setValue(QStringLiteral("DefaultQueue"), CheckBox1->isChecked());
         // The selection window's check: SMB has no queue field, the others hold
-        // a queue name or a port that goes into the device URI.
+        // a queue name, a path or a port that goes into the device URI.
         const QString queue = smb ? QString() : EditField6->text().trimmed();
         const QString queueProblem =
-            ov::wizard::queueFieldProblem(connection, queue, CheckBox1->isChecked());
+            ov::wizard::queueFieldProblem(connection, address, queue, CheckBox1->isChecked());
         if (!queueProblem.isEmpty()) {
             ov::ui().message(queueProblem);
             return;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest/QTest>
 
@@ -27,6 +30,7 @@
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
 #include "core/Frame.h"
+#include "dialogs/BusyWindow.h"
 #include "discovery/InstalledPrinters.h"
 #include "maintenance/MaintenancePage.h"
 #include "ppd/PrinterVars.h"
@@ -587,6 +591,47 @@ TEST_F(MainWindow, WindowHostDrivesTheProgressScreen) {
     EXPECT_EQ(w->loadBar->value(), 59);
     host.modifierSource = [] { return Qt::KeyboardModifiers(Qt::AltModifier); };
     EXPECT_EQ(host.modifiers(), Qt::AltModifier);
+    ov::setUi(&ui.ui);
+}
+
+// A box belongs to the window that asked: with a window open modally over the
+// main window (the extraction editor) the box is that window's, so that the
+// blocked main window is not raised over it; the busy sheet only waits and
+// the box stays the main window's.
+TEST_F(MainWindow, MessagesBelongToTheModalWindowThatAsked) {
+    toMainScreen();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    WindowUiHost host;
+    ov::setUi(&host);
+    QList<QWidget*> parents;
+    const auto answerBox = [&parents] {
+        QTimer::singleShot(0, [&parents] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            parents << box->parentWidget();
+            box->accept();
+        });
+    };
+
+    QDialog editor(w);
+    editor.setWindowFlags(Qt::Window);
+    QTimer::singleShot(0, [&] {
+        answerBox();
+        host.message("You need to drop an image onto the window");
+        editor.accept();
+    });
+    editor.exec();
+
+    loadingWin sheet;
+    sheet.showWithin(w);
+    answerBox();
+    host.message("Installing");
+    sheet.hide();
+
+    answerBox();
+    host.message("Done");
+    EXPECT_EQ(parents, QList<QWidget*>({&editor, w, w}));
     ov::setUi(&ui.ui);
 }
 

@@ -18,27 +18,31 @@
 
 #include <memory>
 
+#include "../controls/ExtractionFixtures.h"
 #include "app/AppTestSupport.h"
-#include "support/FullDisk.h"
 #include "app/Window1.h"
 #include "controls/FormControls.h"
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/ProgressWheel.h"
+#include "controls/SelectControl.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
 #include "core/WindowState.h"
 #include "dialogs/BusyWindow.h"
 #include "dialogs/LabelSizeEditor.h"
 #include "discovery/InstalledPrinters.h"
+#include "extraction/ExtracWindow.h"
 #include "maintenance/ExportFile.h"
 #include "maintenance/MaintenancePage.h"
 #include "maintenance/QueueRoads.h"
 #include "maintenance/QueueViewer.h"
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
+#include "queues/TestLabel.h"
 #include "settings/AdvancedSettings.h"
 #include "settings/PrinterRawSend.h"
+#include "support/FullDisk.h"
 #include "wizard/PrinterSelWindow.h"
 
 namespace {
@@ -499,10 +503,13 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     auto closeWindow = [](bool save) {
         QTimer::singleShot(0, [save] {
             advancedSettings* a = advancedSettings::instance();
-            if (save)
+            if (save) {
+                // A change: a Save without one rewrites nothing.
+                a->darkThreshSlider->setValue(a->darkThreshSlider->value() + 1);
                 a->saveBtn_Action();
-            else
+            } else {
                 a->cancelBtn_Action();
+            }
         });
     };
     closeWindow(false);
@@ -529,10 +536,17 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
             ASSERT_NE(e, nullptr);
             ASSERT_EQ(e->sizesLst->topLevelItemCount(), 1);
             *defaultCell = e->sizesLst->topLevelItem(0)->text(3);
-            if (done)
+            if (done) {
+                // A change: Done without one rewrites nothing.
+                e->custsizebut_Action();
+                e->sizNameFld->setText("Tag");
+                e->widTxt->setText("2");
+                e->heiTxt->setText("1");
+                e->sizeAddBtn_Action();
                 e->doneBtn_Action();
-            else
+            } else {
                 e->cancelBtn_Action();
+            }
         });
     };
     fake.runner.calls.clear();
@@ -673,4 +687,189 @@ TEST_F(MaintenancePageTest, SalesForceAndUpsQueuesAreFoundByTheirQueueNames) {
         EXPECT_EQ(ui.ui.messages.last(),
                   QStringLiteral("The internal name for %1 is %2").arg(c.name, c.queue));
     }
+}
+
+// Each queue's settings stay its own: every adjustment window opened on a
+// queue and saved without a change leaves its settings lines and PPD as they
+// were and runs nothing, and each queue's extraction editor opens on the page
+// that queue was edited on in this run, however many queues were edited in
+// between. The queues differ where a save used to change what it did not
+// show: a model that prints turned, a fresh orientation, a shipping area,
+// places off the pixel grid (a margin shift, a ready-made extraction whose
+// page was rounded), a turned page.
+TEST_F(MaintenancePageTest, SavesWithoutAChangeLeaveEachQueueAsItWas) {
+    struct Kind {
+        const char* name;
+        const char* settings;
+        QSizeF page;  // the queue's own sample page, points; empty: no extraction
+    };
+    const QString extraction = QStringLiteral(
+        "extrac=True;forceExtrac=True;cropLeft=0;cropTop=0;repeatAcross=1;repeatDown=1;");
+    const Kind kinds[] = {
+        {"Plain", "Language=Z;orient=0;origRot=0", {}},
+        {"Turned Model", "Language=Z;orient=180;extracRot=0", {}},
+        {"Fresh", "Language=Z;orient=-1;extracRot=0", {}},
+        {"Shipping",
+         "Language=Z;orient=0;extracRot=0;extracScale=100|100;extracLeft=10877|2000;"
+         "extracTop=-59|1000;extracWidth=10160|10160;extracHeight=15240|15240;"
+         "cropWidth=10160|10160;cropHeight=15240|15240;extracPageWidth=595;"
+         "extracPageHeight=842",
+         QSizeF(595, 842)},
+        {"Shifted",
+         "Language=Z;orient=0;extracRot=0;extracScale=100;extracLeft=2294;extracTop=1323;"
+         "extracWidth=5080;extracHeight=7620;cropWidth=5080;cropHeight=7620;"
+         "extracPageWidth=595;extracPageHeight=842;2+VAdjust=255.5",
+         QSizeF(595, 842)},
+        {"Ready Made",
+         "Language=Z;orient=0;extracRot=0;extracScale=100;extracLeft=1000;extracTop=1000;"
+         "extracWidth=10000;extracHeight=15000;cropWidth=10000;cropHeight=15000;"
+         "extracPageWidth=595;extracPageHeight=842",
+         QSizeF(595.28, 841.89)},
+        {"Landscape",
+         "Language=Z;orient=0;extracRot=90;origRot=90;extracScale=100;extracLeft=13441;"
+         "extracTop=1000;extracWidth=10160;extracHeight=15240;cropWidth=10160;"
+         "cropHeight=15240;extracPageWidth=841;extracPageHeight=595",
+         QSizeF(841, 595)},
+    };
+    QTemporaryDir pages;
+    QHash<QString, QString> samples;
+    for (const Kind& k : kinds) {
+        const QString settings = k.page.isEmpty() ? QString::fromLatin1(k.settings)
+                                                  : extraction + QString::fromLatin1(k.settings);
+        ASSERT_TRUE(writePpd(k.name, settings));
+        if (k.page.isEmpty()) continue;
+        const QString pdf = pages.filePath(QString::fromLatin1(k.name) + ".pdf");
+        ASSERT_TRUE(extest::writePdf(pdf, {{k.page, {{QRect(40, 40, 100, 100), Qt::black}}}}));
+        samples.insert(k.name, pdf);
+    }
+    UtilityMod::GetInstalledPrinters();
+    clickTab(1);
+
+    const auto ppd = [](const char* name) {
+        return ov::test::readFile(ov::paths().ppdDir() + "/" + UtilityMod::cupsQueueName(name) +
+                                  ".PPD")
+            .toStdString();
+    };
+    // The page the editor opens on, once it is up; then, on a page (the one it
+    // opened on, or `drop` dropped onto it), its Save; on none its Cancel.
+    QString shownPage;
+    const auto saveEditor = [&shownPage](const QString& drop = QString()) {
+        QTimer::singleShot(0, [&shownPage, drop] {
+            auto* e = qobject_cast<ExtracWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(e, nullptr);
+            SelectCanvas* c = e->SelectControl1->editCanvas();
+            ASSERT_TRUE(extest::waitLoaded(c));
+            shownPage = c->pictureLoc;
+            if (shownPage.isEmpty() && !drop.isEmpty()) {
+                c->setImageLocation(drop);
+                ASSERT_TRUE(extest::waitLoaded(c));
+            }
+            if (c->pictureLoc.isEmpty())
+                e->cancelBtn_Action();
+            else
+                e->saveBtn_Action();
+        });
+    };
+    const auto unchanged = [&](const char* window) {
+        SCOPED_TRACE(window);
+        EXPECT_TRUE(fake.runner.calls.isEmpty())
+            << fake.runner.calls.value(0).join(' ').toStdString();
+        EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+        fake.runner.calls.clear();
+        ui.ui.messages.clear();
+    };
+    // Two rounds, so that every queue is opened after the others were saved:
+    // in the first each editor opens on no page and its queue's page is
+    // dropped onto it; in the second it opens on that page.
+    for (int round = 0; round < 2; ++round) {
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(k.name);
+            const std::string before = ppd(k.name);
+            choose(k.name);
+
+            QTimer::singleShot(0, [] { advancedSettings::instance()->saveBtn_Action(); });
+            m->maintAdjDefBtn->click();
+            unchanged("Adjust Default Settings");
+
+            if (samples.contains(k.name)) {
+                shownPage = QStringLiteral("(not opened)");
+                saveEditor(samples.value(k.name));
+                m->maintAdjExtracBtn->click();
+                EXPECT_EQ(shownPage.toStdString(),
+                          round == 0 ? "" : samples.value(k.name).toStdString());
+                unchanged("extraction editor");
+            } else {
+                QTimer::singleShot(0, [] {
+                    auto* e = qobject_cast<editSizesWin*>(QApplication::activeModalWidget());
+                    ASSERT_NE(e, nullptr);
+                    e->doneBtn_Action();
+                });
+                m->maintAdjPageBtn->click();
+                unchanged("label sizes");
+            }
+            EXPECT_EQ(ppd(k.name), before);
+        }
+    }
+
+    // A queue never edited in this run opens on no page, though the queue
+    // chosen before it was saved on one; its stored frame stays.
+    ASSERT_TRUE(writePpd("Unedited", extraction + "Language=Z;extracLeft=1000;extracTop=1000;"
+                                                  "extracWidth=10160;extracHeight=15240"));
+    UtilityMod::GetInstalledPrinters();
+    m->refrBtn->click();
+    choose("Landscape");
+    saveEditor();
+    m->maintAdjExtracBtn->click();
+    EXPECT_EQ(shownPage.toStdString(), samples.value("Landscape").toStdString());
+    fake.runner.calls.clear();
+    const std::string before = ppd("Unedited");
+    choose("Unedited");
+    saveEditor();
+    m->maintAdjExtracBtn->click();
+    EXPECT_EQ(shownPage.toStdString(), "");
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    EXPECT_EQ(ppd("Unedited"), before);
+}
+
+// A test label prints the chosen queue's own sample: a queue without one in
+// this run asks for one (it used to print the page another queue was last
+// saved or tested with), and each queue keeps what it was given.
+TEST_F(MaintenancePageTest, TestLabelsPrintEachQueuesOwnSample) {
+    const QString extracts = QStringLiteral("Language=Z;extrac=True;forceExtrac=True");
+    ASSERT_TRUE(writePpd("Desk A", extracts));
+    ASSERT_TRUE(writePpd("Desk B", extracts));
+    UtilityMod::GetInstalledPrinters();
+    clickTab(1);
+    UtilityMod::MainWindow = w;  // as the start-up leaves it
+    QTemporaryDir pages;
+    QStringList asked;
+    QString next;
+    ov::setSampleFileChooser([&](bool) {
+        asked << ov::win().gport;
+        UtilityMod::extractionImage = next;
+    });
+    QStringList printed;
+    ov::setTestLabelRunner([&](const QStringList& argv, const ov::RunOptions&) {
+        printed << argv.last();
+        return ok();
+    });
+    const auto testPrint = [&](const char* queue, const QString& offered) {
+        const QString pdf = pages.filePath(offered);
+        if (!QFileInfo::exists(pdf)) {
+            EXPECT_TRUE(extest::writePdf(pdf, {{QSizeF(595, 842), {}}}));
+        }
+        next = pdf;
+        choose(queue);
+        m->maintTestBtn->click();
+    };
+    testPrint("Desk A", "a.pdf");
+    testPrint("Desk B", "b.pdf");
+    testPrint("Desk A", "unused.pdf");
+    testPrint("Desk B", "unused.pdf");
+    EXPECT_EQ(asked, QStringList({"DeskA", "DeskB"}));
+    EXPECT_EQ(printed, QStringList({pages.filePath("a.pdf"), pages.filePath("b.pdf"),
+                                    pages.filePath("a.pdf"), pages.filePath("b.pdf")}));
+    ov::setSampleFileChooser({});
+    ov::setTestLabelRunner({});
+    UtilityMod::MainWindow = nullptr;
 }

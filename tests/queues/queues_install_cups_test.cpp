@@ -20,6 +20,7 @@
 #include "core/PrivilegedRunner.h"
 #include "ppd/PpdWriter.h"
 #include "ppd/PrinterVars.h"
+#include "ppd/QueueSamples.h"
 #include "ppd/QueueName.h"
 #include "queues/Calibration.h"
 #include "queues/DeletePrinter.h"
@@ -343,12 +344,17 @@ TEST_F(CupsInstall, ExtractionTestsPrintTheSampleOrThePagePicture) {
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs[0], pdf);
     EXPECT_TRUE(QFile::exists(sample));
+    // The page printed is the queue's own sample from now on: its editor opens on it.
+    EXPECT_EQ(UtilityMod::queueSample(q), sample);
+    EXPECT_EQ(UtilityMod::queueSample(q.toUpper()), sample);
 
     App::pagesextract = 1;
     UtilityMod::PrintTestLabel(q, true);
     jobs = CupsServer::captures("vusb", q, 2);
     ASSERT_EQ(jobs.size(), 2);
     EXPECT_EQ(QImage::fromData(jobs[1]).size(), QSize(1725, 2436));
+    EXPECT_EQ(UtilityMod::queueSample(q), sample);  // a page picture is no sample
+    UtilityMod::keepQueueSample(q, QString());
     EXPECT_EQ(steps.mid(steps.size() - 4), QList<int>({2, 3, 2, 3}));
     UtilityMod::extractionImage.clear();
 }

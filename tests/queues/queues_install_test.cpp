@@ -110,6 +110,9 @@ TEST_F(InstallTest, AddressFormsAndQueueNameNormalisation) {
         {4, "raw", "", "socket://10.0.0.9/"},
         {4, "0", "", "socket://10.0.0.9/"},
         {7, "untouched", "untouched", "smb://10.0.0.9"},
+        // CUPS takes letters beyond ASCII only as UTF-8 escapes.
+        {2, "名前", "名前", "lpd://10.0.0.9/%E5%90%8D%E5%89%8D"},
+        {3, "printers/Büro", "printers/Büro", "ipp://10.0.0.9/printers/B%C3%BCro"},
     };
     for (const Case& c : cases) {
         printerVars.setValue("QueueName", c.queueField);
@@ -121,6 +124,11 @@ TEST_F(InstallTest, AddressFormsAndQueueNameNormalisation) {
             << c.kind << " " << c.queueField.toStdString();
         EXPECT_EQ(printerVars.Text("QueueName").value_or("?"), c.storedAfter) << c.kind;
     }
+    printerVars.setValue("Address", "nas/Büro");
+    EXPECT_EQ(text(7),
+              "/usr/sbin/lpadmin -p \"ShipLabels\" -E -D 'Ship Labels' -L 'Desk' -P "
+              "/p/ShipLabels.PPD -v 'smb://nas/B%C3%BCro'");
+    printerVars.setValue("Address", "10.0.0.9");
     printerVars.setValue("SalesForce", true);
     printerVars.setValue("QueueName", "");
     EXPECT_EQ(text(4),

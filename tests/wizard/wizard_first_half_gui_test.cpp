@@ -568,10 +568,11 @@ TEST_F(WizardFirstHalf, RudevEditionPresetsItsPrintServer) {
     EXPECT_FALSE(rudev.findprinters->isHidden());
     EXPECT_EQ(var("Connection"), "");
     EXPECT_EQ(rudev.EditField6->text(), "Printer_0");
-    // The sub-page shows with the print server chosen: its connection and queue.
+    // The sub-page shows with the print server chosen: its connection, and the
+    // connection page's queue name; choosing the protocol again puts its own.
     rudev.nextBtn3->click();
     EXPECT_EQ(var("Connection"), "TCP-IP LPR/LPD");
-    EXPECT_EQ(rudev.EditField6->text(), "printer_0");
+    EXPECT_EQ(rudev.EditField6->text(), "Printer_0");
     rudev.PopupMenu5->setCurrentText("SMB");
     rudev.PopupMenu5->setCurrentText("Rudev Print Server");
     EXPECT_EQ(var("Connection"), "TCP-IP LPR/LPD");
@@ -988,8 +989,9 @@ TEST_F(WizardNetworkCheck, QueueFieldCheckedBeforeTheUri) {
         {"HP Jet Direct - RAW", "91a", false, "The port must be a number from 1 to 65535"},
         {"HP Jet Direct - RAW", "70000", false, "The port must be a number from 1 to 65535"},
         {"HP Jet Direct - RAW", "0", true, "The port must be a number from 1 to 65535"},
-        {"IPP-Internet Printing Protocol", "ipp/print", true,
-         "The port must be a number from 1 to 65535"},
+        {"IPP-Internet Printing Protocol", "ipp/print me", true,
+         "The printer's path must not contain blanks, control characters, \"#\", \"?\" or "
+         "\"%\""},
     };
     for (const auto& c : cases) {
         wizard->PopupMenu5->setCurrentText(c.protocol);
