@@ -244,9 +244,6 @@ public:
     // The checks of checkQueueName that refuse a name: empty, other characters
     // (the field is cleaned) or no CUPS name left. True when the name may be used.
     static bool checkQueueNameText(QLineEdit* field);
-    // The installed queue whose CUPS name a typed name gives (letter case
-    // ignored): its InternalName, or empty when there is none.
-    static QString installedQueueFor(const QString& typedName);
     // A name with every character the queue-name check refuses removed.
     static QString queueNameFilter(const QString& name);
     // The printer-language code of a catalogue language name ("ZPL II" gives

@@ -97,11 +97,6 @@ std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString& t
 
 }  // namespace
 
-QString SetupWizard::installedQueueFor(const QString& typedName) {
-    const auto installed = installedPrinterFor(typedName);
-    return installed ? installed->InternalName : QString();
-}
-
 bool SetupWizard::confirmReplacing(const QString& typedName) {
     const auto installed = installedPrinterFor(typedName);
     if (!installed) return true;
