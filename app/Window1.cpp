@@ -861,6 +861,15 @@ void Window1::MainTabs_CellPaint(QPainter* g, int index) {
 }
 
 void Window1::MainTabs_SelectionChanged(int index) {
+    if (wizard && wizard->installRunning()) {
+        // The install's steps, its test label and the question after it belong
+        // to the installing page: the tab chosen now is not taken.
+        const QSignalBlocker quiet(MainTabs);
+        MainTabs->setSelectedCell(mTabShown);
+        MainTabs->update();
+        return;
+    }
+    mTabShown = index;
     if (index == 0) {
         UtilityMod::printerVars.setValue(QStringLiteral("isInstalling"), true);
         if (!dontReload) {
@@ -873,7 +882,12 @@ void Window1::MainTabs_SelectionChanged(int index) {
     } else if (index == 1) {
         UtilityMod::printerVars.setValue(QStringLiteral("isInstalling"), false);
         TabPanel1->setCurrentIndex(2);
-        const bool expert = ov::ui().modifiers().testFlag(Qt::AltModifier);
+        // Alt, as the Option key of the design; and Ctrl+Shift, since desktops
+        // (openbox, Xfce, KDE) take an Alt+click to move the window and the
+        // program never sees it.
+        const Qt::KeyboardModifiers held = ov::ui().modifiers();
+        const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        const bool expert = held.testFlag(Qt::AltModifier) || (held & ctrlShift) == ctrlShift;
         for (QWidget* w : expertStrip()) w->setVisible(expert);
         SmoothResize(form->width(), expert ? 715 : 563);
         refillPortWithWheel();

@@ -224,4 +224,5 @@ private:
     QObject* mInputWatch = nullptr;
     ov::Frame* mFrame = nullptr;
     bool mClosing = false;
+    int mTabShown = 0;  // the tab whose view the last choice showed
 };

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <cstdio>
 
@@ -17,6 +20,26 @@
 #include "dialogs/BusyWindow.h"
 #include "dialogs/InstallErrorsWindow.h"
 #include "dialogs/YesNoWindow.h"
+
+namespace {
+
+// Window managers shorten a title that is wider than its window ("Ostre...Utility"):
+// a small box is made wide enough for the program's name in its title bar, with
+// room for the bar's buttons.
+void roomForTheTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont bar = box.font();
+    bar.setBold(true);
+    // An untitled box is shown with the program's name.
+    const QString title =
+        box.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box.windowTitle();
+    const int width = QFontMetrics(bar).horizontalAdvance(title) * 5 / 4 + 140;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 QWidget* WindowUiHost::dialogParent() {
     // A window kept back while the start runs comes first: boxes open over it.
@@ -71,6 +94,7 @@ void WindowUiHost::message(const QString& text) {
     box.setTextFormat(Qt::PlainText);
     box.setText(ov::form::withLineBreaks(text));
     box.setStandardButtons(QMessageBox::Ok);
+    roomForTheTitle(box);
     box.exec();
 }
 
@@ -107,6 +131,7 @@ int WindowUiHost::caution(const QString& title, const QString& explanation,
         made << b;
         if (i == 0) box.setDefaultButton(b);
     }
+    roomForTheTitle(box);
     box.exec();
     return int(made.indexOf(box.clickedButton()));
 }

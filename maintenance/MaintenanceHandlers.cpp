@@ -105,13 +105,18 @@ void MaintenancePage::port_Change() {
 void MaintenancePage::refillPort() {
     portloader->setVisible(true);
     ProgressWheelExtension::StartAnimation(portloader);
+    const QString chosen = port->currentData().toString();
     ov::frame().fillprintmenu(port);
-    // The first row becomes the current queue, also when it already was.
+    // The queue the person chose stays chosen while it is listed (a deletion
+    // answered "No", or a refresh); otherwise the first row becomes the current
+    // queue. Its settings are read again either way.
     if (port->count() > 0) {
-        if (port->currentIndex() == 0)
+        const int kept = chosen.isEmpty() ? -1 : port->findData(chosen);
+        const int row = kept >= 0 ? kept : 0;
+        if (port->currentIndex() == row)
             port_Change();
         else
-            port->setCurrentIndex(0);
+            port->setCurrentIndex(row);
     }
     portloader->setVisible(false);
     ProgressWheelExtension::StopAnimation(portloader);

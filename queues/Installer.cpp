@@ -377,10 +377,10 @@ QString unreachableSchedulerNote() {
         "the printer again.");
 }
 
-bool queueExists(const QString& queue) {
+bool queueExists(const QString& queue, int timeoutMs) {
     if (queue.isEmpty()) return false;
     RunOptions opt;
-    opt.timeoutMs = 30000;
+    opt.timeoutMs = timeoutMs;
     opt.extraEnv << QStringLiteral("LC_ALL=C");
     // Asked through the runner lpadmin ran through, of the scheduler it reached.
     return privilegedRunner().run({cupstool::lpstat, QStringLiteral("-p"), queue}, opt).ok();
@@ -438,10 +438,20 @@ bool Installprinter(int installKind, bool wizard) {
     if (!cmd) return false;
     const QString queue = cmd->queueName;
 
+    // A queue that exists already is changed in place and keeps what its
+    // "-E" would change: a paused queue stays paused with its waiting jobs, a
+    // rejecting one keeps rejecting. Only a new queue is made accepting and
+    // enabled.
+    QStringList argv = cmd->argv;
+    // ("-E" stands right after "-p <queue>"; a value further on may read the same.)
+    // A scheduler that does not answer within seconds will not take lpadmin
+    // either: the install's own time limit then says so.
+    if (argv.value(3) == QStringLiteral("-E") && queueExists(queue, 10000)) argv.removeAt(3);
+
     RunOptions opt;
     opt.timeoutMs = installTimeLimitMs();
     opt.extraEnv << QStringLiteral("LC_ALL=C");
-    const CommandResult result = privilegedRunner().run(cmd->argv, opt);
+    const CommandResult result = privilegedRunner().run(argv, opt);
     if (App::quiter) return false;  // the administrator prompt was dismissed: the program is ending
 
     const QString answer = lpadminAnswer(result);
@@ -481,7 +491,8 @@ bool Installprinter(int installKind, bool wizard) {
         // goes on only when the queue really exists.
         if (!result.ok() || !queueExists(queue)) return false;
     }
-    // Accepted: the "-E" of the command has made the queue accept jobs and enabled it.
+    // Accepted: a new queue accepts jobs and is enabled ("-E"); an existing one
+    // is as it was.
 
     refreshInstalledQueues();
 

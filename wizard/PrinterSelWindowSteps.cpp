@@ -137,20 +137,11 @@ void printerSelWindow::nextBtn1_Action() {
 // ---------------------------------------------------------------- steps 3 and 4
 
 void printerSelWindow::nextBtn2_Action() {
-    // The wizard's name checks: blank, other characters (the field is cleaned).
-    if (!SetupWizard::checkQueueNameText(TextField3)) return;
-    // An installed queue of the same CUPS name is replaced by the install's own
-    // command, so nothing is removed here: a refusal before or during the install
-    // leaves it as it is.
-    if (!SetupWizard::installedQueueFor(TextField3->text()).isEmpty()) {
-        const int answer = ov::ui().caution(
-            QStringLiteral("A printer with this name is already installed"),
-            QStringLiteral("Would you like to continue and overwrite the old printer?") +
-                UtilityMod::eol +
-                QStringLiteral("The old printer will be replaced when the new one is installed."),
-            {QStringLiteral("Overwrite"), QStringLiteral("Cancel")});
-        if (answer != 0) return;
-    }
+    // The wizard's name checks: blank, other characters (the field is cleaned),
+    // and the question before an installed queue of the same CUPS name is
+    // replaced by the install's own command (a refusal before or during the
+    // install leaves it as it is).
+    if (!SetupWizard::checkQueueName(TextField3)) return;
     printerVars.setValue(QStringLiteral("Name"), TextField3->text());
     nextStep();
 }

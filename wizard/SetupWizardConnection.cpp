@@ -96,6 +96,7 @@ void SetupWizard::PopupMenu5_Open() {
 
 void SetupWizard::PopupMenu5_Change() {
     findprinters->setVisible(true);
+    LabelT001->setVisible(true);
     if (PagePanel4->currentIndex() != 1) return;
     applyNetworkProtocol();
 }
@@ -122,6 +123,7 @@ void SetupWizard::applyNetworkProtocol() {
     StaticText20->setVisible(p->queueLabel);
     CheckBox1->setVisible(p->useDefault);
     findprinters->setVisible(p->scan);
+    LabelT001->setVisible(p->scan);  // the scan button's caption
 }
 
 void SetupWizard::EditField5_TextChange() {}

@@ -71,6 +71,12 @@ void SetupWizard::nextBtn4_Action() {
     const bool fromList = same(connection, "USB") || same(connection, "Bonjour") ||
                           same(connection, "Satelite Printer");
     if (!fromList) {
+        // The connection page's own row: no protocol chosen yet, so nothing says
+        // how the printer is to be reached (or checked).
+        if (same(connection, "Network Connected Printer")) {
+            ov::ui().message(QStringLiteral("Please choose the protocol your printer uses"));
+            return;
+        }
         const QString address = EditField5->text().trimmed();
         if (address.isEmpty()) {
             ov::ui().message(QStringLiteral("You must enter the printer address"));

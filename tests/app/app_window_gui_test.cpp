@@ -199,6 +199,33 @@ TEST_F(MainWindow, TabSwitchHeightsAndStrip) {
     for (QWidget* c : w->expertStrip()) EXPECT_TRUE(c->isHidden());
 }
 
+TEST_F(MainWindow, ExpertStripKeysThatDesktopsLetThrough) {
+    // Alt+click moves the window under most window managers: the same click with
+    // Ctrl+Shift (or Alt with anything) opens the strip as well.
+    toMainScreen();
+    UtilityMod::InstalledPrinters.setValue("Shop", queue("Shop", "Shop"));
+    const struct {
+        Qt::KeyboardModifiers held;
+        bool strip;
+    } cases[] = {
+        {Qt::AltModifier, true},
+        {Qt::ControlModifier | Qt::AltModifier, true},
+        {Qt::ShiftModifier | Qt::AltModifier, true},
+        {Qt::ControlModifier | Qt::ShiftModifier, true},
+        {Qt::NoModifier, false},
+        {Qt::ControlModifier, false},
+        {Qt::ShiftModifier, false},
+        {Qt::MetaModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.held));
+        clickTab(1, c.held);
+        EXPECT_EQ(w->windowHeight(), c.strip ? 715 : 563);
+        for (QWidget* s : w->expertStrip())
+            EXPECT_EQ(s->isHidden(), !c.strip) << s->objectName().toStdString();
+    }
+}
+
 TEST_F(MainWindow, HandOverKeepsPageAndSettings) {
     toMainScreen();
     w->PagePanel3->setCurrentIndex(15);

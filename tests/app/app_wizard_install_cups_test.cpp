@@ -1,7 +1,8 @@
 // The main window's wizard against the private cupsd, from the welcome page to
 // the completion page: a queue for a stand-in USB printer, one for a network
 // printer on a socket whose test label reaches a listener on loopback, the
-// language retry of a two-language model, and a refused install.
+// language retry of a two-language model, a refused install, and an overwrite
+// left before its install.
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include "app/AppTestSupport.h"
 #include "app/Window1.h"
 #include "catalogue/PrinterModel.h"
+#include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
@@ -309,4 +311,57 @@ TEST_F(WizardInstallCups, NetworkQueuesPrintWhereTheUserPointedThem) {
         bench.expectQueue(c, q, jobsBefore);
         CupsServer::tool({"lpadmin", "-x", q});
     }
+}
+
+// "Install another", the same name typed again and "Overwrite": nothing is
+// removed until the new queue is installed, so Back and the Install tab leave
+// the printer just installed as it was, with its PPD. The question names the
+// printer it would replace, and the name and location fields start afresh.
+TEST_F(WizardInstallCups, OverwriteThenBackKeepsThePrinterJustInstalled) {
+    const QString name = "ovwiz Kept Labels";
+    const QString q = UtilityMod::cupsQueueName(name);
+    throughThePages(name, "USB", "vusb://ZX423?serial=WZ3", "ZX423", "", model("ZX423", {}), "Z",
+                    0);
+    wz()->addPrinterBtn->click();
+    ASSERT_EQ(page(), 15);
+    wz()->didPrintBtn->click();
+    ASSERT_EQ(page(), 16);
+    const QString cupsPpd = CupsServer::serverRoot() + "/ppd/" + q + ".ppd";
+    const QString ownPpd = ov::paths().ppdDir() + "/" + UtilityMod::ppdFileName(name);
+    const QByteArray keptCupsPpd = ov::test::readFile(cupsPpd);
+    const QByteArray keptOwnPpd = ov::test::readFile(ownPpd);
+    ASSERT_FALSE(keptCupsPpd.isEmpty());
+    ASSERT_FALSE(keptOwnPpd.isEmpty());
+    wz()->EditField3->setText(name);
+    wz()->EditField4->setText("Dispatch bench");
+
+    wz()->instAnotherBtn->click();
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(wz()->EditField3->text(), "My Printer");
+    EXPECT_TRUE(wz()->EditField4->text().isEmpty());
+
+    go(7);
+    wz()->EditField3->setText(name);
+    ui.ui.cautions.clear();
+    ui.ui.cautionAnswers = {0};  // "Overwrite"
+    wz()->nextBtn7->click();
+    ASSERT_EQ(ui.ui.cautions.size(), 1);
+    EXPECT_TRUE(
+        ui.ui.cautions[0].startsWith("A printer named \"ovwiz Kept Labels\" is already "
+                                     "installed"))
+        << ui.ui.cautions[0].toStdString();
+    EXPECT_EQ(page(), 8);
+
+    wz()->backBtn8->click();
+    EXPECT_EQ(page(), 7);
+    w->MainTabs->setSelectedCell(0);  // the Install tab: the wizard starts again
+    EXPECT_EQ(page(), 0);
+    EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " ")) << lpstat({"-p"}).toStdString();
+    EXPECT_EQ(lpstat({"-v", q}).trimmed(),
+              "device for " + q + ": vusb://ZX423?serial=WZ3&Opt=BXVG");
+    EXPECT_EQ(ov::test::readFile(cupsPpd), keptCupsPpd);
+    EXPECT_EQ(ov::test::readFile(ownPpd), keptOwnPpd);
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_TRUE(UtilityMod::InstalledPrinters.HasKey(name));
+    CupsServer::tool({"lpadmin", "-x", q});
 }

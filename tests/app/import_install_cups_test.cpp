@@ -318,17 +318,31 @@ TEST_F(ImportInstallCups, AnInstalledQueueOfTheNameIsReplacedOnlyByTheInstall) {
         EXPECT_TRUE(sel->isVisible());
     });
     ASSERT_EQ(ui.ui.cautions.size(), 1);
-    EXPECT_TRUE(ui.ui.cautions[0].startsWith("A printer with this name is already installed"));
+    EXPECT_TRUE(ui.ui.cautions[0].startsWith("A printer named \"ovimp Same\" is already installed"))
+        << ui.ui.cautions[0].toStdString();
     EXPECT_TRUE(ui.ui.messages.last().contains("ZX999"));
     EXPECT_EQ(deviceOf(), firstUri);
 
-    // Overwrite and install: one queue of the name, on the second printer.
+    // Overwrite and install: one queue of the name, on the second printer. The
+    // old queue was paused with jobs waiting: it stays paused, its jobs kept.
+    ASSERT_EQ(CupsServer::tool({"cupsdisable", q}).exitCode, 0);
+    const QString job = exportDir.path() + "/waiting.txt";
+    ASSERT_TRUE(ov::test::writeFile(job, "^XA^FDwaiting^FS^XZ\n"));
+    QStringList waiting;
+    for (int i = 0; i < 3; ++i) {
+        const QString said = CupsServer::tool({"lp", "-d", q, "-o", "raw", job}).outText();
+        ASSERT_TRUE(said.startsWith("request id is " + q + "-")) << said.toStdString();
+        waiting << said.section(' ', 3, 3);
+    }
     importExportedSettings();
     runSelection([&](printerSelWindow* sel) {
         toSocket(sel, second);
         sel->addPrinterBtn->click();
     });
     EXPECT_EQ(ui.ui.cautions.size(), 2);
+    EXPECT_TRUE(lpstat({"-p", q}).contains("disabled")) << lpstat({"-p", q}).toStdString();
+    const QString jobs = lpstat({"-o", q});
+    for (const QString& id : waiting) EXPECT_TRUE(jobs.contains(id + " ")) << jobs.toStdString();
     expectInstalledAt(name, "socket://127.0.0.1:" + QString::number(second.serverPort()));
     EXPECT_FALSE(lpstat({"-v"}).contains(q, Qt::CaseInsensitive));
 }

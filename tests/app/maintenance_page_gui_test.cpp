@@ -125,6 +125,12 @@ protected:
         ASSERT_GE(i, 0) << name.toStdString();
         m->port->setCurrentIndex(i);
     }
+    // The first lpadmin run (a reinstall first looks for its queue).
+    QStringList firstLpadmin() const {
+        for (const QStringList& c : fake.runner.calls)
+            if (c.value(0).endsWith("/lpadmin")) return c;
+        return {};
+    }
     QStringList enabledActions() const {
         QStringList on;
         for (QWidget* b : QList<QWidget*>{
@@ -414,14 +420,22 @@ TEST_F(MaintenancePageTest, ChoosersOpenWhereThereIsAFolder) {
 
 TEST_F(MaintenancePageTest, DeleteAsksAndRefills) {
     threeQueues();
-    choose("Laser");
-    ui.ui.answers = {false};
-    m->maintDelBtn->click();
-    EXPECT_TRUE(fake.runner.calls.isEmpty());
-    EXPECT_EQ(m->port->count(), 3);
-    EXPECT_EQ(m->port->currentIndex(), 0);
+    // "No", or the question's window closed: nothing is deleted, and the queue
+    // chosen stays chosen, so a second Delete asks about the same queue.
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed);
+        choose("Laser");
+        ui.ui.answers.clear();
+        if (!closed) ui.ui.answers = {false};
+        ui.ui.closeUnanswered = closed;
+        m->maintDelBtn->click();
+        EXPECT_TRUE(fake.runner.calls.isEmpty());
+        EXPECT_EQ(m->port->count(), 3);
+        EXPECT_EQ(m->port->currentText(), "Laser");
+        EXPECT_EQ(ov::win().gport, "Laser");
+    }
+    ui.ui.closeUnanswered = false;
 
-    choose("Laser");
     ui.ui.answers = {true};
     m->maintDelBtn->click();
     ASSERT_EQ(fake.runner.calls.size(), 4);
@@ -455,7 +469,12 @@ TEST_F(MaintenancePageTest, UninstallEndsOnItsOwnScreen) {
     EXPECT_FALSE(done.contains("applications folder"));
     EXPECT_TRUE(done.contains("/usr/local")) << done.toStdString();
     EXPECT_TRUE(done.contains("scripts/run.sh")) << done.toStdString();
-    EXPECT_TRUE(done.contains("\"Removing all of it\"\nin the README")) << done.toStdString();
+    EXPECT_TRUE(done.contains("\"Removing all of it\" in the README")) << done.toStdString();
+    // The program by the name its desktop entry gives it.
+    EXPECT_TRUE(done.contains("Please delete the Ostrevane Thermal Printer Utility\n"))
+        << done.toStdString();
+    EXPECT_TRUE(ov::test::readFile(ov::test::sourceDir() + "/app/main/ostrevane-utility.desktop")
+                    .contains("\nName=Ostrevane Thermal Printer Utility\n"));
     EXPECT_TRUE(ov::test::readFile(ov::test::sourceDir() + "/README.md")
                     .contains("\n### Removing all of it\n"));
     EXPECT_TRUE(w->checkingInstallLbl->wordWrap());
@@ -502,8 +521,7 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     closeWindow(true);
     m->maintAdjDefBtn->click();
     EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
-    ASSERT_FALSE(fake.runner.calls.isEmpty());
-    const QStringList lpadmin = fake.runner.calls.first();
+    const QStringList lpadmin = firstLpadmin();
     EXPECT_EQ(lpadmin.mid(0, 3), QStringList({"/usr/sbin/lpadmin", "-p", "RudevDesk"}));
     EXPECT_EQ(lpadmin.value(lpadmin.indexOf("-v") + 1),
               "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096");
@@ -540,9 +558,7 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     EXPECT_TRUE(fake.runner.calls.isEmpty());
     closeSizes(true, &defaultCell);
     m->maintAdjPageBtn->click();
-    ASSERT_FALSE(fake.runner.calls.isEmpty());
-    EXPECT_EQ(fake.runner.calls.first().mid(0, 3),
-              QStringList({"/usr/sbin/lpadmin", "-p", "RudevDesk"}));
+    EXPECT_EQ(firstLpadmin().mid(0, 3), QStringList({"/usr/sbin/lpadmin", "-p", "RudevDesk"}));
     EXPECT_EQ(w->windowHeight(), 563);
 
     // The extraction editor: nothing written unless it saved; then the queue
@@ -586,8 +602,7 @@ TEST_F(MaintenancePageTest, ExpertStripSaves) {
     m->delayTxt->setText("25");
     m->chunkTxt->setText("4096");
     m->delChunkSaveBtn->click();
-    ASSERT_FALSE(fake.runner.calls.isEmpty());
-    const QStringList lpadmin = fake.runner.calls.first();
+    const QStringList lpadmin = firstLpadmin();
     EXPECT_EQ(lpadmin.value(lpadmin.indexOf("-v") + 1),
               "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096");
     const QByteArray ppd = ov::test::readFile(ov::paths().ppdDir() + "/RudevDesk.PPD");

@@ -201,8 +201,37 @@ TEST_F(TestPrintFlow, FailuresStillEndTheProgress) {
         ASSERT_EQ(runner.runner.calls.size(), 1);
         EXPECT_EQ(runner.runner.calls.first().first(), "/usr/bin/lpr");
         EXPECT_EQ(steps, QList<int>({2, fromMaintenance ? 3 : ov::kStepTestLabelNotSent}));
-        EXPECT_EQ(ui.ui.messages, QStringList({"A test label could not be printed."}));
+        // lpr's own reason is shown (a queue deleted outside the program, here).
+        EXPECT_EQ(ui.ui.messages,
+                  QStringList({"A test label could not be printed: lpr: Error - The printer or "
+                               "class does not exist."}));
         EXPECT_FALSE(QFileInfo::exists(ov::queuesScratchDir() + "/picTmp.jpg"));
+    }
+    // lpr silent, or never run: what happened to it.
+    const struct {
+        bool started, timedOut;
+        int exitCode;
+        QByteArray out;
+        const char* said;
+    } quiet[] = {
+        {true, false, 2, "", "lpr ended with status 2."},
+        {true, false, 1, "lpr: only on standard output\n", "lpr: only on standard output"},
+        {true, true, -1, "", "lpr did not end in time."},
+        {false, false, -1, "", "lpr could not be run."},
+    };
+    for (const auto& c : quiet) {
+        runner.runner.handler = [&c](const QStringList&) {
+            ov::CommandResult r;
+            r.started = c.started;
+            r.timedOut = c.timedOut;
+            r.exitCode = c.exitCode;
+            r.out = c.out;
+            return r;
+        };
+        ui.ui.messages.clear();
+        UtilityMod::PrintTestLabel("Q", true);
+        EXPECT_EQ(ui.ui.messages,
+                  QStringList({QStringLiteral("A test label could not be printed: ") + c.said}));
     }
     UtilityMod::MainWindow = nullptr;
     steps.clear();

@@ -662,7 +662,7 @@ TEST_F(Selection, OverwriteRemovesNothingBeforeTheInstall) {
     EXPECT_EQ(step(), 2);
     ASSERT_EQ(ui.ui.cautions.size(), 1);
     EXPECT_EQ(ui.ui.cautions[0],
-              "A printer with this name is already installed\nWould you like to continue and "
+              "A printer named \"Front Desk\" is already installed\nWould you like to continue and "
               "overwrite the old printer?" +
                   UtilityMod::eol +
                   "The old printer will be replaced when the new one is installed.");
