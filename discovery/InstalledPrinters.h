@@ -46,9 +46,10 @@ void ListInstalledPrintersAfterInstall(const QString& queue);
 // the list is empty and due. PutOffInstalledPrinters empties it and makes it due;
 // ListInstalledPrintersWhenDue lists when it is due (GetInstalledPrinters makes
 // it no longer due). Every reader of InstalledPrinters asks for it first.
-// ListInstalledPrintersInBackground reads the folder on a thread of its own and
-// takes the reading on the event loop (the window goes on painting and taking
-// input meanwhile); a reader that asks before then waits for the reading.
+// ListInstalledPrintersInBackground reads the folder, and asks CUPS, on a thread
+// of its own and takes the reading on the event loop (the window goes on
+// painting and taking input meanwhile); a reader that asks before then waits for
+// the reading.
 void PutOffInstalledPrinters();
 void ListInstalledPrintersWhenDue();
 void ListInstalledPrintersInBackground();

@@ -521,6 +521,26 @@ qint64 freezeHelper(ov::AuthorizationShell& shell, const QTemporaryDir& dir, Tha
     ui.clock.start();
     return helper;
 }
+
+// Runs a command through shell, whose helper is frozen: the wait must end at its
+// bound (ui never has to thaw the helper) with the command reported timed out.
+ov::CommandResult runOnFrozenHelper(ov::AuthorizationShell& shell, const ThawingUi& ui,
+                                    int timeoutMs) {
+    ov::RunOptions o;
+    o.timeoutMs = timeoutMs;
+    const ov::CommandResult r = shell.run({"/bin/true"}, o);
+    EXPECT_FALSE(ui.thawed) << "the wait had no bound";
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_FALSE(r.ok());
+    return r;
+}
+
+// The next command starts a new helper (the second start of pkexec in dir).
+void nextCommandStartsANewHelper(ov::AuthorizationShell& shell, const QTemporaryDir& dir) {
+    EXPECT_TRUE(shell.run({"/bin/true"}).ok());
+    EXPECT_EQ(starts(dir), 2);
+}
+
 }  // namespace
 
 // A frozen helper that the program cannot end (a user's program cannot signal
@@ -545,11 +565,7 @@ TEST(AdminShell, FrozenHelperThatCannotBeEndedIsLeftToThePerson) {
     const qint64 helper = freezeHelper(shell, dir, ui);
     ASSERT_GT(helper, 0);
 
-    ov::RunOptions limited;
-    limited.timeoutMs = 300;
-    const ov::CommandResult r = shell.run({"/bin/true"}, limited);
-    EXPECT_FALSE(ui.thawed) << "the wait had no bound";
-    EXPECT_TRUE(r.timedOut);
+    const ov::CommandResult r = runOnFrozenHelper(shell, ui, 300);
     EXPECT_TRUE(r.unanswered);
     EXPECT_EQ(stops, 1);
     ASSERT_EQ(ui.messages.size(), 1);
@@ -557,8 +573,7 @@ TEST(AdminShell, FrozenHelperThatCannotBeEndedIsLeftToThePerson) {
     EXPECT_TRUE(ui.messages[0].contains(QString("sudo kill -KILL %1").arg(helper)));
     // Left as it is, and a new helper runs the next command.
     EXPECT_TRUE(running(helper));
-    EXPECT_TRUE(shell.run({"/bin/true"}).ok());
-    EXPECT_EQ(starts(dir), 2);
+    nextCommandStartsANewHelper(shell, dir);
     ::kill(pid_t(helper), SIGKILL);
     ::kill(pid_t(helper), SIGCONT);
     EXPECT_TRUE(goneWithin(helper, 30000));
@@ -582,17 +597,11 @@ TEST(AdminShell, FrozenHelperIsWaitedForBoundedly) {
     const qint64 helper = freezeHelper(shell, dir, ui);
     ASSERT_GT(helper, 0);
 
-    ov::RunOptions noLimit;
-    noLimit.timeoutMs = 0;
-    const ov::CommandResult r = shell.run({"/bin/true"}, noLimit);
-    EXPECT_FALSE(ui.thawed) << "the wait had no bound";
-    EXPECT_TRUE(r.timedOut);
-    EXPECT_FALSE(r.ok());
+    runOnFrozenHelper(shell, ui, 0);  // no time limit asked for
     EXPECT_FALSE(shell.isAuthorized());
     // The frozen helper was ended; a new one runs the next command.
     EXPECT_TRUE(goneWithin(helper, 30000));
-    EXPECT_TRUE(shell.run({"/bin/true"}).ok());
-    EXPECT_EQ(starts(dir), 2);
+    nextCommandStartsANewHelper(shell, dir);
     if (ui.frozen > 0) ::kill(pid_t(helper), SIGCONT);
     ov::setUi(nullptr);
     App::resetForTests();
