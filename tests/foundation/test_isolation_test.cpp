@@ -2,7 +2,9 @@
 // web proxies of its own, none of them the machine's. A test that would talk to
 // a scheduler running on the machine, use the user's files or go through the
 // machine's proxy reaches nothing instead, whatever runs there.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QTcpSocket>
@@ -15,6 +17,7 @@
 #include "core/CommandRunner.h"
 #include "core/CupsTools.h"
 #include "core/LaunchAgent.h"
+#include "support/ModalGuard.h"
 #include "support/TestIsolation.h"
 
 namespace {
@@ -69,4 +72,23 @@ TEST(TestIsolation, EveryProxyRefusesAndNoHostIsExempt) {
     }
     for (const char* name : ov::test::kNoProxyVariables)
         EXPECT_FALSE(qEnvironmentVariableIsSet(name)) << name;
+}
+
+namespace {
+
+void waitInAModalWindowNobodyAnswers() {
+    QDialog box;
+    box.setWindowTitle("Nobody answers");
+    box.exec();
+}
+
+}  // namespace
+
+// A test that would wait for ever in a modal window fails, naming the window, and
+// goes on.
+TEST(TestIsolation, AModalWindowNobodyAnswersFailsTheTest) {
+    ov::test::setModalWindowLimitMs(300);
+    EXPECT_NONFATAL_FAILURE(waitInAModalWindowNobodyAnswers(), "QDialog \"Nobody answers\"");
+    ov::test::setModalWindowLimitMs(0);
+    EXPECT_EQ(ov::test::modalWindowLimitMs(), 20000);
 }
