@@ -1,13 +1,15 @@
 // What every test program runs in: a home, XDG folders, CUPS client settings and
 // web proxies of its own, none of them the machine's. A test that would talk to
 // a scheduler running on the machine, use the user's files or go through the
-// machine's proxy reaches nothing instead, whatever runs there.
+// machine's proxy reaches nothing instead, whatever runs there. A modal window
+// nobody answers fails the test instead of hanging it.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <pwd.h>
@@ -79,6 +81,8 @@ namespace {
 void waitInAModalWindowNobodyAnswers() {
     QDialog box;
     box.setWindowTitle("Nobody answers");
+    // Without the guard the test fails here (the guard's failure is missing), not hangs.
+    QTimer::singleShot(15000, &box, &QDialog::reject);
     box.exec();
 }
 
