@@ -40,18 +40,26 @@ using ov::test::postClick;
 
 }  // namespace
 
-using CommandInput = apptest::WindowOnTheWizard;
+class CommandInput : public apptest::WindowOnTheWizard {
+protected:
+    // The window shown on the install page, a USB printer's settings and model
+    // chosen.
+    void onTheInstallPage() {
+        prepareUsbInstall();
+        auto model = std::make_shared<UtilityMod::PrinterModel>("ZX 420");
+        w->wizard->printerModelPop->clear();
+        w->wizard->printerModelPop->addItem(model->Model, QVariant::fromValue(model));
+        w->wizard->printerModelPop->setCurrentIndex(0);
+        UtilityMod::model = model;
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->activateWindow();
+        w->PagePanel3->setCurrentIndex(14);
+    }
+};
 
 TEST_F(CommandInput, TheInstallTabTakesNoClickWhileLpadminRuns) {
-    prepareUsbInstall();
-    auto model = std::make_shared<UtilityMod::PrinterModel>("ZX 420");
-    w->wizard->printerModelPop->clear();
-    w->wizard->printerModelPop->addItem(model->Model, QVariant::fromValue(model));
-    w->wizard->printerModelPop->setCurrentIndex(0);
-    UtilityMod::model = model;
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->PagePanel3->setCurrentIndex(14);
+    ASSERT_NO_FATAL_FAILURE(onTheInstallPage());
 
     // lpadmin is a real program that runs until the test lets it end, waited
     // for as the runners wait (the window host pumping events).
@@ -124,16 +132,7 @@ TEST_F(CommandInput, TheInstallTabTakesNoClickWhileLpadminRuns) {
 // hands keys over, the shortcuts looked at first), neither starts the install
 // again, during the command or once it has ended.
 TEST_F(CommandInput, KeysDuringLpadminDoNotStartTheInstallAgain) {
-    prepareUsbInstall();
-    auto model = std::make_shared<UtilityMod::PrinterModel>("ZX 420");
-    w->wizard->printerModelPop->clear();
-    w->wizard->printerModelPop->addItem(model->Model, QVariant::fromValue(model));
-    w->wizard->printerModelPop->setCurrentIndex(0);
-    UtilityMod::model = model;
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->activateWindow();
-    w->PagePanel3->setCurrentIndex(14);
+    ASSERT_NO_FATAL_FAILURE(onTheInstallPage());
     w->wizard->addPrinterBtn->setFocus();
 
     QTemporaryDir dir;

@@ -28,7 +28,10 @@ QStringList* g_synced = nullptr;
 extern "C" int fsync(int fd) {
     using Real = int (*)(int);
     static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
-    if (g_synced) *g_synced << QFileInfo(QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(fd))).fileName();
+    if (g_synced) {
+        const QString path = QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(fd));
+        *g_synced << QFileInfo(path).fileName();
+    }
     return real(fd);
 }
 
@@ -173,8 +176,8 @@ TEST_F(AtomicWrite, TheNewFileIsSyncedUnderItsTemporaryNameBeforeTheRename) {
         SyncWatch synced;
         ASSERT_TRUE(ov::saveFile(dir + "/keep.txt", "new contents\n", -1));
         ASSERT_EQ(synced.names.size(), 2) << synced.names.join(' ').toStdString();
-        EXPECT_TRUE(QRegularExpression("^\\.keep\\.txt\\.[0-9a-z]+$").match(synced.names[0]).hasMatch())
-            << synced.names[0].toStdString();
+        const QRegularExpression temporary("^\\.keep\\.txt\\.[0-9a-z]+$");
+        EXPECT_TRUE(temporary.match(synced.names[0]).hasMatch()) << synced.names[0].toStdString();
         EXPECT_EQ(synced.names[1], "files");
     }
     // A file whose loss costs nothing is not waited for.

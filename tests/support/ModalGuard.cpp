@@ -44,8 +44,8 @@ private:
     static void giveUp(QWidget* w) {
         if (!w->isVisible()) return;
         ADD_FAILURE() << "a modal window was left open " << g_limitMs
-                      << " ms with nobody to answer it: " << w->metaObject()->className()
-                      << " \"" << w->windowTitle().toStdString() << "\"; closed";
+                      << " ms with nobody to answer it: " << w->metaObject()->className() << " \""
+                      << w->windowTitle().toStdString() << "\"; closed";
         if (auto* d = qobject_cast<QDialog*>(w))
             d->reject();
         else

@@ -37,7 +37,8 @@ public:
     void stop() {
         if (envFile.isEmpty()) return;
         thaw();
-        ov::runCommand({"/bin/bash", sourceDir() + "/scripts/cups-test-server.sh", "stop", envFile});
+        ov::runCommand(
+            {"/bin/bash", sourceDir() + "/scripts/cups-test-server.sh", "stop", envFile});
         envFile.clear();
     }
     bool running() const {
