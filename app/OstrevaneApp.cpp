@@ -1,6 +1,7 @@
 #include "app/OstrevaneApp.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -18,6 +19,7 @@
 #include "controls/AppTexts.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
+#include "core/LaunchAgent.h"
 #include "core/UiHost.h"
 #include "core/WindowState.h"
 #include "dialogs/PreferencesWindow.h"
@@ -99,6 +101,10 @@ void OstrevaneApp::Event_Deactivate() {
 
 void OstrevaneApp::Event_Close() {
     App::quiter = true;
+    // Run as root (started with sudo), the helper this run started runs as root
+    // too: it ends with the program rather than go on as root in a desktop session.
+    // A user's own helper goes on running, as its autostart entry would have it.
+    if (::geteuid() == 0) DriverMod::stopHelper();
 }
 
 bool OstrevaneApp::Event_OpenDocument(const QString& path) {

@@ -31,10 +31,12 @@
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/MakerInfo.h"
+#include "controls/PagePictures.h"
 #include "controls/Painting.h"
 #include "controls/Pictures.h"
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
+#include "core/CupsTools.h"
 #include "core/Driver.h"
 #include "core/Frame.h"
 #include "core/Helpers.h"
@@ -46,6 +48,7 @@
 #include "core/WindowState.h"
 #include "dialogs/BusyWindow.h"
 #include "dialogs/FirstRunNotice.h"
+#include "dialogs/InstructionsWindow.h"
 #include "discovery/InstalledPrinters.h"
 #include "discovery/SatelitePrinters.h"
 #include "maintenance/MaintenancePage.h"
@@ -732,23 +735,30 @@ void Window1::Event_Open() {
     ProgressWheelExtension::StopAnimation(loadCanv);
     mDebugMarkDue = true;
     if (pagesBuilt()) applyDebugMarkWhenDue();
-    // Once the first page is on the screen: the pages left for later are made,
-    // the installed queues are listed, and the user's systemd manager reads a
-    // changed daily start (the start never waits for it).
+    // Once the first page is on the screen: the installed queues are read and
+    // the PDF reader is loaded on threads of their own, the helper is restarted
+    // (its end waited for between events), the pages left for later are made,
+    // and then the user's systemd manager reads a changed daily start (the start
+    // never waits for it). The window takes input all the while.
     auto done = std::make_shared<bool>(false);
     const auto afterPaint = [this, done] {
         if (*done) return;
         *done = true;
+        UtilityMod::ListInstalledPrintersInBackground();
+        ov::pages::preloadPdfReader();
+        DriverMod::restartHelperWhenDue([] { DriverMod::reloadDailyStart(); });
         buildPages();
-        DriverMod::restartHelperWhenDue();
-        UtilityMod::ListInstalledPrintersWhenDue();
-        DriverMod::reloadDailyStart();
     };
     new AfterFirstPaint(PagePanel3->widget(0), afterPaint);
     // Pages left for later come all the same when the window is not painted
     // soon (covered, or on another desktop).
     if (!pagesBuilt()) QTimer::singleShot(kPutOffLimitMs, this, afterPaint);
     emit startupFinished();
+}
+
+bool Window1::settled() const {
+    return pagesBuilt() && !UtilityMod::InstalledPrintersDue() &&
+           !DriverMod::helperRestartRunning();
 }
 
 void Window1::checkDebugPermissions() {
@@ -770,7 +780,7 @@ void Window1::checkDebugPermissions() {
         if (mode.isEmpty() || isLink) continue;
         if (mode != QLatin1String("755"))
             ov::privilegedRunner().run(
-                {QStringLiteral("/bin/chmod"), QStringLiteral("-R"), QStringLiteral("755"), path});
+                {ov::cupstool::chmod, QStringLiteral("-R"), QStringLiteral("755"), path});
     }
 }
 
@@ -796,10 +806,7 @@ QUrl Window1::supportMailUrl() {
 
 bool Window1::_HelpSetup_Action() {
     if (!openUrl || !openUrl(helpUrl()))
-        ov::ui().message(QStringLiteral("No web browser could be opened for the setup guides.") +
-                         UtilityMod::eol + UtilityMod::eol +
-                         QStringLiteral("Please open this address yourself: ") +
-                         helpUrl().toString());
+        ov::ui().message(instrWin::noBrowserText(QStringLiteral("the setup guides"), helpUrl()));
     return true;
 }
 
@@ -854,6 +861,15 @@ void Window1::MainTabs_CellPaint(QPainter* g, int index) {
 }
 
 void Window1::MainTabs_SelectionChanged(int index) {
+    if (wizard && wizard->installRunning()) {
+        // The install's steps, its test label and the question after it belong
+        // to the installing page: the tab chosen now is not taken.
+        const QSignalBlocker quiet(MainTabs);
+        MainTabs->setSelectedCell(mTabShown);
+        MainTabs->update();
+        return;
+    }
+    mTabShown = index;
     if (index == 0) {
         UtilityMod::printerVars.setValue(QStringLiteral("isInstalling"), true);
         if (!dontReload) {
@@ -866,7 +882,12 @@ void Window1::MainTabs_SelectionChanged(int index) {
     } else if (index == 1) {
         UtilityMod::printerVars.setValue(QStringLiteral("isInstalling"), false);
         TabPanel1->setCurrentIndex(2);
-        const bool expert = ov::ui().modifiers().testFlag(Qt::AltModifier);
+        // Alt, as the Option key of the design; and Ctrl+Shift, since desktops
+        // (openbox, Xfce, KDE) take an Alt+click to move the window and the
+        // program never sees it.
+        const Qt::KeyboardModifiers held = ov::ui().modifiers();
+        const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        const bool expert = held.testFlag(Qt::AltModifier) || (held & ctrlShift) == ctrlShift;
         for (QWidget* w : expertStrip()) w->setVisible(expert);
         SmoothResize(form->width(), expert ? 715 : 563);
         refillPortWithWheel();

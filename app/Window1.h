@@ -54,6 +54,9 @@ public:
     // nothing once they are built.
     void buildPages();
     bool pagesBuilt() const { return maintenance != nullptr; }
+    // Whether the work that follows the first paint is over: the pages made, the
+    // installed queues listed and the helper restarted.
+    bool settled() const;
     static bool exists();
     // Drops the shared window (tests).
     static void destroyInstance();
@@ -221,4 +224,5 @@ private:
     QObject* mInputWatch = nullptr;
     ov::Frame* mFrame = nullptr;
     bool mClosing = false;
+    int mTabShown = 0;  // the tab whose view the last choice showed
 };

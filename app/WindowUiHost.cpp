@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpacerItem>
+
+#include <cstdio>
 
 #include "app/Window1.h"
 #include "controls/FormControls.h"
@@ -12,12 +17,38 @@
 #include "core/AppState.h"
 #include "core/CommandWait.h"
 #include "core/FileChoosers.h"
+#include "dialogs/BusyWindow.h"
 #include "dialogs/InstallErrorsWindow.h"
 #include "dialogs/YesNoWindow.h"
+
+namespace {
+
+// Window managers shorten a title that is wider than its window ("Ostre...Utility"):
+// a small box is made wide enough for the program's name in its title bar, with
+// room for the bar's buttons.
+void roomForTheTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont bar = box.font();
+    bar.setBold(true);
+    // An untitled box is shown with the program's name.
+    const QString title =
+        box.windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : box.windowTitle();
+    const int width = QFontMetrics(bar).horizontalAdvance(title) * 5 / 4 + 140;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 QWidget* WindowUiHost::dialogParent() {
     // A window kept back while the start runs comes first: boxes open over it.
     revealWindow();
+    // A box belongs to the window that asked: the modal window open over the
+    // main window (the extraction editor, a settings window), so that the
+    // blocked main window is not raised over it. The busy sheet only waits.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && !qobject_cast<loadingWin*>(modal)) return modal;
     if (Window1::exists() && Window1::instance()->isVisible()) return Window1::instance();
     return QApplication::activeWindow();
 }
@@ -52,25 +83,41 @@ void WindowUiHost::progressValue(int value, int maximum) {
     if (value >= 0) bar->setValue(qMin(value, bar->maximum()));
 }
 
+void WindowUiHost::unattendedSays(const QString& what) {
+    std::fprintf(stderr, "not shown (nobody to answer): %s\n", what.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 void WindowUiHost::message(const QString& text) {
+    if (unattended) return unattendedSays(text);
     QMessageBox box(dialogParent());
     box.setTextFormat(Qt::PlainText);
     box.setText(ov::form::withLineBreaks(text));
     box.setStandardButtons(QMessageBox::Ok);
+    roomForTheTitle(box);
     box.exec();
 }
 
 ov::Answer WindowUiHost::ask(const QString& question) {
+    if (unattended) {
+        unattendedSays(question);
+        return ov::Answer::Closed;
+    }
     return askYesNo(dialogParent(), question);
 }
 
 ov::Answer WindowUiHost::ask(const QString& question, const QString& yesCaption,
                        const QString& noCaption) {
+    if (unattended) return ask(question);
     return askYesNo(dialogParent(), question, yesCaption, noCaption);
 }
 
 int WindowUiHost::caution(const QString& title, const QString& explanation,
                           const QStringList& buttons) {
+    if (unattended) {
+        unattendedSays(title + QLatin1Char(' ') + explanation);
+        return -1;
+    }
     QMessageBox box(dialogParent());
     box.setIcon(QMessageBox::Warning);
     box.setTextFormat(Qt::PlainText);
@@ -84,18 +131,24 @@ int WindowUiHost::caution(const QString& title, const QString& explanation,
         made << b;
         if (i == 0) box.setDefaultButton(b);
     }
+    roomForTheTitle(box);
     box.exec();
     return int(made.indexOf(box.clickedButton()));
 }
 
 QString WindowUiHost::chooseFile(const QString& prompt, const QString& folder,
                                  const QString& filter, bool save) {
+    if (unattended) {
+        unattendedSays(prompt);
+        return QString();
+    }
     const QString start = ov::chooserStart(folder, save);
     return save ? QFileDialog::getSaveFileName(dialogParent(), prompt, start, filter)
                 : QFileDialog::getOpenFileName(dialogParent(), prompt, start, filter);
 }
 
 void WindowUiHost::showErrors(const QStringList& errors) {
+    if (unattended) return unattendedSays(errors.join(QLatin1Char('\n')));
     revealWindow();
     Dialogs::showInstallErrors(errors);
 }

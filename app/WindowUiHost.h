@@ -30,6 +30,13 @@ public:
     bool quitRequested() const { return mQuit; }
     int exitCode() const { return mCode; }
 
+    // Set where no person is there to answer (a timed start): a box, question,
+    // file chooser or errors list is not shown but said on standard error
+    // (unattendedSays); a question answers Closed, a caution box -1, a chooser
+    // nothing.
+    bool unattended = false;
+    void unattendedSays(const QString& what);
+
     // Replaces where the modifier keys come from (tests hold keys with it).
     std::function<Qt::KeyboardModifiers()> modifierSource;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -82,11 +83,25 @@ inline bool runsAsRoot(benchmark::State& state, const char* why) {
     return false;
 }
 
-// The figure under limitMs: the ratio is figure / limit, met when at most 1.
+// The machine's load average over the last minute, as the kernel gives it (-1
+// when it cannot be read).
+inline double loadAverage() {
+    double load = -1;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+        std::fclose(f);
+    }
+    return load;
+}
+
+// The figure under limitMs: the ratio is figure / limit, met when at most 1. A
+// fixed time has no anchor to share the machine's load with: the load average
+// when it was measured is recorded beside it (load_average).
 inline void reportAgainstLimit(benchmark::State& state, const std::vector<double>& figureMs,
                                double limitMs, const std::string& goal, bool alsoNeeded = true) {
     const double f = median(figureMs);
     const double ratio = f / limitMs;
+    state.counters["load_average"] = loadAverage();
     state.counters["measured_ms"] = f;
     state.counters["ratio"] = ratio;
     state.counters["goal"] = 1.0;

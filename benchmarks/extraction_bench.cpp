@@ -9,11 +9,12 @@
 //    of the canvas's size. For a 4 x 6 in label page and an A4 page. Goal: at
 //    most 1.2 x the anchor. The repeats question the editor asks after a new
 //    PDF covers the window in the frame after the page's; the time until that
-//    frame too is painted is beside it (counters question_shown_ms,
-//    question_shown_ratio: it beside the anchor). And, for reference, the
-//    floor of one frame holding both page and question (counters question_ms,
-//    question_ratio): the bare render handed back and shown, plus the frame of
-//    the window under the question painted again with nothing new to show.
+//    frame too is painted is a row of its own (counters question_shown_ms,
+//    question_shown_ratio: it beside the anchor; goal question_shown_goal,
+//    1.2). And, for reference, the floor of one frame holding both page and
+//    question (counters question_ms, question_ratio): the bare render handed
+//    back and shown, plus the frame of the window under the question painted
+//    again with nothing new to show.
 //  - Loading the page and painting canvas and preview, from the call to the
 //    screen, beside its anchor (a bare Poppler open and render of the same page
 //    at 72 per inch with the same render settings, on the canvas's loading
@@ -311,8 +312,10 @@ void BM_LoadPageInEditorWindow(benchmark::State& state, bool a4) {
     state.counters["after_load_ms"] = median(afterLoad);
     state.counters["window_paint_ms"] = median(windowPaint);
     const double shownMs = median(questionShown);
+    // A row of its own in the table: what the person waits for before answering.
     state.counters["question_shown_ms"] = shownMs;
     state.counters["question_shown_ratio"] = a > 0 ? shownMs / a : 0;
+    state.counters["question_shown_goal"] = 1.2;
     // The floor under the question: the bare render handed back and shown, plus
     // that repaint of the window under the question.
     const double q = h + median(questionPaint);

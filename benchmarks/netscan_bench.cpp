@@ -11,6 +11,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <vector>
+
+#include "Goals.h"
 #include "dialogs/NetworkScan.h"
 #include "tests/support/LoopbackPrinters.h"
 
@@ -45,18 +48,18 @@ void BM_LoopbackSubnetScan(benchmark::State& state) {
         return;
     }
     qsizetype rows = 0;
-    QElapsedTimer clock;
-    clock.start();
+    std::vector<double> ms;
     for (auto _ : state) {
+        const auto start = ovbench::Clock::now();
         const auto found = DriverMod::getnetworkprinters(0);
+        ms.push_back(ovbench::msSince(start));
         rows = found.size();
         benchmark::DoNotOptimize(rows);
     }
     if (rows != 7) state.SkipWithError("unexpected number of printers");
     state.counters["printers"] = double(rows);
-    // Seconds per scan over the goal: below 1 meets it.
-    state.counters["goal_ratio"] =
-        double(clock.elapsed()) / 1000.0 / double(state.iterations()) / kGoalSeconds;
+    ovbench::reportAgainstLimit(state, ms, kGoalSeconds * 1000,
+                                "scan of a /24 with 7 printers and 5 silent hosts < 2 s");
 }
 BENCHMARK(BM_LoopbackSubnetScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
+#include "Goals.h"
 #include "core/CommandRunner.h"
 #include "core/CupsTools.h"
 #include "maintenance/QueueStatus.h"
@@ -54,25 +56,23 @@ void BM_QueueStatusBesideBareTools(benchmark::State& state) {
         state.SkipWithError("the private cupsd did not start");
         return;
     }
-    double whole = 0, bare = 0;
+    std::vector<double> whole, bare;
+    bool read = true;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+        const auto a = ovbench::Clock::now();
         const ov::QueueStatus st = ov::readQueueStatus(QString::fromLatin1(kQueue));
-        const qint64 a = t.nsecsElapsed();
-        if (!st.read || st.listing.rows.size() != kJobs + 1) state.SkipWithError("status not read");
-        t.restart();
+        const double wholeMs = ovbench::msSince(a);
+        read = read && st.read && st.listing.rows.size() == kJobs + 1;
+        const auto b = ovbench::Clock::now();
         tool({ov::cupstool::lpq, "-P", kQueue});
         tool({ov::cupstool::lpstat, "-p", kQueue});
-        const qint64 b = t.nsecsElapsed();
-        whole += double(a);
-        bare += double(b);
-        state.SetIterationTime(double(a) / 1e9);
+        whole.push_back(wholeMs);
+        bare.push_back(ovbench::msSince(b));
+        state.SetIterationTime(wholeMs / 1000.0);
     }
-    const double ratio = bare > 0 ? whole / bare : 0;
-    state.counters["bare_ms"] = bare / 1e6 / double(state.iterations());
-    state.counters["ratio_to_bare"] = ratio;
-    state.counters["ratio_to_goal"] = ratio / 1.2;
+    if (!read) state.SkipWithError("status not read");
+    ovbench::reportAgainstAnchor(state, whole, bare, 1.2,
+                                 "queue status of 200 jobs <= 1.2 x bare lpq plus lpstat");
 }
 BENCHMARK(BM_QueueStatusBesideBareTools)
     ->Unit(benchmark::kMillisecond)
@@ -85,17 +85,19 @@ void BM_QueueStatusParsing(benchmark::State& state) {
                                ? QStringLiteral("printer ovbenchstatus disabled since x -\n")
                                : g_lpstat;
     qsizetype rows = 0;
+    std::vector<double> ms;
     for (auto _ : state) {
+        const auto start = ovbench::Clock::now();
         const ov::QueueStatus st = ov::queueStatusFrom(QString::fromLatin1(kQueue), lpq, lpstat);
         // Kept through a const reference: the asm constraint that DoNotOptimize
         // puts on a writable value has given GCC's optimiser wrong code here.
         benchmark::DoNotOptimize(st);
+        ms.push_back(ovbench::msSince(start));
         rows = st.listing.rows.size();
     }
     if (rows != kJobs + 1)
         state.SkipWithError(("listing not parsed: " + std::to_string(rows) + " rows").c_str());
-    state.counters["ratio_to_goal"] = benchmark::Counter(
-        2e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ovbench::reportAgainstLimit(state, ms, 2.0, "parsing a 200-job status < 2 ms");
 }
 BENCHMARK(BM_QueueStatusParsing)->Unit(benchmark::kMicrosecond);
 

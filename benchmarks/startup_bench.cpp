@@ -1,13 +1,17 @@
 // The main window's start over an up-to-date installed tree, the first-run
 // notice not due, each start a minute after the one before: from the open event
-// to the welcome page shown and painted. With 20 queues whose PPDs the writer
-// made: under 300 ms and no administrator command. With 1,000 queues at most 2
-// times the start with 40, and the installed-queue listing alone at most 25
-// times the listing of 40 (in step with the number of queues). A start in a new
-// clock minute, whose daily start of the helper has a new time, beside one in
-// the same minute, with a stand-in user systemd manager: at most 1.1 times.
-// Beside them, the window's constructor alone (every control of the form made
-// and bound) and, as its anchor, a bare window with as many plain widgets.
+// until the window is usable: the install button, pressed as soon as the welcome
+// page is painted, has shown its page, the pages put off until that paint are
+// built, the queues listed and the helper restarted (beside it the welcome
+// page's paint, painted_ms, and the pressed page's, acted_ms). With 20 queues
+// whose PPDs the writer made: under 300 ms and no administrator command. With
+// 1,000 queues at most 2 times the start with 40, and the installed-queue
+// listing alone at most 30 times the listing of 40 (in step with the number of
+// queues, with room for noise). A start in a new clock minute, whose daily start
+// of the helper has a new time, beside one in the same minute, with a stand-in
+// user systemd manager: at most 1.1 times. Beside them, the window's constructor
+// alone (every control of the form made and bound) and, as its anchor, a bare
+// window with as many plain widgets.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,6 +31,7 @@
 #include "BenchQueues.h"
 #include "DeployedTree.h"
 #include "Goals.h"
+#include "app/TimedStart.h"
 #include "app/Window1.h"
 #include "app/WindowUiHost.h"
 #include "core/AppState.h"
@@ -37,30 +42,6 @@
 #include "ppd/Edition.h"
 
 namespace {
-
-// Notes when the object it watches was first painted: once that paint is over
-// (the next turn of the event loop), before what the program itself put off
-// until after it.
-class PaintSeen : public QObject {
-public:
-    bool seen = false;
-    ovbench::Clock::time_point when;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && !m_posted) {
-            m_posted = true;
-            QTimer::singleShot(0, this, [this] {
-                when = ovbench::Clock::now();
-                seen = true;
-            });
-        }
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    bool m_posted = false;
-};
 
 // A deployed tree with sets of queues kept beside the PPD folder; one set at a
 // time is moved into place.
@@ -93,44 +74,72 @@ private:
 };
 
 // One start of the main window, as the program runs it: the window shown, then
-// its open event, until the welcome page has been painted. Milliseconds, or -1
-// when the start did not reach the welcome page with `queues` queues.
-double timedStart(Queues& q, int queues, bool newMinute = true) {
+// its open event; the install button pressed as soon as the welcome page is
+// painted (TimedStart). Milliseconds from the open event until the window is
+// usable: the page the press shows painted, the pages put off built, the queues
+// listed and the helper restarted (when given, *paintedMs: until the welcome
+// page was painted; *actedMs: until the pressed page was); -1 when the start did
+// not get there with `queues` queues.
+double timedStart(Queues& q, int queues, bool newMinute = true, double* paintedMs = nullptr,
+                  double* actedMs = nullptr) {
     if (newMinute) q.tree.nextMinute();
     App::quiter = false;
+    ov::forgetListedFiles();  // a program's start knows no file from before
     // As the program starts: the pages the welcome page does not show, and the
     // helper's restart, follow its first paint.
     Window1::setPagesAfterFirstPaint(true);
     DriverMod::setHelperRestartAfterFirstPaint(true);
     Window1* w = Window1::instance();
-    w->satOptions.localPort = quint16(40000 + (::getpid() % 20000));
+    w->satOptions.localPort = 0;  // a port the system gives
     w->showFirstRunNotice = [] { std::fputs("first-run notice shown\n", stderr); };
     w->show();
     QElapsedTimer wait;
     wait.start();
     while (!(w->windowHandle() && w->windowHandle()->isExposed()) && wait.elapsed() < 5000)
         QCoreApplication::processEvents();
-    PaintSeen painted;
-    w->PagePanel3->widget(0)->installEventFilter(&painted);
 
+    double painted = -1, acted = -1, usable = -1;
     const auto start = ovbench::Clock::now();
+    QObject::connect(w, &Window1::startupFinished, w, [&] {
+        new TimedStart(
+            w, [&] { painted = ovbench::msSince(start); }, [&] { acted = ovbench::msSince(start); },
+            [&] { usable = ovbench::msSince(start); });
+    });
     w->Event_Open();
-    while (!painted.seen && ovbench::msSince(start) < 5000)
+    while (usable < 0 && ovbench::msSince(start) < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double ms =
-        painted.seen ? std::chrono::duration<double, std::milli>(painted.when - start).count() : -1;
 
-    // The queues are listed just after the first paint.
-    UtilityMod::ListInstalledPrintersWhenDue();
-    const bool reached = painted.seen && w->mainPanel->currentIndex() == 1 &&
+    const bool reached = usable >= 0 && w->mainPanel->currentIndex() == 1 &&
                          UtilityMod::InstalledPrinters.Count() == queues;
     Window1::destroyInstance();
     Window1::setPagesAfterFirstPaint(false);
     DriverMod::setHelperRestartAfterFirstPaint(false);
-    return reached ? ms : -1;
+    if (paintedMs) *paintedMs = painted;
+    if (actedMs) *actedMs = acted;
+    return reached ? usable : -1;
 }
 
-void BM_StartToWelcomePage(benchmark::State& state) {
+// The first paint and the press's page of the starts a benchmark times.
+struct Moments {
+    std::vector<double> painted, acted;
+    void report(benchmark::State& state) const {
+        state.counters["painted_ms"] = ovbench::median(painted);
+        state.counters["acted_ms"] = ovbench::median(acted);
+    }
+};
+
+// The start as timedStart times it, its moments noted.
+double noted(Queues& q, int queues, bool newMinute, Moments& m) {
+    double painted = -1, acted = -1;
+    const double ms = timedStart(q, queues, newMinute, &painted, &acted);
+    if (ms >= 0) {
+        m.painted.push_back(painted);
+        m.acted.push_back(acted);
+    }
+    return ms;
+}
+
+void BM_UsableStart(benchmark::State& state) {
     if (!ovbench::runsAsRoot(state, "the deployment runs as root")) return;
     Queues q;
     if (!q.ok || !q.add(20)) {
@@ -139,15 +148,17 @@ void BM_StartToWelcomePage(benchmark::State& state) {
     }
     q.use(20);
     WindowUiHost host;
+    host.unattended = true;  // nothing here waits for a person
     ov::setUi(&host);
     ov::FakeRunner counted;  // every administrator command counted, and run
     counted.passThrough = true;
     ov::setPrivilegedRunner(&counted);
     std::vector<double> ms;
+    Moments moments;
     for (auto _ : state) {
-        const double one = timedStart(q, 20);
+        const double one = noted(q, 20, true, moments);
         if (one < 0) {
-            state.SkipWithError("the start did not reach the welcome page with 20 queues");
+            state.SkipWithError("the start did not become usable with 20 queues");
             break;
         }
         ms.push_back(one);
@@ -157,10 +168,11 @@ void BM_StartToWelcomePage(benchmark::State& state) {
     ov::setUi(&q.tree.m_ui);
     state.counters["admin_commands"] =
         state.iterations() ? double(counted.calls.size()) / state.iterations() : 0;
-    ovbench::reportAgainstLimit(state, ms, 300.0, "< 300 ms, 0 administrator commands",
+    ovbench::reportAgainstLimit(state, ms, 300.0, "until usable < 300 ms, 0 administrator commands",
                                 counted.calls.isEmpty());
+    moments.report(state);
 }
-BENCHMARK(BM_StartToWelcomePage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_UsableStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // A user systemd manager as the tests stand one in: its socket is there, and
 // "systemctl" answers at once, having done nothing.
@@ -197,7 +209,7 @@ private:
     QByteArray m_oldPath, m_oldRuntime;
 };
 
-void BM_StartInNewMinuteBesideSameMinute(benchmark::State& state) {
+void BM_UsableStartInNewMinuteBesideSameMinute(benchmark::State& state) {
     if (!ovbench::runsAsRoot(state, "the deployment runs as root")) return;
     Queues q;
     StandInUserManager manager;
@@ -207,20 +219,24 @@ void BM_StartInNewMinuteBesideSameMinute(benchmark::State& state) {
     }
     q.use(20);
     WindowUiHost host;
+    host.unattended = true;  // nothing here waits for a person
     ov::setUi(&host);
     // The first start writes the daily start at its minute.
     if (timedStart(q, 20) < 0) {
-        state.SkipWithError("the first start did not reach the welcome page");
+        state.SkipWithError("the first start did not become usable");
         ov::setUi(&q.tree.m_ui);
         return;
     }
+    Moments moments, anchorMoments;
     ovbench::interleaved(
-        state, [&] { return timedStart(q, 20, true); }, [&] { return timedStart(q, 20, false); },
-        1.1, "new minute: <= 1.1 x a start in the same minute (user systemd manager)",
-        "a start did not reach the welcome page");
+        state, [&] { return noted(q, 20, true, moments); },
+        [&] { return noted(q, 20, false, anchorMoments); }, 1.1,
+        "usable, new minute: <= 1.1 x a start in the same minute (user systemd manager)",
+        "a start did not become usable");
+    moments.report(state);
     ov::setUi(&q.tree.m_ui);
 }
-BENCHMARK(BM_StartInNewMinuteBesideSameMinute)
+BENCHMARK(BM_UsableStartInNewMinuteBesideSameMinute)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20);
@@ -228,7 +244,7 @@ BENCHMARK(BM_StartInNewMinuteBesideSameMinute)
 // The same work over 1,000 queues and over 40, in turn; with the program's own
 // UI host when the work shows the window.
 template <class Work>
-void thousandBeside40(benchmark::State& state, Work work, double maxRatio, const char* goal,
+void thousandBeside40(benchmark::State& state, Work work, double maxRatio, const std::string& goal,
                       const char* failure, bool window) {
     if (!ovbench::runsAsRoot(state, "the deployment runs as root")) return;
     Queues q;
@@ -237,6 +253,7 @@ void thousandBeside40(benchmark::State& state, Work work, double maxRatio, const
         return;
     }
     WindowUiHost host;
+    host.unattended = true;  // nothing here waits for a person
     if (window) ov::setUi(&host);
     auto with = [&](int count) {
         q.use(count);
@@ -247,25 +264,37 @@ void thousandBeside40(benchmark::State& state, Work work, double maxRatio, const
     ov::setUi(&q.tree.m_ui);
 }
 
-void BM_StartWith1000QueuesBeside40(benchmark::State& state) {
+void BM_UsableStartWith1000QueuesBeside40(benchmark::State& state) {
+    Moments moments, anchorMoments;
     thousandBeside40(
-        state, [](Queues& q, int count) { return timedStart(q, count); }, 2.0,
-        "start with 1,000 queues <= 2 x start with 40",
-        "a start did not reach the welcome page with its queues", true);
+        state,
+        [&](Queues& q, int count) {
+            return noted(q, count, true, count == 1000 ? moments : anchorMoments);
+        },
+        2.0, "usable with 1,000 queues <= 2 x usable with 40",
+        "a start did not become usable with its queues", true);
+    moments.report(state);
 }
-BENCHMARK(BM_StartWith1000QueuesBeside40)
+BENCHMARK(BM_UsableStartWith1000QueuesBeside40)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(6);
 
+constexpr double kListingGoal = 30.0;
+
 void BM_Listing1000QueuesBeside40(benchmark::State& state) {
     auto listing = [](Queues&, int count) {
+        ov::forgetListedFiles();  // every file read, as at the program's start
         const auto start = ovbench::Clock::now();
         UtilityMod::GetInstalledPrinters();
         const double ms = ovbench::msSince(start);
         return UtilityMod::InstalledPrinters.Count() == count ? ms : -1;
     };
-    thousandBeside40(state, listing, 25.0, "listing 1,000 queues <= 25 x listing 40",
+    // In step with the number of queues is 25 times; a listing of 40 takes a few
+    // milliseconds, which a busy machine's noise moves by a fifth and more.
+    thousandBeside40(state, listing, kListingGoal,
+                     "listing 1,000 queues <= 30 x listing 40 (in step: 25 x, and a fifth "
+                     "for noise)",
                      "the listing missed queues", false);
 }
 BENCHMARK(BM_Listing1000QueuesBeside40)

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include "controls/LocalisedControls.h"
 #include "controls/Painting.h"
@@ -59,9 +60,32 @@ QSize PopupMenu::minimumSizeHint() const {
     return QComboBox::minimumSizeHint();
 }
 
+namespace {
+
+bool g_listJustClosed = false;
+
+}  // namespace
+
 void PopupMenu::showPopup() {
     ov::form::fitListToRows(this);
     QComboBox::showPopup();
+    // The list's own window: its closing is noted (listJustClosed).
+    if (QWidget* list = view() ? view()->window() : nullptr; list && list != window())
+        list->installEventFilter(this);
+}
+
+bool PopupMenu::listJustClosed() {
+    return g_listJustClosed;
+}
+
+bool PopupMenu::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Hide && view() && watched == view()->window()) {
+        // True for the rest of this turn of the event loop: the key that closed
+        // the list is still being handled.
+        g_listJustClosed = true;
+        QTimer::singleShot(0, [] { g_listJustClosed = false; });
+    }
+    return QComboBox::eventFilter(watched, e);
 }
 
 void PopupMenu::setInitialItems(const QString& stored) {

@@ -49,6 +49,10 @@ public:
     // The list opens at least as wide as its widest row (the closed menu keeps
     // its own width).
     void showPopup() override;
+    // Whether the open list of a pop-up menu was closed by the input being
+    // handled now (the key that closed it is then spent: Escape closes the list
+    // only).
+    static bool listJustClosed();
 
 signals:
     void Open();
@@ -56,6 +60,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void catchUpFontChange() const;

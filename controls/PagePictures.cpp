@@ -10,6 +10,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "core/BackgroundWork.h"
 #include "core/Helpers.h"
 
 namespace ov::pages {
@@ -81,6 +82,16 @@ QStringList pdfReaderPlaces() {
     const QString installed = QStringLiteral(OV_PDFREADER_INSTALL_DIR);
     if (!places.contains(installed)) places << installed;
     return places;
+}
+
+void preloadPdfReader() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    BackgroundWork::detach([] {
+        // An open that finds no file sets up the reader's own state as well.
+        if (const OvOpenPdfFn open = pdfOpener(nullptr)) delete open("");
+    });
 }
 
 DocumentRef loadDocument(const QString& path, QString* error) {

@@ -53,6 +53,9 @@ void applyAllocationLimit();
 // null when the file is no PDF or the reader module cannot be loaded (then
 // *error, when given, says why).
 DocumentRef loadDocument(const QString& path, QString* error = nullptr);
+// Loads the PDF reader module on a thread of its own, so that the first PDF
+// opened does not wait for it (once; the first open waits for a load under way).
+void preloadPdfReader();
 // Where the PDF reader module is looked for: next to the program, then in
 // ../lib/ostrevane from it and in the installed lib/ostrevane (the program's
 // copy in the driver tree finds it there).

@@ -1,5 +1,8 @@
 #include "core/AdminShell.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "core/AdminProtocol.h"
@@ -29,7 +34,41 @@ std::string toStd(const QString& s) {
     return s.toStdString();
 }
 
+QString errnoText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 }  // namespace
+
+bool keepOtherProcessesOut() {
+    return ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0 && ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0;
+}
+
+int sealedMemoryCopy(const char* name, const QByteArray& data, QString* why) {
+    const int fd = ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) {
+        if (why) *why = errnoText();
+        return -1;
+    }
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, std::size_t(data.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (why) *why = errnoText();
+            ::close(fd);
+            return -1;
+        }
+        done += n;
+    }
+    // No more writes, no change of size, and no taking the seals back.
+    if (::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+        if (why) *why = errnoText();
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 AuthorizationShell::AuthorizationShell() : AuthorizationShell(Options{}) {}
 
@@ -155,6 +194,15 @@ bool AuthorizationShell::ensureHelper(CommandWait& wait) {
         return false;
     }
 
+    // Nothing of this process's pipes to the helper may be reachable by another.
+    if (!keepOtherProcessesOut()) {
+        m_refused = true;
+        m_errNum = -1;
+        ui().message(QStringLiteral("Commands that need administrator rights cannot run: this "
+                                    "program cannot close itself to other programs (%1).")
+                         .arg(errnoText()));
+        return false;
+    }
     m_proc = std::make_unique<QProcess>();
     m_proc->setProgram(m_opt.pkexec);
     m_proc->setArguments({m_opt.helper});

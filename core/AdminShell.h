@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/CupsTools.h"
 #include "core/PrivilegedRunner.h"
 
 class QProcess;
@@ -23,10 +24,24 @@ namespace ov {
 
 class CommandWait;
 
+// Closes this process to the other processes of its user: they can no longer
+// open its descriptors through /proc/<pid>/fd (the pipes to the root helper and
+// the copies handed to root among them), read its memory or attach to it, and no
+// core file is written. The program calls it first thing at its start, before any
+// pipe to the helper exists; the helper's start makes sure of it again. True when
+// it holds.
+bool keepOtherProcessesOut();
+
+// A copy of `data` that has no name in any folder and that nobody can change any
+// more, not even through this descriptor: for a command run as root to read
+// through /proc/<pid>/fd/<n>. The descriptor (close-on-exec; the caller closes
+// it), or -1 with the reason in `why`.
+int sealedMemoryCopy(const char* name, const QByteArray& data, QString* why);
+
 class AuthorizationShell : public PrivilegedRunner {
 public:
     struct Options {
-        QString pkexec = QStringLiteral("pkexec");  // program that obtains the rights
+        QString pkexec = cupstool::pkexec;  // program that obtains the rights
         QString helper;                             // empty: defaultHelperPath()
         // Refuse a helper that a non-root user could have changed (owner root, no
         // group/other write bit on it or on any folder above it).

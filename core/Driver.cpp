@@ -1,6 +1,11 @@
 #include "core/Driver.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +14,7 @@
 #include <QFileInfo>
 
 #include "core/AppState.h"
+#include "core/CupsTools.h"
 #include "core/Helpers.h"
 #include "core/InstallPaths.h"
 #include "core/LaunchAgent.h"
@@ -257,9 +263,69 @@ void checkUtility() {
     progress();
 }
 
-bool later(const struct stat& a, const struct stat& b) {
-    if (a.st_mtim.tv_sec != b.st_mtim.tv_sec) return a.st_mtim.tv_sec > b.st_mtim.tv_sec;
-    return a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+// The bytes of two open files of one size are the same.
+bool sameBytes(int a, int b) {
+    char x[65536], y[sizeof x];
+    for (;;) {
+        const ssize_t n = ::read(a, x, sizeof x);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        ssize_t got = 0;
+        while (got < n) {
+            const ssize_t m = ::read(b, y + got, size_t(n - got));
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) return false;
+            got += m;
+        }
+        if (std::memcmp(x, y, size_t(n)) != 0) return false;
+    }
+}
+
+// Whether the installed item is whole and the bundle's own: the same kind of item;
+// a file of the same size and bytes; a link to the same place; a folder with the
+// same names, each the same. A file this user may not read (root's backend of mode
+// 0700) is judged by its size and modification time, which a copy keeps and a copy
+// cut short never has (copies are renamed into place once whole).
+bool sameItem(const QString& installed, const QString& bundle, int depth = 0) {
+    struct stat a {}, b{};
+    if (depth > 32 || ::lstat(QFile::encodeName(installed).constData(), &a) != 0 ||
+        ::lstat(QFile::encodeName(bundle).constData(), &b) != 0 ||
+        (a.st_mode & S_IFMT) != (b.st_mode & S_IFMT))
+        return false;
+    if (S_ISLNK(a.st_mode)) {
+        auto target = [](const QString& link) {
+            char buf[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buf, sizeof buf);
+            return n < 0 ? QByteArray() : QByteArray(buf, int(n));
+        };
+        const QByteArray t = target(installed);
+        return !t.isEmpty() && t == target(bundle);
+    }
+    if (S_ISDIR(a.st_mode)) {
+        QStringList names = ov::namesIn(installed), bundleNames = ov::namesIn(bundle);
+        names.sort();
+        bundleNames.sort();
+        if (names != bundleNames) return false;
+        for (const QString& n : names) {
+            if (!sameItem(installed + QLatin1Char('/') + n, bundle + QLatin1Char('/') + n,
+                          depth + 1))
+                return false;
+        }
+        return true;
+    }
+    if (!S_ISREG(a.st_mode) || a.st_size != b.st_size) return false;
+    const int fa = ::open(QFile::encodeName(installed).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fa < 0)
+        return errno == EACCES && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+               a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    const int fb =
+        ::open(QFile::encodeName(bundle).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool same = fb >= 0 && sameBytes(fa, fb);
+    ::close(fa);
+    if (fb >= 0) ::close(fb);
+    return same;
 }
 
 }  // namespace
@@ -324,7 +390,7 @@ void makeFolders() {
     if (MainMod::modeText(p.supportDir()) != QLatin1String("755")) {
         if (!MainMod::isSafeTarget(p.supportDir()) ||
             !MainMod::doSecureShell(
-                {QStringLiteral("/bin/chmod"), QStringLiteral("755"), p.supportDir()})) {
+                {ov::cupstool::chmod, QStringLiteral("755"), p.supportDir()})) {
             if (!endedWithoutRights())
                 ov::ui().message(QStringLiteral("Could not set perms on App Support"));
             return;
@@ -416,12 +482,12 @@ bool checkNewer(const QString& installedItem, const QString& bundleCopy) {
     if (!MainMod::NotNilAndExists(installedItem)) return true;
     // Never act on a part reached through a symbolic link planted in the tree.
     if (!MainMod::isSafeTarget(installedItem)) return false;
-    struct stat installed {
-    }, bundle{};
-    if (lstat(QFile::encodeName(installedItem).constData(), &installed) != 0) return true;
+    struct stat bundle {};
     if (lstat(QFile::encodeName(bundleCopy).constData(), &bundle) != 0)
-        return true;  // no copy: not newer
-    if (!later(bundle, installed)) return true;
+        return true;  // no copy to judge by: the item stays
+    // Up to date only when whole and the bundle's: a copy cut short by a full disk
+    // or a kill carries a later time than the bundle's, but not its bytes.
+    if (sameItem(installedItem, bundleCopy)) return true;
     ov::ui().progressText(updatingText());
     return MainMod::ShellRemove(installedItem);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The driver's installed file tree, made and brought up to date at every start:
 // the folders (makeFolders), then the 19 driver parts (installDriverParts), each
-// refreshed when the copy this program carries is newer, copied when missing and
-// given its owner and mode. Every change runs as root through the administrator
+// refreshed when it is not the same as the copy this program carries (a copy cut
+// short included), copied when missing (under a temporary name, renamed into
+// place once whole) and given its owner and mode. Every change runs as root through the administrator
 // runner; every step advances the start-up progress bar.
 //
 // Failures to remove, copy or re-own a part (and to make a folder) are collected
@@ -47,8 +48,10 @@ void makeFolders();
 void installDriverParts();
 // Checks and deploys one part (key compared without regard to case).
 void checkDriverInstallation(const QString& key);
-// True: the installed item may stay, or it was older and has been removed.
-// False: it could not be removed, or it is reached through a symbolic link.
+// True: the installed item may stay (it is whole and the same as the bundle's
+// copy: size and bytes, link targets, folder entries; or the bundle has no copy),
+// or it differed and has been removed. False: it could not be removed, or it is
+// reached through a symbolic link.
 bool checkNewer(const QString& installedItem, const QString& bundleCopy);
 // Hands an existing item (recursively) to the real user and the group lpadmin,
 // readable and writable by both, never by everyone.

@@ -21,9 +21,11 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include "core/AppState.h"
 #include "core/CommandRunner.h"
+#include "core/CupsTools.h"
 #include "core/Driver.h"
 #include "core/Helpers.h"
 #include "core/InstallPaths.h"
@@ -34,6 +36,7 @@
 namespace DriverMod {
 
 std::function<QTime()> agentClock;
+QString systemctlProgram = ov::cupstool::systemctl;
 
 namespace {
 
@@ -269,7 +272,7 @@ bool reloadDailyStart(const std::function<bool()>& userManagerRuns) {
     if (!g_reloadDue) return false;
     g_reloadDue = false;
     if (!(userManagerRuns ? userManagerRuns() : userSystemdRuns())) return false;
-    const QString systemctl = QStringLiteral("systemctl");
+    const QString systemctl = systemctlProgram;
     const QString timerName = QFileInfo(dailyStartTimerFile()).fileName();
     // A run still under way is stopped: the new one reads the files as they are now.
     delete g_systemctl.data();
@@ -287,60 +290,119 @@ bool userSystemdRuns() {
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/systemd/private"));
 }
 
-qint64 runningHelperPid() {
-    QFile f(helperPidFile());
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    bool ok = false;
-    const qint64 pid = f.read(64).trimmed().toLongLong(&ok);
-    return ok && processIsHelper(pid) ? pid : 0;
+namespace {
+
+// A helper of this user's running the installed helper program (as its program, or
+// as the script its shell runs) that no record names: started while the record
+// could not be written (a read-only home). 0 when there is none.
+qint64 unrecordedHelper() {
+    const QByteArray program = QFile::encodeName(helperProgram());
+    const uid_t me = geteuid();
+    for (const QString& entry : ov::namesIn(QStringLiteral("/proc"))) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok || pid <= 1 || pid == qint64(getpid())) continue;
+        struct stat st {};
+        const QByteArray dir = "/proc/" + entry.toLatin1();
+        if (::stat(dir.constData(), &st) != 0 || st.st_uid != me) continue;
+        QFile cmd(QString::fromLatin1(dir + "/cmdline"));
+        if (!cmd.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> args = cmd.read(8192).split('\0');
+        if ((args.value(0) == program || args.value(1) == program) && processIsHelper(pid))
+            return pid;
+    }
+    return 0;
 }
 
-bool stopHelper() {
+}  // namespace
+
+qint64 runningHelperPid() {
+    QFile f(helperPidFile());
+    if (f.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const qint64 pid = f.read(64).trimmed().toLongLong(&ok);
+        if (ok && processIsHelper(pid)) return pid;
+    }
+    // No record of a running helper (none, or one that names a process gone): a
+    // helper may still run that could not be recorded; it is found by its program,
+    // so that a start never adds a second one.
+    return unrecordedHelper();
+}
+
+namespace {
+
+// A stop under way: the helper's pid, and a handle on the process (-1 when the
+// kernel gives none) held from before the signal, so that the pid cannot be
+// taken by another process while its end is waited for.
+struct Stopping {
+    qint64 pid = 0;
+    int pidfd = -1;
+};
+
+// How long a helper is given to end after SIGTERM, then after SIGKILL.
+constexpr int kTermWaitMs = 3000;
+constexpr int kKillWaitMs = 2000;
+
+// Sends SIGTERM to the recorded helper. False when it could not be signalled;
+// stopping.pid stays 0 when no helper runs.
+bool beginStop(Stopping* stopping) {
     const qint64 pid = runningHelperPid();
     if (pid == 0) return true;
-    // Held before the signal, so that the pid cannot be taken by another process
-    // while it is waited for.
     const int pidfd = int(syscall(SYS_pidfd_open, pid_t(pid), 0));
     if (::kill(pid_t(pid), SIGTERM) != 0) {
         if (pidfd >= 0) close(pidfd);
         return false;
     }
-    bool gone = false;
-    if (pidfd >= 0) {
-        // Readable once the process has ended.
-        for (int round = 0; round < 2 && !gone; ++round) {
-            pollfd p{pidfd, POLLIN, 0};
-            int rc;
-            do {
-                rc = poll(&p, 1, round == 0 ? 3000 : 2000);
-            } while (rc < 0 && errno == EINTR);
-            gone = rc > 0;
-            if (!gone && round == 0) ::kill(pid_t(pid), SIGKILL);
-        }
-        close(pidfd);
-        int status = 0;
-        waitpid(pid_t(pid), &status, WNOHANG);  // reaped when this program started it
-    } else {
-        QElapsedTimer t;
-        t.start();
-        bool killed = false;
-        for (;;) {
-            int status = 0;
-            if (waitpid(pid_t(pid), &status, WNOHANG) == pid_t(pid) || !processIsHelper(pid)) {
-                gone = true;
-                break;
-            }
-            if (!killed && t.elapsed() > 3000) {
-                ::kill(pid_t(pid), SIGKILL);
-                killed = true;
-            }
-            if (t.elapsed() > 5000) break;
-            QThread::msleep(1);
-        }
-    }
-    if (!gone) return false;
-    QFile::remove(helperPidFile());
+    *stopping = {pid, pidfd};
     return true;
+}
+
+// Whether the helper has ended, waiting for it at most waitMs.
+bool stopped(const Stopping& s, int waitMs) {
+    if (s.pidfd >= 0) {
+        // Readable once the process has ended.
+        pollfd p{s.pidfd, POLLIN, 0};
+        int rc;
+        do {
+            rc = poll(&p, 1, waitMs);
+        } while (rc < 0 && errno == EINTR);
+        return rc > 0;
+    }
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        int status = 0;
+        if (waitpid(pid_t(s.pid), &status, WNOHANG) == pid_t(s.pid) || !processIsHelper(s.pid))
+            return true;
+        if (t.elapsed() >= waitMs) return false;
+        QThread::msleep(1);
+    }
+}
+
+// The end of a stop: the handle let go, the helper reaped when this program
+// started it, and its pid file removed when it has ended.
+bool endStop(Stopping* s, bool gone) {
+    if (s->pidfd >= 0) close(s->pidfd);
+    int status = 0;
+    waitpid(pid_t(s->pid), &status, WNOHANG);
+    *s = {};
+    if (gone) QFile::remove(helperPidFile());
+    return gone;
+}
+
+}  // namespace
+
+bool stopHelper() {
+    finishHelperRestart();
+    Stopping s;
+    if (!beginStop(&s)) return false;
+    if (s.pid == 0) return true;
+    bool gone = stopped(s, kTermWaitMs);
+    if (!gone) {
+        ::kill(pid_t(s.pid), SIGKILL);
+        gone = stopped(s, kKillWaitMs);
+    }
+    return endStop(&s, gone);
 }
 
 bool startHelper() {
@@ -383,9 +445,13 @@ bool startHelper() {
     // The helper records itself as it starts; recorded here as well, so that a stop
     // that follows at once finds it.
     const QFileInfo pidFile(helperPidFile());
-    // Made again at every start of the helper: not worth a wait for the disk.
-    ov::replaceFile(pidFile.absolutePath(), pidFile.fileName(),
-                    QByteArray::number(qint64(pid)) + '\n', 0644, nullptr, ov::FileSync::None);
+    // Made again at every start of the helper: not worth a wait for the disk. When it
+    // cannot be written, the next start finds the helper by its program instead.
+    QString why;
+    if (!ov::replaceFile(pidFile.absolutePath(), pidFile.fileName(),
+                         QByteArray::number(qint64(pid)) + '\n', 0644, &why,
+                         ov::FileSync::None))
+        qWarning().noquote() << "the helper's pid could not be recorded:" << why;
     return true;
 }
 
@@ -393,13 +459,81 @@ namespace {
 
 // Step 15 and the daily start at this time of day: the user's own timer, with
 // the user's own rights (a failure there costs only the daily start).
-void restartHelper(bool stopFirst, const QTime& at) {
-    if (stopFirst) stopHelper();
+void startAndWriteDailyStart(const QTime& at) {
     startHelper();
     if (!writeDailyStart(at))
         qWarning().noquote() << "the daily start of the helper could not be written in"
                              << ov::paths().userSystemdDir();
 }
+
+// The restart the main window asks for once its first page is painted: the old
+// helper's end is waited for on the event loop, in short looks between events,
+// so that the shown window paints and takes input all the while (a helper slow
+// to end may take kTermWaitMs + kKillWaitMs); then the new one starts and
+// `done` runs. finish() completes it at once, waiting as the plain stop does.
+class HelperRestart : public QObject {
+public:
+    HelperRestart(const PutOffRestart& r, std::function<void()> done)
+        : QObject(QCoreApplication::instance()), m_at(r.at), m_done(std::move(done)) {
+        if (r.stopFirst && beginStop(&m_stop) && m_stop.pid != 0) {
+            m_clock.start();
+            m_look.setInterval(kLookMs);
+            connect(&m_look, &QTimer::timeout, this, [this] { look(); });
+            m_look.start();
+        } else {
+            QTimer::singleShot(0, this, [this] { finish(); });
+        }
+    }
+    // Ending with the program: the helper is started all the same.
+    ~HelperRestart() override {
+        m_done = nullptr;
+        finish();
+    }
+
+    void finish() {
+        if (m_finished) return;
+        m_finished = true;
+        m_look.stop();
+        if (m_stop.pid != 0) {
+            const int left = m_killed ? kTermWaitMs + kKillWaitMs : kTermWaitMs;
+            bool gone = stopped(m_stop, int(qMax<qint64>(0, left - m_clock.elapsed())));
+            if (!gone && !m_killed) {
+                ::kill(pid_t(m_stop.pid), SIGKILL);
+                gone = stopped(m_stop, kKillWaitMs);
+            }
+            endStop(&m_stop, gone);
+        }
+        startAndWriteDailyStart(m_at);
+        if (m_done) m_done();
+        deleteLater();
+    }
+    bool finished() const { return m_finished; }
+
+private:
+    // One look at the old helper: ended, or due for SIGKILL, or given up on.
+    void look() {
+        const qint64 ms = m_clock.elapsed();
+        if (!stopped(m_stop, 0)) {
+            if (!m_killed && ms >= kTermWaitMs) {
+                ::kill(pid_t(m_stop.pid), SIGKILL);
+                m_killed = true;
+            }
+            if (ms < kTermWaitMs + kKillWaitMs) return;
+        }
+        finish();
+    }
+
+    static constexpr int kLookMs = 2;
+    QTime m_at;
+    std::function<void()> m_done;
+    Stopping m_stop;
+    QElapsedTimer m_clock;
+    QTimer m_look;
+    bool m_killed = false;
+    bool m_finished = false;
+};
+
+QPointer<HelperRestart> g_restart;
 
 }  // namespace
 
@@ -471,7 +605,7 @@ void checkLaunchAgent() {
     if (g_restartLater)
         g_putOff = {true, entryInstalled, now};
     else
-        restartHelper(false, now);
+        startAndWriteDailyStart(now);
     progress();
 }
 
@@ -479,11 +613,26 @@ void setHelperRestartAfterFirstPaint(bool later) {
     g_restartLater = later;
 }
 
-void restartHelperWhenDue() {
-    if (!g_putOff.due) return;
+void restartHelperWhenDue(std::function<void()> done) {
+    if (!g_putOff.due) {
+        if (done) done();
+        return;
+    }
     const PutOffRestart r = g_putOff;
     g_putOff = {};
-    restartHelper(r.stopFirst, r.at);
+    finishHelperRestart();  // one at a time
+    g_restart = new HelperRestart(r, std::move(done));
+}
+
+bool helperRestartRunning() {
+    return g_restart && !g_restart->finished();
+}
+
+void finishHelperRestart() {
+    if (HelperRestart* r = g_restart.data()) {
+        g_restart.clear();
+        r->finish();
+    }
 }
 
 }  // namespace DriverMod

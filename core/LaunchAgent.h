@@ -54,15 +54,21 @@ bool dailyStartReloadDue();
 bool reloadDailyStart(const std::function<bool()>& userManagerRuns = {});
 // Whether those systemctl commands are still running.
 bool dailyStartReloadRunning();
+// The systemctl those commands run: its full path from the program list (tests
+// put a stand-in in its place).
+extern QString systemctlProgram;
 // Whether the user's systemd manager runs ($XDG_RUNTIME_DIR/systemd/private).
 bool userSystemdRuns();
 
 // Stops the helper whose pid is recorded, when that pid is still the helper run
-// by this user. True when no helper runs afterwards.
+// by this user (a restart under way is completed first). True when no helper
+// runs afterwards.
 bool stopHelper();
 // Starts the installed helper, detached. True when it started.
 bool startHelper();
-// The pid of the running helper, or 0.
+// The pid of the running helper, or 0: the one its record names, or, when the
+// record names none that runs (it could not be written, a read-only home), one of
+// this user's processes running the installed helper program.
 qint64 runningHelperPid();
 
 // The "LaunchD" part: stop, replace the entry, start.
@@ -73,7 +79,15 @@ void checkLaunchAgent();
 // painted. Off by default: the part then does everything itself.
 void setHelperRestartAfterFirstPaint(bool later);
 // Stops the helper (when its entry was installed before the part ran) and starts
-// it again, and writes the daily start, when the part left them for later.
-void restartHelperWhenDue();
+// it again, and writes the daily start, when the part left them for later; then
+// runs done (at once when nothing was left). The old helper's end is waited for
+// on the event loop, never in one piece: the window paints and takes input while
+// a helper slow to end is given its time.
+void restartHelperWhenDue(std::function<void()> done = {});
+// Whether that restart is still under way.
+bool helperRestartRunning();
+// Completes a restart under way at once (waiting for the old helper as
+// stopHelper does); stopHelper does so first.
+void finishHelperRestart();
 
 }  // namespace DriverMod

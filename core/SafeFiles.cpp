@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,13 @@ bool writeAll(int fd, const QByteArray& data) {
     return true;
 }
 
+// Between a file's name and the random part of the temporary names this program
+// writes: what marks a name as the program's own, so that a sweep never takes a
+// file of anyone else (an editor's ".NAME.swp", a ".NAME.bak").
+constexpr char kTempMark[] = ".ovtmp-";
+// The random part: a 64-bit number in base 36, always 13 characters.
+constexpr int kTempRandomLength = 13;
+
 bool validName(const QString& name) {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) &&
            name != QLatin1String(".") && name != QLatin1String("..");
@@ -80,9 +88,57 @@ bool syncFolder(const QString& dir, QString* error) {
 
 enum class Existing { Replace, Keep };
 
-// The write behind replaceFile, saveFile and createFile; *reason says why it
-// failed, without the file's name.
-bool writeFile(const QString& dir, const QString& name, const QByteArray& data, int mode,
+// Whether a link found in the folder open as dirFd (or a link at `name` in it)
+// may be followed: it is the effective user's or root's, in a folder only they
+// can change (owned by one of them, not writable by group or others). A link
+// another user could have planted or swapped, as root in a user's folder, is
+// never followed.
+bool mayFollowLink(int dirFd, const char* name) {
+    struct stat link {}, folder {};
+    if (::fstatat(dirFd, name, &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode))
+        return false;
+    if (::fstat(dirFd, &folder) != 0) return false;
+    const uid_t me = ::geteuid();
+    auto trusted = [me](uid_t u) { return u == me || u == 0; };
+    return trusted(link.st_uid) && trusted(folder.st_uid) &&
+           (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Where a write of dir/name lands: the name itself, or, when a link of the user's
+// own is there (a file kept in a synced folder or a dotfiles repository), the file
+// it leads to, in that file's own folder. False (with *reason) when the links go
+// round or lead to no folder.
+bool writeTarget(QString* dir, QString* name, QString* reason) {
+    for (int hop = 0; hop < 16; ++hop) {
+        const int dirFd = ::open(QFile::encodeName(*dir).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0) return true;  // the write itself says why
+        const QByteArray n = QFile::encodeName(*name);
+        const bool follow = mayFollowLink(dirFd, n.constData());
+        char buf[PATH_MAX];
+        const ssize_t len = follow ? ::readlinkat(dirFd, n.constData(), buf, sizeof buf - 1) : -1;
+        ::close(dirFd);
+        if (!follow) return true;  // a plain name, or a link replaced as a file
+        if (len <= 0) {
+            *reason = errnoText();
+            return false;
+        }
+        QString to = QFile::decodeName(QByteArray(buf, int(len)));
+        if (!to.startsWith(QLatin1Char('/'))) to = *dir + QLatin1Char('/') + to;
+        const QFileInfo next(QDir::cleanPath(to));
+        *dir = next.absolutePath();
+        *name = next.fileName();
+        if (!validName(*name)) {
+            *reason = QStringLiteral("its link leads to no file");
+            return false;
+        }
+    }
+    *reason = QStringLiteral("its links lead round in a circle");
+    return false;
+}
+
+// The write of dir/name itself, a link there replaced, never followed.
+bool writeName(const QString& dir, const QString& name, const QByteArray& data, int mode,
                FileSync sync, Existing existing, bool* existed, QString* reason) {
     auto failWith = [reason](const QString& e) {
         *reason = e;
@@ -110,8 +166,7 @@ bool writeFile(const QString& dir, const QString& name, const QByteArray& data, 
     int fd = -1;
     int fault = faultAt(WriteStep::Create);
     for (int attempt = 0; attempt < 16 && fd < 0 && fault == 0; ++attempt) {
-        tmp = dir + QStringLiteral("/.") + name + QLatin1Char('.') +
-              QString::number(QRandomGenerator::global()->generate64(), 36);
+        tmp = dir + QLatin1Char('/') + temporaryName(name);
         fd = ::open(QFile::encodeName(tmp).constData(),
                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode < 0 ? 0666 : 0600);
         if (fd < 0 && errno != EEXIST) break;
@@ -163,6 +218,22 @@ bool writeFile(const QString& dir, const QString& name, const QByteArray& data, 
     }
     if (sync == FileSync::ToDisk && !syncFolder(dir, &error)) return failWith(error);
     return true;
+}
+
+enum class AtLink { Replace, FollowOwn };
+
+// The write behind replaceFile, saveFile and createFile; *reason says why it
+// failed, without the file's name. With FollowOwn, a link of the user's own at
+// the name stays, and the file it leads to is replaced (createFile takes any link
+// for a taken name).
+bool writeFile(const QString& dir, const QString& name, const QByteArray& data, int mode,
+               FileSync sync, Existing existing, bool* existed, QString* reason,
+               AtLink atLink = AtLink::Replace) {
+    QString toDir = dir, toName = name;
+    if (atLink == AtLink::FollowOwn && existing == Existing::Replace && validName(name) &&
+        !writeTarget(&toDir, &toName, reason))
+        return false;
+    return writeName(toDir, toName, data, mode, sync, existing, existed, reason);
 }
 
 }  // namespace
@@ -218,7 +289,7 @@ bool saveFile(const QString& path, const QByteArray& data, int mode, QString* wh
     const QFileInfo info(path);
     QString reason;
     if (writeFile(info.absolutePath(), info.fileName(), data, mode, FileSync::ToDisk,
-                  Existing::Replace, nullptr, &reason))
+                  Existing::Replace, nullptr, &reason, AtLink::FollowOwn))
         return true;
     if (why) *why = reason;
     return false;
@@ -246,16 +317,50 @@ QStringList namesIn(const QString& dir) {
     return out;
 }
 
+QString temporaryName(const QString& name) {
+    return QLatin1Char('.') + name + QLatin1String(kTempMark) +
+           QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), kTempRandomLength,
+                                    36, QLatin1Char('0'));
+}
+
+namespace {
+
+// Whether entry is ".NAME" + the mark + the random part, for the name given
+// (compared with cs; the mark and the random part always exactly).
+bool isTemporaryName(const QString& entry, const QString& name, Qt::CaseSensitivity cs) {
+    const qsizetype tail = qsizetype(sizeof kTempMark - 1) + kTempRandomLength;
+    if (entry.size() != 1 + name.size() + tail || !entry.startsWith(QLatin1Char('.'))) return false;
+    if (QStringView(entry).mid(1, name.size()).compare(name, cs) != 0) return false;
+    const QStringView rest = QStringView(entry).mid(1 + name.size());
+    if (!rest.startsWith(QLatin1String(kTempMark))) return false;
+    for (const QChar c : rest.mid(qsizetype(sizeof kTempMark - 1)))
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))) return false;
+    return true;
+}
+
+}  // namespace
+
 QStringList writeLeftovers(const QString& dir, const QString& name, Qt::CaseSensitivity cs) {
     QStringList out;
     if (!validName(name)) return out;
-    // ".NAME." and a suffix of letters and digits: the random part of replaceFile's
-    // names (a 64-bit number in base 36), or "new".
-    static const QRegularExpression suffix(QStringLiteral("^[0-9a-z]{1,13}$"));
-    const QString prefix = QLatin1Char('.') + name + QLatin1Char('.');
+    for (const QString& e : namesIn(dir))
+        if (isTemporaryName(e, name, cs)) out << e;
+    out.sort();
+    return out;
+}
+
+QStringList staleWriteLeftovers(const QString& dir, int olderThanSeconds) {
+    QStringList out;
+    const qsizetype tail = qsizetype(sizeof kTempMark - 1) + kTempRandomLength;
+    const time_t now = ::time(nullptr);
     for (const QString& e : namesIn(dir)) {
-        if (e.size() <= prefix.size() || !e.startsWith(prefix, cs)) continue;
-        if (suffix.match(e.mid(prefix.size())).hasMatch()) out << e;
+        if (e.size() <= 1 + tail) continue;
+        if (!isTemporaryName(e, e.mid(1, e.size() - 1 - tail), Qt::CaseSensitive)) continue;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(dir + QLatin1Char('/') + e).constData(), &st) != 0 ||
+            !S_ISREG(st.st_mode) || now - st.st_mtime < olderThanSeconds)
+            continue;
+        out << e;
     }
     out.sort();
     return out;
@@ -276,19 +381,39 @@ QStringList entriesNamedIgnoringCase(const QString& dir, const QString& name) {
 bool makeFolders(const QString& path, int mode) {
     const QString clean = QDir::cleanPath(path);
     if (clean.isEmpty()) return false;
-    QString at = clean.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral(".");
+    // Each step is made and opened through the folder above it, never by its path:
+    // nothing can swap a made folder for a link between the making and the mode.
+    int at = ::open(clean.startsWith(QLatin1Char('/')) ? "/" : ".",
+                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) return false;
     for (const QString& part : clean.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        at += QLatin1Char('/') + part;
-        const QByteArray p = QFile::encodeName(at);
-        if (::mkdir(p.constData(), mode_t(mode)) == 0) {
-            // mkdir applies the umask: the mode is set again in full.
-            ::chmod(p.constData(), mode_t(mode));
-        } else if (errno != EEXIST) {
+        const QByteArray p = QFile::encodeName(part);
+        const bool made = ::mkdirat(at, p.constData(), mode_t(mode)) == 0;
+        if (!made && errno != EEXIST) {
+            ::close(at);
+            return false;
+        }
+        int next = ::openat(at, p.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // A link is taken only where no one else could have put it (mayFollowLink);
+        // a folder just made is never a link.
+        // (A link opened so fails with ELOOP, or ENOTDIR as O_DIRECTORY is checked first.)
+        if (next < 0 && (errno == ELOOP || errno == ENOTDIR) && !made &&
+            mayFollowLink(at, p.constData()))
+            next = ::openat(at, p.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(at);
+        if (next < 0) return false;
+        at = next;
+        struct stat st {};
+        // mkdir applies the umask: the mode is set again in full, on the folder made
+        // (a folder of someone else's put in its place is left alone).
+        if (made && (::fstat(at, &st) != 0 || st.st_uid != ::geteuid() ||
+                     ::fchmod(at, mode_t(mode)) != 0)) {
+            ::close(at);
             return false;
         }
     }
-    struct stat st {};
-    return ::stat(QFile::encodeName(clean).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    ::close(at);
+    return true;
 }
 
 }  // namespace ov

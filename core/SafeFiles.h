@@ -31,20 +31,26 @@ enum class FileSync {
              // kill, and a full disk is still told
 };
 
-// Replaces dir/name with data, mode `mode`: written to a new file in dir named
-// ".NAME.<random>" (O_CREAT|O_EXCL|O_NOFOLLOW), synced, and renamed over the
-// name, so readers see the old file or the new one, and a link planted at the
-// name is replaced, never followed. Every step is checked: a failed write, sync
-// or rename removes the new file, leaves the old one as it was and says why.
-// An existing file is swapped with the new one (renameat2 RENAME_EXCHANGE) and
-// then removed. A mode of -1 keeps the mode of the file there (a new file gets
-// 0666 less the umask). Leftovers of earlier writes of the name (writeLeftovers,
-// from a write that was killed) are removed first.
+// Replaces dir/name with data, mode `mode`: written to a new file in dir under
+// temporaryName(name) (O_CREAT|O_EXCL|O_NOFOLLOW), synced, and renamed over the
+// name, so readers see the old file or the new one. Every step is checked: a
+// failed write, sync or rename removes the new file, leaves the old one as it
+// was and says why. An existing file is swapped with the new one (renameat2
+// RENAME_EXCHANGE) and then removed. A mode of -1 keeps the mode of the file
+// there (a new file gets 0666 less the umask). Leftovers of earlier writes of the
+// name (writeLeftovers, from a write that was killed) are removed first. A
+// symbolic link at the name is replaced itself, never followed.
 bool replaceFile(const QString& dir, const QString& name, const QByteArray& data, int mode,
                  QString* why = nullptr, FileSync sync = FileSync::ToDisk);
 
-// replaceFile for the file at path; *why is the reason alone (the caller names
-// the file).
+// replaceFile for a file the user keeps (the preferences, an export, a download)
+// at path; *why is the reason alone (the caller names the file). A symbolic link
+// at the name that the user keeps there (the effective user's or root's, in a
+// folder nobody else can change: a file kept in a synced folder or a dotfiles
+// repository) stays, and the file it leads to is replaced in the same way, in
+// that file's own folder. Any other link (one that another user could have
+// planted or swapped, as for root in a user's folder) is replaced itself, never
+// followed.
 bool saveFile(const QString& path, const QByteArray& data, int mode, QString* why = nullptr);
 
 // Makes dir/name with data when nothing is there under that name, as replaceFile
@@ -58,11 +64,20 @@ bool createFile(const QString& dir, const QString& name, const QByteArray& data,
 // folder of a thousand queues' PPDs is cheap to go through at every write.
 QStringList namesIn(const QString& dir);
 
-// The entries of dir that a write of dir/name made by replaceFile (".NAME.<random>")
-// or by the administrator's staging (".NAME.new") leaves when it is killed; name
-// is compared with the given case sensitivity.
+// The name under which a new copy of `name` is written before it is renamed into
+// place (by replaceFile, and by the administrator's writes and copies): ".NAME",
+// the program's mark ".ovtmp-" and 13 random letters or digits. Nothing but this
+// program makes such names, so a sweep of them takes nobody else's file.
+QString temporaryName(const QString& name);
+
+// The entries of dir that a killed write of dir/name left: temporaryName(name)
+// in any of its random forms, name compared with the given case sensitivity.
 QStringList writeLeftovers(const QString& dir, const QString& name,
                            Qt::CaseSensitivity cs = Qt::CaseSensitive);
+// The plain files of dir under a temporary name of any file that were last
+// changed at least olderThanSeconds ago: what writes killed long ago left, and no
+// write under way.
+QStringList staleWriteLeftovers(const QString& dir, int olderThanSeconds);
 
 // The steps of a write, and for tests a fault at one of them: the function is
 // asked before each step and returns the errno the step fails with (0: it goes
@@ -76,7 +91,10 @@ void setWriteFault(WriteFault fault);
 QStringList entriesNamedIgnoringCase(const QString& dir, const QString& name);
 
 // Makes path and every missing folder above it with the given mode (umask
-// ignored). True when path is a folder afterwards.
+// ignored), each made and opened through the one above it (mkdirat, openat with
+// O_NOFOLLOW, fchmod): a folder swapped for a link while it is made is refused,
+// and so is any link on the way that someone other than the effective user or
+// root could have put there. True when path is a folder afterwards.
 bool makeFolders(const QString& path, int mode);
 
 }  // namespace ov

@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "core/CupsTools.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
+#include "core/SafeFiles.h"
 
 namespace MainMod {
 
@@ -121,17 +123,31 @@ bool ShellCopy(const QString& source, const QString& destFolder) {
     const QString target =
         QDir::cleanPath(destFolder) + QLatin1Char('/') + QFileInfo(source).fileName();
     if (!isSafeTarget(destFolder) || !isSafeTarget(target)) return false;
-    // -P: links inside the copy stay links; ownership is not carried over, so
-    // what root copies belongs to root.
-    return doSecureShell({QStringLiteral("/bin/cp"), QStringLiteral("-R"), QStringLiteral("-P"),
-                          QStringLiteral("--preserve=mode,timestamps"), QStringLiteral("-f"),
-                          source, destFolder});
+    const QString folder = QDir::cleanPath(destFolder);
+    const QString name = QFileInfo(source).fileName();
+    // What a killed copy of the name left goes first.
+    for (const QString& old : ov::writeLeftovers(folder, name))
+        doSecureShell({ov::cupstool::rm, QStringLiteral("-rf"), QStringLiteral("--"),
+                       folder + QLatin1Char('/') + old});
+    // Copied under a temporary name and renamed into place once whole: a copy cut
+    // short (a full disk, a kill) never stands under the part's name. -P: links
+    // inside the copy stay links; ownership is not carried over, so what root
+    // copies belongs to root.
+    const QString tmp = folder + QLatin1Char('/') + ov::temporaryName(name);
+    if (doSecureShell({ov::cupstool::cp, QStringLiteral("-R"), QStringLiteral("-P"),
+                       QStringLiteral("--preserve=mode,timestamps"), QStringLiteral("-T"), source,
+                       tmp}) &&
+        doSecureShell({ov::cupstool::mv, QStringLiteral("-f"), QStringLiteral("-T"), tmp,
+                       target}))
+        return true;
+    doSecureShell({ov::cupstool::rm, QStringLiteral("-rf"), QStringLiteral("--"), tmp});
+    return false;
 }
 
 bool ShellMakeFolder(const QString& path) {
     if (!isSafeTarget(path)) return false;
     return doSecureShell(
-        {QStringLiteral("/bin/mkdir"), QStringLiteral("-m"), QStringLiteral("755"), path});
+        {ov::cupstool::mkdir, QStringLiteral("-m"), QStringLiteral("755"), path});
 }
 
 bool ShellMakePath(const QString& path) {
@@ -150,20 +166,20 @@ bool ShellRemove(const QString& path) {
     const QString clean = QDir::cleanPath(path);
     if (clean == QLatin1String("/") || clean == ov::paths().root()) return false;
     return doSecureShell(
-        {QStringLiteral("/bin/rm"), QStringLiteral("-rf"), QStringLiteral("--"), path});
+        {ov::cupstool::rm, QStringLiteral("-rf"), QStringLiteral("--"), path});
 }
 
 bool ShellSetOwner(const QString& path, const QString& ownerAndGroup) {
     if (!isSafeTarget(path)) return false;
     if (ownedEverywhere(path, ownerAndGroup)) return true;
     // -h: a link met inside the tree gets the owner itself; its target is left alone.
-    return doSecureShell({QStringLiteral("/bin/chown"), QStringLiteral("-R"), QStringLiteral("-h"),
+    return doSecureShell({ov::cupstool::chown, QStringLiteral("-R"), QStringLiteral("-h"),
                           ownerAndGroup, path});
 }
 
 bool ShellSetMode(const QString& path, const QString& mode) {
     if (!isSafeTarget(path)) return false;
-    return doSecureShell({QStringLiteral("/bin/chmod"), QStringLiteral("-R"), mode, path});
+    return doSecureShell({ov::cupstool::chmod, QStringLiteral("-R"), mode, path});
 }
 
 bool ShellWriteFile(const QString& path, const QByteArray& bytes, const QString& mode) {
@@ -175,18 +191,22 @@ bool ShellWriteFile(const QString& path, const QByteArray& bytes, const QString&
     // Only a folder that nobody else can change may hold the half-written copy.
     if (st.st_mode & (S_IWGRP | S_IWOTH)) return false;
     if (st.st_uid != 0 && st.st_uid != geteuid()) return false;
-    const QString tmp = folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".new");
+    // What a killed write of the name left goes first.
+    for (const QString& old : ov::writeLeftovers(folder, info.fileName()))
+        doSecureShell({ov::cupstool::rm, QStringLiteral("-f"), QStringLiteral("--"),
+                       folder + QLatin1Char('/') + old});
+    const QString tmp = folder + QLatin1Char('/') + ov::temporaryName(info.fileName());
     ov::RunOptions opt;
     opt.input = bytes;
-    if (!doSecureShell({QStringLiteral("/usr/bin/install"), QStringLiteral("-m"), mode,
+    if (!doSecureShell({ov::cupstool::install, QStringLiteral("-m"), mode,
                         QStringLiteral("-T"), QStringLiteral("/dev/stdin"), tmp},
                        opt)) {
-        doSecureShell({QStringLiteral("/bin/rm"), QStringLiteral("-f"), tmp});
+        doSecureShell({ov::cupstool::rm, QStringLiteral("-f"), tmp});
         return false;
     }
     if (!doSecureShell(
-            {QStringLiteral("/bin/mv"), QStringLiteral("-f"), QStringLiteral("-T"), tmp, path})) {
-        doSecureShell({QStringLiteral("/bin/rm"), QStringLiteral("-f"), tmp});
+            {ov::cupstool::mv, QStringLiteral("-f"), QStringLiteral("-T"), tmp, path})) {
+        doSecureShell({ov::cupstool::rm, QStringLiteral("-f"), tmp});
         return false;
     }
     return true;

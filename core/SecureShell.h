@@ -26,7 +26,11 @@ QString doSecureShellString(const QStringList& argv, const ov::RunOptions& opt =
 ov::CommandResult doSecureShellResult(const QStringList& argv, const ov::RunOptions& opt = {});
 
 // Copies source (a file or a folder with everything in it) into destFolder,
-// keeping its mode and modification time, overwriting what is there.
+// keeping its mode and modification time: copied under a temporary name in
+// destFolder (ov::temporaryName) and renamed over the name once whole, so that a
+// copy cut short leaves nothing under the name (and its temporary copy is removed,
+// or swept by the next copy of the name). A folder already under the name is not
+// replaced (the copy fails).
 bool ShellCopy(const QString& source, const QString& destFolder);
 // Makes one folder (its parent must exist), mode 0755 whatever the umask.
 bool ShellMakeFolder(const QString& path);

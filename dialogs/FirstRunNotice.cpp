@@ -119,8 +119,9 @@ passwordinfo::passwordinfo(QWidget* parent) : QDialog(parent) {
     cancelBtn = new QPushButton(QStringLiteral("Continue"), this);
     cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
     cancelBtn->setGeometry(285, 401, 155, 45);
+    // The window's one button: Return presses it.
     cancelBtn->setAutoDefault(false);
-    cancelBtn->setDefault(false);
+    cancelBtn->setDefault(true);
     cancelBtn->setFont(ov::controlFont(QStringLiteral("System"), 0));
     connect(cancelBtn, &QPushButton::clicked, this, &passwordinfo::cancelBtn_Action);
 

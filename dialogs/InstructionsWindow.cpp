@@ -13,6 +13,7 @@
 #include "controls/Pictures.h"
 #include "core/AppState.h"
 #include "core/Frame.h"
+#include "core/UiHost.h"
 
 namespace {
 
@@ -110,6 +111,11 @@ bool instrWin::openMakerPage(const QUrl& url) {
     if (!isMakerUrl(url)) return false;
     if (opener()) return opener()(url);
     return ov::frame().openUrl(url);
+}
+
+QString instrWin::noBrowserText(const QString& purpose, const QUrl& url) {
+    return QStringLiteral("No web browser could be opened for %1.").arg(purpose) + UtilityMod::eol +
+           UtilityMod::eol + QStringLiteral("Please open this address yourself: ") + url.toString();
 }
 
 // ---------------------------------------------------------------- instances
@@ -236,7 +242,9 @@ instrWin* instrWin::showPrintSettingsNote() {
 
 void instrWin::showShippingNote() {
     closeHeldNote();
-    openMakerPage(shippingNoteUrl());
+    if (!openMakerPage(shippingNoteUrl()))
+        ov::ui().message(
+            noBrowserText(QStringLiteral("the shipping instructions"), shippingNoteUrl()));
 }
 
 // ---------------------------------------------------------------- the window

@@ -47,6 +47,9 @@ public:
     static void setUrlOpener(std::function<bool(const QUrl&)> opener);
     // Hands url to the opener when it is a maker address; false otherwise.
     static bool openMakerPage(const QUrl& url);
+    // What the person is told when no web browser opened a page: what it was
+    // for ("the setup guides") and the address to open by hand.
+    static QString noBrowserText(const QString& purpose, const QUrl& url);
 
     // The pictures of a guide, in order (a missing picture is null).
     static QList<const QPixmap*> guidePages(Content content);
@@ -67,7 +70,8 @@ public:
     // App::instructionsWindow. The print-settings note is a new window showing
     // the extracPrinSet picture with a centred default "Close Window", kept in
     // App::instructionsWindow and returned; the shipping note opens in the
-    // browser (nothing is held then).
+    // browser (nothing is held then; without a browser the person is told
+    // the note's address, noBrowserText).
     static instrWin* showPrintSettingsNote();
     static void showShippingNote();
 

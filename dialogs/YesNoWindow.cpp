@@ -1,5 +1,6 @@
 #include "dialogs/YesNoWindow.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +14,8 @@ namespace {
 using ov::filledRect;
 
 const char* const kStandardQuestion = "Are you sure you want to delete this printer?";
+const int kDesignHeight = 118;   // the window's height in the design
+const int kQuestionHeight = 36;  // the question's, two lines of 12 points
 
 }  // namespace
 
@@ -67,6 +70,7 @@ answerwin::answerwin(QWidget* parent) : QDialog(parent) {
     Label2->setFont(hf);
     Label2->setTextFormat(Qt::PlainText);
     Label2->setStyleSheet(QStringLiteral("color: #FFFEFE; background: transparent;"));
+    fitHeader();
     Rectangle3 = filledRect(Rectangle1, QRect(0, 36, 402, 1), QColor(0x27, 0x5E, 0x91));
     Rectangle3->setObjectName(QStringLiteral("Rectangle3"));
 
@@ -83,6 +87,25 @@ void answerwin::Rectangle2_Open() {
     } else {
         StaticText1->setText(QString::fromLatin1(kStandardQuestion));
     }
+    fitQuestion();
+}
+
+void answerwin::fitQuestion() {
+    // The design's two lines hold a short question; a longer one makes the window
+    // taller, by what its wrapped lines need, so that all of it shows.
+    const int width = qMax(1, StaticText1->width());
+    const int needed = StaticText1->heightForWidth(width);
+    m_questionExtra = qMax(0, needed - kQuestionHeight);
+    resize(this->width(), kDesignHeight + m_questionExtra);
+}
+
+void answerwin::fitHeader() {
+    // The band's 18-point heading, smaller when it would not fit the band.
+    QFont f = Label2->font();
+    const int room = Label2->width();
+    while (f.pointSize() > 10 && QFontMetrics(f).horizontalAdvance(Label2->text()) > room)
+        f.setPointSize(f.pointSize() - 1);
+    Label2->setFont(f);
 }
 
 void answerwin::PushButton1_Action() {
@@ -108,9 +131,9 @@ void answerwin::resizeEvent(QResizeEvent* event) {
     // Anchors of the design (402 x 118): the ground fills the window, the question
     // and the band widen, the buttons keep their distance from the right and the
     // bottom; the question keeps its height.
-    const int dw = width() - 402, dh = height() - 118;
+    const int dw = width() - 402, dh = height() - kDesignHeight;
     Rectangle2->setGeometry(0, 0, 402 + dw, 119 + dh);
-    StaticText1->setGeometry(20, 50, qMax(0, 362 + dw), 36);
+    StaticText1->setGeometry(20, 50, qMax(0, 362 + dw), kQuestionHeight + m_questionExtra);
     PushButton1->setGeometry(323 + dw, 90 + dh, 69, 20);
     PushButton2->setGeometry(243 + dw, 90 + dh, 69, 20);
     Rectangle1->setGeometry(0, 0, 402 + dw, 37);

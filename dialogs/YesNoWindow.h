@@ -33,6 +33,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Makes the window tall enough for the whole question, whatever its length.
+    void fitQuestion();
+    // Fits the heading into its band.
+    void fitHeader();
+    int m_questionExtra = 0;  // the question's height beyond the design's
 };
 
 // Asks question (empty: the standard deletion question) modally and reads

@@ -4,21 +4,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
+#include "core/BackgroundWork.h"
+#include "core/CupsTools.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 #include "core/SafeFiles.h"
@@ -83,7 +90,7 @@ struct ListedFile {
     bool settled = false;
     PpdQueueInfo info;
 };
-qint64 g_settleNs = 2'000'000'000;
+std::atomic<qint64> g_settleNs{2'000'000'000};
 
 QHash<QString, ListedFile>& listedFiles() {
     static QHash<QString, ListedFile> files;
@@ -190,7 +197,7 @@ QString ppdSettingsPart(const QByteArray& bytes) {
 }
 
 qint64 setListingSettleNs(qint64 ns) {
-    return std::exchange(g_settleNs, ns);
+    return g_settleNs.exchange(ns);
 }
 
 void forgetListedFiles() {
@@ -309,7 +316,7 @@ bool writeNewPpdCopy(const QString& folder, const QString& name, const QByteArra
     tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                        QFileDevice::ReadOther);
     const CommandResult r = privilegedRunner().run(
-        {QStringLiteral("/bin/cp"), QStringLiteral("--no-clobber"),
+        {ov::cupstool::cp, QStringLiteral("--no-clobber"),
          QStringLiteral("--no-dereference"), QStringLiteral("--"), tmp.fileName(), dest});
     return r.ok();
 }
@@ -319,69 +326,119 @@ bool writeNewPpdCopy(const QString& folder, const QString& name, const QByteArra
 namespace UtilityMod {
 
 namespace {
-bool g_listingDue = false;
-}  // namespace
 
-void PutOffInstalledPrinters() {
-    InstalledPrinters.clear();
-    g_listingDue = true;
-}
+// What the reading of one entry of the PPD folder found.
+struct EntryRead {
+    bool skipped = false;  // no queue's PPD, or not a regular file
+    bool failed = false;   // could not be read
+    bool stated = false;
+    struct stat st {};
+    bool known = false;  // unchanged since the listing before: info is what it gave then
+    timespec readAt{};
+    ov::PpdQueueInfo info;
+    QByteArray bytes;  // kept only when the file's copy under its own name is missing
+};
 
-void ListInstalledPrintersWhenDue() {
-    if (g_listingDue) GetInstalledPrinters();
-}
-
-bool InstalledPrintersDue() {
-    return g_listingDue;
-}
-
-void GetInstalledPrinters() {
-    g_listingDue = false;
-    InstalledPrinters.clear();
-    // What the listing before learnt; this one keeps what it meets again.
-    const QHash<QString, ov::ListedFile> before = std::exchange(ov::listedFiles(), {});
-    const QString dir = ov::paths().ppdDir();
-    if (!QFileInfo(dir).isDir()) return;
-
-    // The folder is listed once and each entry read once; a copy the listing
-    // writes is read after the entries that were there, where it gives the same
-    // display name and takes the record of the file it was copied from.
-    QStringList entries = ov::folderEntries(dir);
-    QSet<QString> listed(entries.cbegin(), entries.cend());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString entry = entries.at(i);
-        if (entry.contains(QLatin1String(".ppd.O"), Qt::CaseInsensitive)) continue;
+EntryRead readEntry(const QString& dir, const QString& entry,
+                    const QHash<QString, ov::ListedFile>& before) {
+    EntryRead r;
+    if (entry.contains(QLatin1String(".ppd.O"), Qt::CaseInsensitive) ||
         // Hidden entries are no queue's PPD: the new copy of a write in progress, or
         // one a killed write left behind.
-        if (entry.startsWith(QLatin1Char('.'))) continue;
-        const QString path = dir + QLatin1Char('/') + entry;
+        entry.startsWith(QLatin1Char('.'))) {
+        r.skipped = true;
+        return r;
+    }
+    const QString path = dir + QLatin1Char('/') + entry;
+    // A file unchanged since the last listing gives what it gave then; any other
+    // is read (regular files only, no link followed: readRegularFile refuses the
+    // rest).
+    r.stated = ::lstat(QFile::encodeName(path).constData(), &r.st) == 0;
+    if (const ov::PpdQueueInfo* known =
+            r.stated ? ov::unchangedFile(before, path, r.st) : nullptr) {
+        r.known = true;
+        r.info = *known;
+        return r;
+    }
+    // Taken after the lstat: a change in between leaves a stat that differs from
+    // the file's at the next listing, which then reads it again.
+    ::clock_gettime(CLOCK_REALTIME, &r.readAt);
+    const ov::ReadResult rr = ov::readRegularFile(path, ov::kMaxPpdBytes, &r.bytes);
+    r.skipped = rr == ov::ReadResult::Skip;
+    r.failed = rr == ov::ReadResult::Error;
+    if (r.skipped || r.failed) return r;
+    // Only the head with the settings lines is decoded (most of a PPD is page
+    // sizes after it).
+    r.info = ov::readPpdQueueInfo(ov::ppdSettingsPart(r.bytes));
+    struct stat cst {};
+    if (!r.info.ours || !ov::plainPpdFileName(r.info.fileName) ||
+        ::lstat(QFile::encodeName(dir + QLatin1Char('/') + r.info.fileName).constData(), &cst) == 0)
+        r.bytes.clear();
+    return r;
+}
 
-        // A file unchanged since the last listing gives what it gave then;
-        // any other is read (regular files only, no link followed:
-        // readRegularFile refuses the rest).
-        QByteArray bytes;
-        ov::PpdQueueInfo info;
-        struct stat st {};
-        const bool stated = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
-        if (const ov::PpdQueueInfo* known = stated ? ov::unchangedFile(before, path, st) : nullptr) {
-            info = *known;
-            ov::listedFiles().insert(path, before.value(path));
-        } else {
-            // Taken after the lstat: a change in between leaves a stat that differs
-            // from the file's at the next listing, which then reads it again.
-            timespec readAt{};
-            ::clock_gettime(CLOCK_REALTIME, &readAt);
-            const ov::ReadResult rr = ov::readRegularFile(path, ov::kMaxPpdBytes, &bytes);
-            if (rr == ov::ReadResult::Skip) continue;
-            if (rr == ov::ReadResult::Error) {
-                ov::ui().message(QString::fromLatin1(ov::kNoAdminPasswordMessage));
-                return;
-            }
-            // Only the head with the settings lines is decoded (most of a PPD is
-            // page sizes after it).
-            info = ov::readPpdQueueInfo(ov::ppdSettingsPart(bytes));
-            if (stated) ov::rememberFile(path, st, readAt, info);
+// The fewest entries worth a thread of their own.
+constexpr qsizetype kEntriesPerThread = 100;
+
+// The PPD folder as read, entry by entry, in name order: on any thread.
+struct FolderRead {
+    QString dir;
+    bool isDir = false;
+    QStringList entries;
+    QList<EntryRead> reads;
+};
+
+FolderRead readFolder(const QString& dir, const QHash<QString, ov::ListedFile>& before) {
+    FolderRead f;
+    f.dir = dir;
+    f.isDir = QFileInfo(dir).isDir();
+    if (!f.isDir) return f;
+    f.entries = ov::folderEntries(dir);
+    const qsizetype n = f.entries.size();
+    f.reads.resize(n);
+    // Many files are read by several threads at once, each a run of entries of
+    // its own (the reading waits mostly for the disk and the page cache).
+    const qsizetype threads = std::clamp<qsizetype>(
+        n / kEntriesPerThread, 1, std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
+    EntryRead* reads = f.reads.data();  // one slot each, written by one thread
+    const auto readRun = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) reads[i] = readEntry(dir, f.entries.at(i), before);
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype t = 1; t < threads; ++t)
+        helpers.emplace_back(readRun, n * t / threads, n * (t + 1) / threads);
+    readRun(0, n / threads);
+    for (std::thread& h : helpers) h.join();
+    return f;
+}
+
+// Rebuilds InstalledPrinters from a reading of the folder (on the interface
+// thread: it may ask the person and write copies), with before the files known
+// when the reading began.
+void takeFolder(FolderRead f, const QHash<QString, ov::ListedFile>& before) {
+    InstalledPrinters.clear();
+    ov::listedFiles().clear();
+    if (!f.isDir) return;
+    const QString& dir = f.dir;
+    // A copy the listing writes is read after the entries that were there, where
+    // it gives the same display name and takes the record of the file it was
+    // copied from.
+    QStringList& entries = f.entries;
+    QSet<QString> listed(entries.cbegin(), entries.cend());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        EntryRead r =
+            i < f.reads.size() ? std::move(f.reads[i]) : readEntry(dir, entries.at(i), before);
+        if (r.skipped) continue;
+        if (r.failed) {
+            ov::ui().message(QString::fromLatin1(ov::kNoAdminPasswordMessage));
+            return;
         }
+        const QString path = dir + QLatin1Char('/') + entries.at(i);
+        if (r.known)
+            ov::listedFiles().insert(path, before.value(path));
+        else if (r.stated)
+            ov::rememberFile(path, r.st, r.readAt, r.info);
+        const ov::PpdQueueInfo& info = r.info;
         if (!info.ours) continue;
         // The file-name value names a file in this folder: a path is refused.
         if (!ov::plainPpdFileName(info.fileName)) continue;
@@ -403,7 +460,8 @@ void GetInstalledPrinters() {
         struct stat cst {};
         if (::lstat(QFile::encodeName(copy).constData(), &cst) == 0) continue;
         // The copy holds the file's text as read (a file known from the last
-        // listing is read now).
+        // listing, or one whose copy was there when it was read, is read now).
+        QByteArray bytes = std::move(r.bytes);
         if (bytes.isEmpty()) {
             if (ov::readRegularFile(path, ov::kMaxPpdBytes, &bytes) != ov::ReadResult::Ok) {
                 ov::ui().message(QString::fromLatin1(ov::kNoAdminPasswordMessage));
@@ -420,6 +478,59 @@ void GetInstalledPrinters() {
             entries.append(info.fileName);
         }
     }
+}
+
+bool g_listingDue = false;
+// The reading of the folder under way on a thread of its own, if any.
+QPointer<ov::BackgroundWork> g_listing;
+
+// Lets a reading under way end, its result dropped.
+void dropBackgroundListing() {
+    delete g_listing.data();
+    g_listing.clear();
+}
+
+}  // namespace
+
+void PutOffInstalledPrinters() {
+    dropBackgroundListing();
+    InstalledPrinters.clear();
+    g_listingDue = true;
+}
+
+void ListInstalledPrintersWhenDue() {
+    if (ov::BackgroundWork* reading = g_listing.data()) {
+        reading->wait();  // lists, unless a listing came first
+        dropBackgroundListing();
+    }
+    if (g_listingDue) GetInstalledPrinters();
+}
+
+void ListInstalledPrintersInBackground() {
+    if (!g_listingDue || g_listing) return;
+    auto read = std::make_shared<FolderRead>();
+    const QString dir = ov::paths().ppdDir();
+    const QHash<QString, ov::ListedFile> before = ov::listedFiles();
+    g_listing = new ov::BackgroundWork([read, dir, before] { *read = readFolder(dir, before); },
+                                       [read, before] {
+                                           if (!g_listingDue) return;
+                                           g_listingDue = false;
+                                           takeFolder(std::move(*read), before);
+                                           g_listing->deleteLater();
+                                       });
+}
+
+bool InstalledPrintersDue() {
+    return g_listingDue;
+}
+
+void GetInstalledPrinters() {
+    dropBackgroundListing();
+    g_listingDue = false;
+    // What the listing before learnt; this one keeps what it meets again.
+    const QHash<QString, ov::ListedFile> before = ov::listedFiles();
+    const QString dir = ov::paths().ppdDir();
+    takeFolder(readFolder(dir, before), before);
 }
 
 }  // namespace UtilityMod

@@ -36,8 +36,12 @@ void GetInstalledPrinters();
 // the list is empty and due. PutOffInstalledPrinters empties it and makes it due;
 // ListInstalledPrintersWhenDue lists when it is due (GetInstalledPrinters makes
 // it no longer due). Every reader of InstalledPrinters asks for it first.
+// ListInstalledPrintersInBackground reads the folder on a thread of its own and
+// takes the reading on the event loop (the window goes on painting and taking
+// input meanwhile); a reader that asks before then waits for the reading.
 void PutOffInstalledPrinters();
 void ListInstalledPrintersWhenDue();
+void ListInstalledPrintersInBackground();
 bool InstalledPrintersDue();
 
 // Appends every element of source to target.

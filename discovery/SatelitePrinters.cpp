@@ -4,8 +4,10 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QRegularExpression>
@@ -22,6 +24,28 @@ namespace ov {
 namespace {
 
 SateliteExchange* g_exchange = nullptr;
+
+// The users whose UDP sockets are bound to the local port (from the kernel's
+// table of them): tells this user's other copy from another user's.
+QList<uint> udpPortHolders(quint16 port) {
+    QList<uint> uids;
+    for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+        QFile f(QString::fromLatin1(table));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        f.readLine();  // the heading
+        for (QByteArray line = f.readLine(); !line.isEmpty(); line = f.readLine()) {
+            // sl local_address rem_address st tx_queue:rx_queue tr:when retrnsmt uid ...
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 8) continue;
+            const QByteArray local = fields.at(1);
+            bool portOk = false, uidOk = false;
+            const uint p = local.mid(local.lastIndexOf(':') + 1).toUInt(&portOk, 16);
+            const uint uid = fields.at(7).toUInt(&uidOk);
+            if (portOk && uidOk && p == port && !uids.contains(uid)) uids << uid;
+        }
+    }
+    return uids;
+}
 
 const char* const kRowSuffix = " - Using Ostrevane Satelite";
 
@@ -213,6 +237,13 @@ void SateliteExchange::SatPrinterSocket_DataAvailable() {
 void SateliteExchange::SatPrinterSocket_Error(int code) {
     m_errorReported = true;
     if (code == 105) {
+        // Held by another user's copy (or program): that person's to end, not this
+        // one's. This copy goes on without the printers other computers share.
+        const QList<uint> holders = udpPortHolders(m_opt.localPort);
+        if (!holders.isEmpty() && !holders.contains(uint(::geteuid()))) {
+            ui().message(kPortHeldByAnotherUserText);
+            return;
+        }
         ui().message(
             QStringLiteral("You have another copy of the Utility running please quit it and try "
                            "running this Utility again"));

@@ -19,6 +19,12 @@ inline constexpr int kSateliteFieldMax = 127;  // name, location, queue (charact
 inline constexpr int kSateliteEntriesPerReply = 64;
 inline constexpr int kSateliteMaxPrinters = 256;
 
+// Said when another user's copy of the program (or another program of another
+// user) holds the local port: the program goes on without the shared printers.
+inline constexpr const char* kPortHeldByAnotherUserText =
+    "Another person using this computer is running the Utility. Printers shared by other "
+    "computers cannot be found while it runs; everything else works as usual.";
+
 struct SateliteOptions {
     quint16 localPort = kSateliteLocalPort;      // the socket's own port
     quint16 servicePort = kSateliteServicePort;  // where the request goes
@@ -42,7 +48,10 @@ public:
     QUdpSocket* socket() const { return m_socket; }
 
     // Binds the socket to its local port on every interface without sharing the
-    // port, with a hop limit of 32. A failure goes to SatPrinterSocket_Error.
+    // port, with a hop limit of 32. A failure goes to SatPrinterSocket_Error: a
+    // port held by this user's other copy ends the program (the person can quit
+    // that copy); one held only by another user's is said
+    // (kPortHeldByAnotherUserText) and the program goes on.
     bool bindSocket();
     // The address the request is sent to.
     QString broadcastAddress() const;

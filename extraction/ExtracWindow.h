@@ -133,6 +133,8 @@ public:
     // The shipment-instructions area "Add Shipment Extraction" recorded
     // (shipping, shippingtop, ... ; all 0 in a new window).
     ov::extraction::ShippingArea shippingArea;
+    // What the load set from the stored settings (kept as stored while unchanged).
+    ov::extraction::LoadedValues loadedValues;
     // Opened by ModifyExtraction for an installed queue (Back then sets
     // ov::win().retval); false for the wizard's editor.
     bool maintenance = false;

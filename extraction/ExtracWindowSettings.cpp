@@ -37,6 +37,7 @@ EditorFields ExtracWindow::fields() const {
     f.multipleLabels = multipleLabels();
     f.cancelBtnCaption = cancelBtn->text();
     f.shipping = shippingArea;
+    f.loaded = loadedValues;
     return f;
 }
 
@@ -56,6 +57,7 @@ void ExtracWindow::applyFields(const EditorFields& f) {
     setMultipleLabels(f.multipleLabels);
     cancelBtn->setText(f.cancelBtnCaption);
     shippingArea = f.shipping;
+    loadedValues = f.loaded;
 }
 
 bool ExtracWindow::LoadSettings() {

@@ -8,6 +8,7 @@
 #include "extraction/ExtractionGeometry.h"
 #include "extraction/ExtractionSettings.h"
 #include "extraction/ExtractionValues.h"
+#include "extraction/LoadedValues.h"
 
 namespace ov::extraction {
 
@@ -90,6 +91,7 @@ LoadResult loadExtraction(SelectCanvas& c, EditorFields& fields, const PrinterVa
     };
 
     c.adjusting = true;
+    fields.loaded.clear();
     fields.cancelBtnCaption = QStringLiteral("Cancel");
     const bool extrac = in.flag("extrac");
     if (in.failed()) return missing();
@@ -161,6 +163,7 @@ LoadResult loadExtraction(SelectCanvas& c, EditorFields& fields, const PrinterVa
 
     // The recorded shipping area, as the editor held it when it was recorded.
     double sectionFactor = f;
+    fields.shipping = ShippingArea();
     if (twoAreas) {
         const double s1 = element(scales, 0);
         // Positions were brought to full size by 100 / s1, never below 1.
@@ -179,6 +182,19 @@ LoadResult loadExtraction(SelectCanvas& c, EditorFields& fields, const PrinterVa
         // The sections were stored at the first area's scale.
         sectionFactor = factor;
     }
+
+    // The frame's corner as the canvas will hold it once the page is shown
+    // (the start position goes through millimetres).
+    const auto shownPx = [](qint64 px) {
+        return qint64(pxOfMM(HelperMod::pxToMM(clampToInt(double(px)))));
+    };
+    if (isLabelSide(wStored) && isLabelSide(hStored))
+        fields.loaded.insert(
+            QStringLiteral("frame"),
+            {frameShown(r, shownPx(start.x), shownPx(start.y), LW, LH, fieldNumber(fields.scaleFld),
+                        pageW, pageH, fields.shipping),
+             storedValues(v, {"extracPageWidth", "extracPageHeight", "extracLeft", "extracTop",
+                              "extracScale", "extracWidth", "extracHeight"})});
 
     // Repeats.
     const qint64 across = in.whole("repeatAcross");
@@ -200,6 +216,11 @@ LoadResult loadExtraction(SelectCanvas& c, EditorFields& fields, const PrinterVa
         c.setVSpace(pxOfMM(vgap));
         fields.multipleLabels = true;
     }
+    fields.loaded.insert(
+        QStringLiteral("repeats"),
+        {fields.multipleLabels ? QList<qint64>{1, c.across(), c.down(), c.hSpace(), c.vSpace()}
+                               : QList<qint64>{0},
+         storedValues(v, {"repeatAcross", "repeatDown", "repeatHOff", "repeatVOff"})});
 
     // Crop: set when it differs from "0, 0, the label's own size".
     const qint64 cl = in.whole("cropLeft");
@@ -219,6 +240,9 @@ LoadResult loadExtraction(SelectCanvas& c, EditorFields& fields, const PrinterVa
         cr.Top = pxOfMM(in.number("cropTop") / 100.0);
         cr.Width = pxOfMM(w / 100.0);
         cr.Height = pxOfMM(h / 100.0);
+        fields.loaded.insert(QStringLiteral("crop"),
+                             {{r, cr.Left, cr.Top, cr.Width, cr.Height},
+                              storedValues(v, {"cropLeft", "cropTop", "cropWidth", "cropHeight"})});
     }
 
     // Moved sections: no more than the lists hold, whatever "over" says.
@@ -241,6 +265,10 @@ LoadResult loadExtraction(SelectCanvas& c, EditorFields& fields, const PrinterVa
         c.MoveToPoints.append(
             newPoint(pxOfMM(element(lists[4], i) / 100.0), pxOfMM(element(lists[5], i) / 100.0)));
     }
+    fields.loaded.insert(QStringLiteral("sections"),
+                         {sectionsShown(c, fieldNumber(fields.scaleFld), fields.shipping),
+                          storedValues(v, {"over", "overTop", "overLeft", "overWidth", "overHeight",
+                                           "overToTop", "overToLeft"})});
 
     // Page 2+ vertical adjust, in millimetres.
     const double adjust = in.number("2+VAdjust") / 100.0;

@@ -1,6 +1,7 @@
 // The extraction editor's Save: from the canvas and the editor's fields to the
 // extraction keys; and the recording of the shipping-instructions area.
 #include <cmath>
+#include <cstdlib>
 
 #include "controls/SelectCanvas.h"
 #include "controls/Translator.h"
@@ -9,6 +10,7 @@
 #include "dialogs/InstructionsWindow.h"
 #include "extraction/ExtractionGeometry.h"
 #include "extraction/ExtractionSettings.h"
+#include "extraction/LoadedValues.h"
 
 namespace ov::extraction {
 
@@ -86,6 +88,24 @@ void writeSections(const SelectCanvas& c, double f, PrinterVarsDict& v) {
     v.setValue(QStringLiteral("overToLeft"), toLeft);
 }
 
+// Writes a group's stored values back over the ones just worked out when the
+// editor holds what the load set from them (`shown`).
+void keepLoaded(const EditorFields& f, const char* group, const QList<qint64>& shown,
+                PrinterVarsDict& v) {
+    const auto it = f.loaded.constFind(QLatin1String(group));
+    if (it == f.loaded.cend() || it->shown != shown) return;
+    for (const auto& [key, value] : it->stored) v.setValue(key, value);
+}
+
+// The shown page's side as the stored one when it is within a point of it
+// (the page is rendered to whole points, the stored side may be rounded).
+qint64 nearStored(qint64 shown, const EditorFields& f, qsizetype at) {
+    const auto it = f.loaded.constFind(QStringLiteral("frame"));
+    if (it == f.loaded.cend() || at >= it->shown.size()) return shown;
+    const qint64 stored = it->shown.at(at);
+    return std::llabs(shown - stored) <= 1 ? stored : shown;
+}
+
 }  // namespace
 
 Ending saveExtraction(const SelectCanvas& c, const EditorFields& fields, PrinterVarsDict& v) {
@@ -98,6 +118,12 @@ Ending saveExtraction(const SelectCanvas& c, const EditorFields& fields, Printer
     const double scale = fieldNumber(fields.scaleFld);
     if (!(scale > 0) || (second && !(sh.shippingscale > 0))) {
         say(kBadScaleText);
+        return Ending::Refused;
+    }
+    const std::optional<double> adjust = typedNumber(fields.PDFVAdjustFld);
+    if (!adjust) {
+        ov::ui().message(Translator::Localise(QString::fromUtf8(kNotANumberText))
+                             .arg(fields.PDFVAdjustFld.trimmed()));
         return Ending::Refused;
     }
     const qint64 r = fields.rotation;
@@ -163,12 +189,16 @@ Ending saveExtraction(const SelectCanvas& c, const EditorFields& fields, Printer
         join("extracWidth", labelWidth);
         join("extracHeight", labelHeight);
     }
+    keepLoaded(fields, "frame",
+               frameShown(r, c.xPos, c.yPos, c.labelWid, c.labelHei, scale,
+                          nearStored(c.image2.width(), fields, kShownPageWidth),
+                          nearStored(c.image2.height(), fields, kShownPageHeight), sh),
+               v);
     // The page-two offset as the load showed it keeps its stored text (the
     // field shows millimetres to six decimals, the key holds hundredths).
     const QString storedAdjust = v.textOr(QStringLiteral("2+VAdjust"));
     if (fields.PDFVAdjustFld != fieldText(UtilityMod::leadingNumber(storedAdjust) / 100.0))
-        v.setValue(QStringLiteral("2+VAdjust"),
-                   valueText(fieldNumber(fields.PDFVAdjustFld) * 100.0));
+        v.setValue(QStringLiteral("2+VAdjust"), valueText(*adjust * 100.0));
 
     if (fields.cropCheck) {
         const Rect& cr = *c.cropRect;
@@ -178,6 +208,7 @@ Ending saveExtraction(const SelectCanvas& c, const EditorFields& fields, Printer
                    valueText(hundredths(turned ? cr.Height : cr.Width)));
         v.setValue(QStringLiteral("cropHeight"),
                    valueText(hundredths(turned ? cr.Width : cr.Height)));
+        keepLoaded(fields, "crop", {r, cr.Left, cr.Top, cr.Width, cr.Height}, v);
     } else {
         v.setValue(QStringLiteral("cropLeft"), QStringLiteral("0"));
         v.setValue(QStringLiteral("cropTop"), QStringLiteral("0"));
@@ -186,7 +217,13 @@ Ending saveExtraction(const SelectCanvas& c, const EditorFields& fields, Printer
     }
 
     writeRepeats(c, fields, v);
+    keepLoaded(fields, "repeats",
+               fields.multipleLabels
+                   ? QList<qint64>{1, c.across(), c.down(), c.hSpace(), c.vSpace()}
+                   : QList<qint64>{0},
+               v);
     writeSections(c, first.f, v);
+    keepLoaded(fields, "sections", sectionsShown(c, scale, sh), v);
     return Ending::Saved;
 }
 

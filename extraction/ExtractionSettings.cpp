@@ -2,6 +2,8 @@
 // the editor's endings.
 #include "extraction/ExtractionSettings.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -81,6 +83,20 @@ double fieldNumber(const QString& text, bool* found) {
     return UtilityMod::leadingNumber(t, found);
 }
 
+std::optional<double> typedNumber(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(?:[0-9]{1,15}(?:[.,][0-9]{0,15})?|[.,][0-9]{1,15})$"));
+    QString t = text.trimmed();
+    if (t.isEmpty()) return 0.0;
+    if (!number.match(t).hasMatch()) return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 bool openedFromMaintenance() {
     return ov::frame().selectedTab() == 1;
 }
@@ -105,10 +121,9 @@ EditorEnd endEditor(Ending ending, bool fromMaintenance, bool adjusting) {
             break;
         case Ending::Cancelled:
             end.saveValues = false;
-            if (fromMaintenance)
-                ov::win().retval = 1;
-            else
-                instrWin::closeShared();
+            if (fromMaintenance) ov::win().retval = 1;
+            // The guide was opened for this editor: it goes with it.
+            instrWin::closeShared();
             end.wizardPage = 18;
             break;
     }

@@ -26,8 +26,13 @@
 //   - Numbers the editor shows in or reads from its fields (page-two offset,
 //       gaps, scale) go through fieldText and fieldNumber, so a decimal comma
 //       reads back as it was written.
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include "ppd/PrinterVars.h"
 
@@ -59,6 +64,15 @@ double hundredths(qint64 px);
 QString fieldText(double x);
 double fieldNumber(const QString& text, bool* found = nullptr);
 
+// A number as the person typed it into a field that stores it (the page-two
+// offset here and in the advanced settings, the printer offsets): blanks
+// around it, a sign, digits and a fraction after a point or a comma in either
+// number format ("1,5" and "1.5" are 1.5); an empty field is 0. nullopt for
+// any other text ("abc", "1.5mm", "1,5,0"): the save refuses it with
+// kNotANumberText and stores nothing.
+std::optional<double> typedNumber(const QString& text);
+inline constexpr const char* kNotANumberText = "\"%1\" is not a number.";
+
 // ---------------------------------------------------------------- the editor's fields
 
 // The shipping-instructions area: the frame as it stood when the person pressed
@@ -75,6 +89,19 @@ struct ShippingArea {
     qint64 shippingrot = 0;  // the page's turn at the press; Save refuses another
 };
 
+// What the load set from a group of stored keys that it turned into whole
+// pixels: the canvas's and fields' values it set, and the stored values. Save
+// writes the stored values back while the editor still holds what the load
+// set, so that a place nobody moved keeps its hundredths of a millimetre (and
+// a page its points) instead of the nearest whole pixel's.
+struct LoadedGroup {
+    QList<qint64> shown;
+    QList<QPair<QString, UtilityMod::SettingValue>> stored;
+};
+// By group: "frame" (page, places, scale and sides of the frame and the
+// shipping area), "crop", "repeats", "sections".
+using LoadedValues = QHash<QString, LoadedGroup>;
+
 // The editor's own state that the save reads and the load sets. Starting values
 // are those of a new editor window.
 struct EditorFields {
@@ -90,6 +117,7 @@ struct EditorFields {
     bool multipleLabels = false;                        // several labels per page
     QString cancelBtnCaption = QStringLiteral("Back");  // "Cancel" once loaded
     ShippingArea shipping;
+    LoadedValues loaded;  // empty in a new editor
 };
 
 // ---------------------------------------------------------------- endings
@@ -116,8 +144,8 @@ bool openedFromMaintenance();
 // do. Saved: closes the shared instructions guide, retval 0, and unless
 // `adjusting` shows the print-settings note (instrWin::showPrintSettingsNote);
 // wizard page 13. NotRequired: closes the shared guide, retval 0; page 14.
-// Cancelled: on the maintenance page retval 1; otherwise closes the shared
-// guide; page 18. Refused: nothing (close false). The wizard page is -1
+// Cancelled: closes the shared guide, and on the maintenance page retval 1;
+// page 18. Refused: nothing (close false). The wizard page is -1
 // whenever fromMaintenance.
 EditorEnd endEditor(Ending ending, bool fromMaintenance, bool adjusting);
 
@@ -137,11 +165,15 @@ inline constexpr const char* kTurnedSinceShippingText =
 // The Save button: checks the page, maps the frame (and a recorded shipping
 // area) back to the unturned page at 100 %, and writes every extraction key.
 // Refused (message shown, nothing changed): no page on the canvas; a scale
-// (or recorded shipping scale) that is not a number above 0; a shipping area
-// recorded at another rotation. NotRequired (message shown): the frame is at
+// (or recorded shipping scale) that is not a number above 0; a page-two offset
+// that is not a number (typedNumber); a shipping area recorded at another
+// rotation. NotRequired (message shown): the frame is at
 // least as wide and as high as the shown page; only "extrac" becomes false.
 // Sets UtilityMod::extractionImage to the canvas's file unless refused. Moved
 // sections are always written ("over" 0 and empty lists when there are none).
+// A group of keys whose canvas values are as the load set them (fields.loaded)
+// is written back as stored; the page's points too while the shown page is
+// within a point of the stored size each way.
 Ending saveExtraction(const SelectCanvas& canvas, const EditorFields& fields,
                       UtilityMod::PrinterVarsDict& vars = UtilityMod::printerVars);
 
@@ -162,7 +194,8 @@ struct LoadResult {
 // the elements the lists hold, at most 100) and the page-two offset. Keys
 // holding two areas ("a|b") restore the recorded shipping area (the first)
 // into fields.shipping and put the frame at the second, so that saving again
-// without changes writes both as they were.
+// without changes writes both as they were. Records in fields.loaded what it
+// set from each group of keys and their stored values.
 LoadResult loadExtraction(SelectCanvas& canvas, EditorFields& fields,
                           const UtilityMod::PrinterVarsDict& vars = UtilityMod::printerVars);
 

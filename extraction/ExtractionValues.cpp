@@ -45,7 +45,24 @@ bool isCountAbove(const QString& t, double least) {
     return isWhole(t) && t.toDouble() >= least;
 }
 
+// The editor shows at most this many labels each way and moved sections.
+constexpr double kMostCount = 100;
+
+bool isCountWithin(const QString& t, double least) {
+    return isCountAbove(t, least) && t.toDouble() <= kMostCount;
+}
+
 }  // namespace
+
+QString placeOffPage(const QString& places, double pagePoints) {
+    // Hundredths of a millimetre in the page's side.
+    const double side = pagePoints / 72.0 * 25.4 * 100.0;
+    for (const QString& p : places.split(QLatin1Char('|'))) {
+        if (!isWhole(p)) continue;  // the form is extractionValueProblem's
+        if (std::fabs(p.toDouble()) > side) return QStringLiteral("a place lies within the page");
+    }
+    return {};
+}
 
 bool isLabelSide(double hundredths) {
     return std::isfinite(hundredths) && hundredths > 0;
@@ -79,13 +96,17 @@ QString extractionValueProblem(const QString& key, const QString& value) {
         if (isWhole(value)) return {};
         return QStringLiteral("a place or length is a whole number");
     }
-    if (is({"extracPageWidth", "extracPageHeight", "repeatAcross", "repeatDown"})) {
+    if (is({"extracPageWidth", "extracPageHeight"})) {
         if (isCountAbove(value, 1)) return {};
-        return QStringLiteral("a page side or count is a whole number above 0");
+        return QStringLiteral("a page side is a whole number above 0");
+    }
+    if (is({"repeatAcross", "repeatDown"})) {
+        if (isCountWithin(value, 1)) return {};
+        return QStringLiteral("a count of labels is a whole number from 1 to 100");
     }
     if (is({"over"})) {
-        if (isCountAbove(value, 0)) return {};
-        return QStringLiteral("a count is a whole number, 0 or more");
+        if (isCountWithin(value, 0)) return {};
+        return QStringLiteral("a count of moved sections is a whole number from 0 to 100");
     }
     if (is({"overTop", "overLeft", "overWidth", "overHeight", "overToTop", "overToLeft"})) {
         if (value.size() <= 4000 && matches(value, "(?:-?[0-9]{1,9}\\|)*(?:-?[0-9]{1,9})?"))

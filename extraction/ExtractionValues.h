@@ -22,15 +22,21 @@ namespace ov::extraction {
 //                                        (copies of the label size)
 //   "cropLeft", "cropTop",
 //   "repeatHOff", "repeatVOff"           a whole number
-//   "extracPageWidth", "extracPageHeight",
-//   "repeatAcross", "repeatDown"         a whole number above 0
-//   "over"                               a whole number, 0 or more
+//   "extracPageWidth", "extracPageHeight" a whole number above 0
+//   "repeatAcross", "repeatDown"         a whole number from 1 to 100 (the
+//                                        editor's most)
+//   "over"                               a whole number from 0 to 100
 //   "overTop" .. "overToLeft"            whole numbers, each followed by "|"
 //                                        (the last "|" may be missing)
 //   "2+VAdjust"                          a decimal number
 // A whole number is 1 to 9 digits with an optional leading "-"; a decimal
 // number is that with an optional fraction after a point (up to 20 digits).
 QString extractionValueProblem(const QString& key, const QString& value);
+
+// Why a frame's place ("extracLeft" against the page's width, "extracTop"
+// against its height, in points; one place or two joined by "|") lies off
+// the page, farther from its edge than the page is long; empty when it is on.
+QString placeOffPage(const QString& places, double pagePoints);
 
 // A stored label side (hundredths of a millimetre) that can be a frame's side:
 // a finite number above 0.

@@ -7,6 +7,7 @@
 
 #include "catalogue/PrinterModel.h"
 #include "core/Helpers.h"
+#include "extraction/ExtractionSettings.h"
 #include "extraction/ExtractionValues.h"
 #include "maintenance/ExpertOptions.h"
 #include "ppd/LabelSizeName.h"
@@ -66,10 +67,20 @@ bool resolutionList(const QString& value) {
     return list.match(value).hasMatch();
 }
 
-// An extraction frame's width or height: "0", the default of a queue without an
-// extraction, or a label side as the editor writes it.
-bool frameSide(const QString& key, const QString& value) {
-    return value == QLatin1String("0") || ov::extraction::extractionValueProblem(key, value).isEmpty();
+// The extraction key `key` names, spelled as the program spells it; empty for
+// any other key.
+QString extractionKey(const QString& key) {
+    for (const QString& k : ov::extraction::extractionKeys())
+        if (key.compare(k, Qt::CaseInsensitive) == 0) return k;
+    return QString();
+}
+
+// An extraction key's value: its default (a queue without an extraction) or a
+// value the editor writes for it.
+bool extractionValue(const QString& key, const QString& value) {
+    for (const UtilityMod::SettingDefault& d : UtilityMod::printSetDefaults())
+        if (key == QLatin1String(d.key) && value == d.value.toText()) return true;
+    return ov::extraction::extractionValueProblem(key, value).isEmpty();
 }
 
 // Settings the program writes beside the defaults, each with the values it
@@ -102,7 +113,7 @@ std::optional<SettingValue> taken(const QString& key, const QString& value) {
     if (key.isEmpty() || connectionKey(key)) return std::nullopt;
     bool ok = false;
     if (extraKey(key, value, &ok)) return ok ? std::optional<SettingValue>(value) : std::nullopt;
-    if ((sameKey(key, "extracWidth") || sameKey(key, "extracHeight")) && !frameSide(key, value))
+    if (const QString k = extractionKey(key); !k.isEmpty() && !extractionValue(k, value))
         return std::nullopt;
     for (const UtilityMod::SettingDefault& d : UtilityMod::printSetDefaults()) {
         if (key.compare(QLatin1String(d.key), Qt::CaseInsensitive) != 0) continue;
@@ -133,6 +144,30 @@ double side(QString text) {
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     const double v = text.toDouble();
     return v > 0 && v <= kLargestSide ? v : -1;
+}
+
+// The frame's places taken against the page taken (or the default page):
+// one that lies off it is left out and listed as refused.
+void dropPlacesOffPage(SettingsImport& in) {
+    // The value the import puts into effect: the last entry of the key.
+    auto page = [&in](const char* key) {
+        for (qsizetype i = in.settings.size() - 1; i >= 0; --i)
+            if (sameKey(in.settings.at(i).first, key))
+                return in.settings.at(i).second.toText().toDouble();
+        for (const UtilityMod::SettingDefault& d : UtilityMod::printSetDefaults())
+            if (sameKey(QLatin1String(d.key), key)) return d.value.toText().toDouble();
+        return 0.0;
+    };
+    const double width = page("extracPageWidth");
+    const double height = page("extracPageHeight");
+    for (qsizetype i = in.settings.size() - 1; i >= 0; --i) {
+        const auto& [key, value] = in.settings.at(i);
+        const bool left = sameKey(key, "extracLeft");
+        if (!left && !sameKey(key, "extracTop")) continue;
+        if (ov::extraction::placeOffPage(value.toText(), left ? width : height).isEmpty()) continue;
+        if (!in.refused.contains(key, Qt::CaseInsensitive)) in.refused << key;
+        in.settings.removeAt(i);
+    }
 }
 
 }  // namespace
@@ -206,6 +241,7 @@ SettingsImport parseSettingsExport(const QString& raw) {
             in.refused << key;
         }
     }
+    dropPlacesOffPage(in);
     if (in.settings.isEmpty() || !model) {
         in.error = in.settings.isEmpty()
                        ? QStringLiteral(
@@ -257,7 +293,14 @@ SettingsImport parseSettingsExport(const QString& raw) {
                 in.defaultIndex = int(at);
         }
     }
-    if (in.defaultIndex < 0 && !in.sizes.isEmpty()) in.defaultIndex = 0;
+    if (in.sizes.isEmpty()) {
+        // No window could give such a queue a size again.
+        in.error = QStringLiteral("The settings file cannot be used: it holds no label sizes.");
+        in.settings.clear();
+        in.refused.clear();
+        return in;
+    }
+    if (in.defaultIndex < 0) in.defaultIndex = 0;
     in.ok = true;
     return in;
 }
@@ -310,6 +353,9 @@ void applySettingsImport(const SettingsImport& import) {
     for (const auto& [key, value] : import.settings) UtilityMod::printerVars.setValue(key, value);
     UtilityMod::sizes = import.sizes;
     UtilityMod::defaultSizeIndex = import.defaultIndex;
+    // The file brings no page: the sample of whatever was edited before is not
+    // this queue's.
+    UtilityMod::extractionImage.clear();
     const QString name = UtilityMod::printerVars.textOr(QStringLiteral("Model"));
     UtilityMod::PrinterModelRef found;
     for (const UtilityMod::PrinterModelRef& m : UtilityMod::printerModels)

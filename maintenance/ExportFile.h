@@ -43,23 +43,25 @@ struct SettingsImport {
     // left out too, and not listed: the install sets them.)
     QStringList refused;
     UtilityMod::LabelSizeList sizes;
-    int defaultIndex = -1;  // the marked size; else 0 when there are sizes
+    int defaultIndex = -1;  // the marked size; else 0
 };
 
 // Reads a settings file's text (line ends LF, CR or CR LF). Settings lines are
 // read as the PPD's are; of their entries every key the export writes is taken,
 // each with the values the program writes for it: keys of the settings defaults
-// (a flag "True" or "False", a whole number digits, a text on one line, an
-// extraction frame's width and height above 0 or the default "0"), the expert
+// (a flag "True" or "False", a whole number digits, a text on one line; an
+// extraction key its default or a value the editor writes for it,
+// extraction::extractionValueProblem, with the frame's places on the page
+// the file gives, extraction::placeOffPage), the expert
 // options slowdown, bufsize and slowPage (a whole number of 0 or more), the
 // model's resolutions DPIOpts ("203,300", an item may be "300 600"), its group
 // prinGroup ("BMP"), headwidth (inches) and origRot (a whole angle).
 // Backend, Address, QueueName, Connection, isShared, DefaultQueue and PPDLoc
 // are never taken: the printer chosen after the import and its install set
-// them. The file is unusable when it is blank, holds no settings taken or no
-// "Model", or a size line that is not name!-!width!-!height[!-!0|1|2[!-!def]]
-// with a name a PPD can carry and widths and heights above 0 and at most 1000
-// inches. Of two sizes marked "def" the first is the default.
+// them. The file is unusable when it is blank, holds no settings taken, no
+// "Model" or no label size, or a size line that is not
+// name!-!width!-!height[!-!0|1|2[!-!def]] with a name a PPD can carry and
+// widths and heights above 0 and at most 1000 inches. Of two sizes marked "def" the first is the default.
 SettingsImport parseSettingsExport(const QString& text);
 
 // Why an import cannot be installed here: its "Model" is not one of
@@ -71,8 +73,9 @@ QString importModelProblem(const SettingsImport& import);
 QString refusedSettingsNotice(const QStringList& refused);
 
 // Puts an import into effect: printerVars become the defaults plus the taken
-// settings, sizes and defaultSizeIndex the file's, and the model the catalogue
-// model (of printerModels) named by "Model".
+// settings, sizes and defaultSizeIndex the file's, the model the catalogue
+// model (of printerModels) named by "Model", and no sample page
+// (extractionImage empty: its test label asks for one).
 void applySettingsImport(const SettingsImport& import);
 
 }  // namespace ov

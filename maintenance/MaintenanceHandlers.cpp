@@ -12,11 +12,11 @@
 #include "controls/FormControls.h"
 #include "controls/LocalisedControls.h"
 #include "controls/ProgressWheel.h"
+#include "core/FileChoosers.h"
 #include "core/Frame.h"
 #include "core/Helpers.h"
 #include "core/InstallPaths.h"
 #include "core/SafeFiles.h"
-#include "core/FileChoosers.h"
 #include "core/UiHost.h"
 #include "core/WindowState.h"
 #include "dialogs/LabelSizeEditor.h"
@@ -30,6 +30,7 @@
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
 #include "ppd/QueueOptionsReader.h"
+#include "ppd/QueueSamples.h"
 #include "queues/TestLabel.h"
 #include "settings/AdvancedSettings.h"
 #include "settings/NetSettings.h"
@@ -104,13 +105,18 @@ void MaintenancePage::port_Change() {
 void MaintenancePage::refillPort() {
     portloader->setVisible(true);
     ProgressWheelExtension::StartAnimation(portloader);
+    const QString chosen = port->currentData().toString();
     ov::frame().fillprintmenu(port);
-    // The first row becomes the current queue, also when it already was.
+    // The queue the person chose stays chosen while it is listed (a deletion
+    // answered "No", or a refresh); otherwise the first row becomes the current
+    // queue. Its settings are read again either way.
     if (port->count() > 0) {
-        if (port->currentIndex() == 0)
+        const int kept = chosen.isEmpty() ? -1 : port->findData(chosen);
+        const int row = kept >= 0 ? kept : 0;
+        if (port->currentIndex() == row)
             port_Change();
         else
-            port->setCurrentIndex(0);
+            port->setCurrentIndex(row);
     }
     portloader->setVisible(false);
     ProgressWheelExtension::StopAnimation(portloader);
@@ -142,7 +148,10 @@ bool MaintenancePage::readChosenQueue(const char* blankMessage) {
         if (blankMessage) ov::ui().message(QString::fromLatin1(blankMessage));
         return false;
     }
-    return UtilityMod::getprinteroptions(chosenQueueFile(), QString(), false) == 0;
+    if (UtilityMod::getprinteroptions(chosenQueueFile(), QString(), false) != 0) return false;
+    // The queue's own sample page, never the one another queue was edited on.
+    UtilityMod::extractionImage = UtilityMod::queueSample(chosenQueueFile());
+    return true;
 }
 
 // ---------------------------------------------------------------- test print
@@ -160,8 +169,9 @@ void MaintenancePage::maintTestBtn_Action() {
 void MaintenancePage::maintAdjDefBtn_Action() {
     if (!readChosenQueue(kSelectFromPopup)) return;
     ov::win().retval = 0;
+    const QString before = ov::queueSettingsState();
     if (advancedSettings::showModal() != advancedSettings::Result::Saved) return;
-    ov::rewriteQueue();
+    ov::rewriteQueueIfChanged(before);
     ov::frame().SmoothResize(ov::frame().windowWidth(), 568);
 }
 
@@ -174,17 +184,20 @@ void MaintenancePage::maintAdjPageBtn_Action() {
     ov::win().retval = 0;
     QAbstractItemModel* wizardSizes =
         wizard && wizard->sizesLst ? wizard->sizesLst->model() : nullptr;
+    const QString before = ov::queueSettingsState();
     if (!editSizesWin::editSizes(wizardSizes, ov::frame().mainWindow())) return;
-    ov::rewriteQueue();
+    ov::rewriteQueueIfChanged(before);
 }
 
 void MaintenancePage::maintAdjExtracBtn_Action() {
     if (!readChosenQueue(nullptr)) return;
     if (wizard && wizard->courierPop && wizard->courierPop->count() > 0)
         wizard->courierPop->setCurrentIndex(0);
+    const QString before = ov::queueSettingsState();
     if (!extractionEditor || !extractionEditor()) return;
+    UtilityMod::keepQueueSample(chosenQueueFile(), UtilityMod::extractionImage);
     printerVars.setValue(QStringLiteral("extrac"), true);
-    ov::rewriteQueue();
+    ov::rewriteQueueIfChanged(before);
 }
 
 // ---------------------------------------------------------------- calibrate and reset

@@ -150,7 +150,8 @@ private:
     // Reads the chosen row's queue into UtilityMod::printerVars; a blank row
     // shows blankMessage (when given) and reads nothing. True when read.
     bool readChosenQueue(const char* blankMessage);
-    // Refills port from the installed queues and makes its first row the queue.
+    // Refills port from the installed queues; the chosen queue stays chosen while
+    // it is listed, else the first row becomes the queue.
     void refillPort();
     // Calibrate (true) or reset: the language's command, raw to the queue.
     void sendPrinterCommand(bool calibrate);

@@ -8,6 +8,7 @@
 #include "ppd/PpdWriter.h"
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
+#include "ppd/SettingsLines.h"
 #include "queues/DeletePrinter.h"
 #include "queues/Installer.h"
 #include "queues/PpdInstall.h"
@@ -33,6 +34,17 @@ bool rewriteQueue() {
         false);
     showBusySheet(false);
     return installed;
+}
+
+QString queueSettingsState() {
+    QString sizesError;
+    const QString sizes = UtilityMod::MakeSizes(7, &sizesError);
+    return UtilityMod::MakeQuasiSets() + QLatin1Char('\n') + sizes + QLatin1Char('\n') + sizesError;
+}
+
+bool rewriteQueueIfChanged(const QString& before) {
+    if (queueSettingsState() == before) return true;
+    return rewriteQueue();
 }
 
 void deleteQueueAndRescan(const QString& queue) {

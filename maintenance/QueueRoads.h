@@ -20,6 +20,17 @@ void showBusySheet(bool shown);
 // True only when the queue was installed again.
 bool rewriteQueue();
 
+// What the queue's PPD and its install are made of: the settings lines of
+// UtilityMod::printerVars and the sizes block of UtilityMod::sizes with its
+// default. Taken before an adjustment window opens.
+QString queueSettingsState();
+
+// After a window's Save: rewriteQueue when the settings or sizes differ from
+// `before` (a queueSettingsState); when they are as they were nothing is
+// written and no command runs, so the queue and its jobs are left alone.
+// True when the queue is as the settings say.
+bool rewriteQueueIfChanged(const QString& before);
+
 // Deletes queue after the question (UtilityMod::DeletePrinter, which says how it
 // went), then reads the installed queues again whatever the answer was.
 void deleteQueueAndRescan(const QString& queue);

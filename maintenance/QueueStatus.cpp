@@ -153,11 +153,18 @@ bool acceptable(const QString& queue) {
 
 RunOptions toolOptions() {
     RunOptions opt;
-    opt.timeoutMs = 30000;
+    opt.timeoutMs = queueToolTimeoutMs;
     return opt;
 }
 
 }  // namespace
+
+int queueToolTimeoutMs = 30000;
+
+QString cupsDidNotAnswerText() {
+    return QStringLiteral("The printing system (CUPS) did not answer within %1 seconds.")
+        .arg((queueToolTimeoutMs + 999) / 1000);
+}
 
 QueueStatus readQueueStatus(const QString& queue) {
     QueueStatus st;
@@ -166,6 +173,12 @@ QueueStatus readQueueStatus(const QString& queue) {
         return st;
     }
     const CommandResult lpq = runCommand(lpqArgv(queue), toolOptions());
+    if (lpq.timedOut) {
+        // Nothing more is asked of a scheduler that does not answer.
+        st.noAnswer = true;
+        st.error = cupsDidNotAnswerText();
+        return st;
+    }
     if (lpq.out.isEmpty()) {
         const QString why = lpq.errText().trimmed();
         st.error = why.isEmpty() ? QStringLiteral("lpq listed nothing.") : why;

@@ -44,8 +44,9 @@ bool isJobNumber(const QString& text);
 
 // The whole status of a queue, as the viewer takes it.
 struct QueueStatus {
-    bool read = false;  // lpq gave a listing
-    QString error;      // why not, for the person
+    bool read = false;      // lpq gave a listing
+    bool noAnswer = false;  // CUPS did not answer within queueToolTimeoutMs
+    QString error;          // why not, for the person
     QueueListing listing;
     QString statusText;  // lpstat's status line, else the listing's first line
     int gpaused = 0;     // 1 paused or not connected
@@ -61,8 +62,15 @@ QueueStatus queueStatusFrom(const QString& queue, const QString& lpqOutput,
 QStringList lpqArgv(const QString& queue);
 QStringList lpstatArgv(const QString& queue);
 
+// How long lpq or lpstat may wait for CUPS (milliseconds; tests shorten it).
+extern int queueToolTimeoutMs;
+// "The printing system (CUPS) did not answer within N seconds."
+QString cupsDidNotAnswerText();
+
 // Runs lpq and lpstat for queue as the user and reads them. A name CUPS could
-// not have given a queue is refused without running anything.
+// not have given a queue is refused without running anything. When lpq gets no
+// answer from CUPS in time, noAnswer is set, the error says so, and lpstat is
+// not run.
 QueueStatus readQueueStatus(const QString& queue);
 
 // Runs lpstat for queue as the user and reads its state; text empty when it

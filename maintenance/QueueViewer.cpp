@@ -263,6 +263,11 @@ void returneddata::refresh() {
         applyStatus(st);
         return;
     }
+    if (st.noAnswer) {  // lpstat would wait as long again
+        queuestatus->setText(st.error);
+        update();
+        return;
+    }
     // No listing (the queue has gone, say): the state alone, when lpstat has one.
     const ov::PrinterState s = ov::readPrinterState(cport);
     if (!s.text.isEmpty()) {

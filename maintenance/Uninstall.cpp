@@ -60,9 +60,9 @@ QString uninstallCompleteText() {
     // The program is not in an applications folder here: scripts/run.sh put it
     // under /usr/local, and the README's removal section takes it away.
     return QStringLiteral(
-        "Uninstallation Complete\r\rPlease delete the Zezeviv Azeroze from /usr/local\r"
-        "(scripts/run.sh installed it there), as \"Removing all of it\"\rin the README "
-        "shows");
+        "Uninstallation Complete\r\rPlease delete the Ostrevane Thermal Printer Utility\r"
+        "from /usr/local (scripts/run.sh installed it there),\ras \"Removing all of it\" in the "
+        "README shows");
 }
 
 }  // namespace ov

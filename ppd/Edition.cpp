@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "core/AppState.h"
+#include "core/ProgramList.h"
 
 namespace UtilityMod {
 
@@ -59,6 +60,16 @@ constexpr bool knownEdition(const char* edition) {
 
 // A build names exactly one edition of the table.
 static_assert(knownEdition(OV_EDITION), "the EDITION build option names no known edition");
+
+constexpr bool networkBackendsListed() {
+    for (const EditionSpec& e : kEditions)
+        if (*e.ddriver && !ov::programs::isBackendRunAsRoot(e.ddriver)) return false;
+    return true;
+}
+
+// Every edition's network backend is run as root to list printers: the root
+// helper runs only those on the program list.
+static_assert(networkBackendsListed(), "a network backend is missing from core/ProgramList.h");
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 #include "ppd/PpdWriter.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +18,9 @@
 #include <cmath>
 #include <optional>
 
+#include "core/AdminShell.h"
 #include "core/AppState.h"
+#include "core/CupsTools.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 #include "core/SafeFiles.h"
@@ -895,6 +899,34 @@ PpdText BuildPPDText(const QString& templateText) {
 }
 
 // ---------------------------------------------------------------------------
+namespace {
+// A temporary copy in the PPD folder this much older than now belongs to no write
+// under way: its write was killed.
+constexpr int kStaleLeftoverSeconds = 600;
+
+// The administrator's copies that earlier versions staged as ".NAME.new" and a
+// kill left: those of fileName, and those of any PPD left long ago. (The folder is
+// the program's own: nothing else puts such names there.)
+QStringList earlierStagings(const QString& dir, const QString& fileName) {
+    QStringList out;
+    const time_t now = ::time(nullptr);
+    for (const QString& e : ov::namesIn(dir)) {
+        if (!e.startsWith(QLatin1Char('.')) ||
+            !e.endsWith(QLatin1String(".PPD.new"), Qt::CaseInsensitive))
+            continue;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(dir + QLatin1Char('/') + e).constData(), &st) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        const QString of = e.mid(1, e.size() - 5);
+        if (of.compare(fileName, Qt::CaseInsensitive) == 0 ||
+            now - st.st_mtime >= kStaleLeftoverSeconds)
+            out << e;
+    }
+    return out;
+}
+}  // namespace
+
 bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray& data,
                   bool asAdministrator, QString* why) {
     const QString target = dir + QLatin1Char('/') + fileName;
@@ -911,8 +943,12 @@ bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray&
         return o;
     }();
     // What a killed write of this queue (under any spelling) left behind goes, so
-    // that it is never taken for the queue's PPD.
-    const QStringList leftovers = ov::writeLeftovers(dir, fileName, Qt::CaseInsensitive);
+    // that it is never taken for the queue's PPD; so does what killed writes of
+    // other queues left long ago.
+    QStringList leftovers = ov::writeLeftovers(dir, fileName, Qt::CaseInsensitive);
+    for (const QString& old : ov::staleWriteLeftovers(dir, kStaleLeftoverSeconds) +
+                                  earlierStagings(dir, fileName))
+        if (!leftovers.contains(old)) leftovers << old;
     if (!asAdministrator) {
         for (const QString& old : leftovers)
             ::unlink(QFile::encodeName(dir + QLatin1Char('/') + old).constData());
@@ -925,42 +961,40 @@ bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray&
     }
     ov::PrivilegedRunner& root = ov::privilegedRunner();
     for (const QString& old : leftovers)
-        root.run({QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"),
+        root.run({ov::cupstool::rm, QStringLiteral("-f"), QStringLiteral("--"),
                   dir + QLatin1Char('/') + old});
     // The copy the administrator installs from has no name: it is read through this
-    // process's descriptor, and nothing of it is left when the program is killed.
-    const int copy = ::memfd_create("ostrevane-ppd", MFD_CLOEXEC);
-    QFile tmp;
-    if (copy < 0 || !tmp.open(copy, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) ||
-        tmp.write(data) != data.size() || !tmp.flush()) {
-        *why = QStringLiteral("Could not write a temporary copy of the PPD: %1")
-                   .arg(copy < 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                                 : tmp.errorString());
-        if (copy >= 0 && !tmp.isOpen()) ::close(copy);
+    // process's descriptor, nothing of it is left when the program is killed, and
+    // it is sealed before it is handed over, so what root installs is what was
+    // checked here.
+    QString sealWhy;
+    const int copy = ov::sealedMemoryCopy("ostrevane-ppd", data, &sealWhy);
+    if (copy < 0) {
+        *why = QStringLiteral("Could not write a temporary copy of the PPD: %1").arg(sealWhy);
         return false;
     }
     const QString copyPath = QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(copy);
-    const QString staging = dir + QStringLiteral("/.") + fileName + QStringLiteral(".new");
+    const QString staging = dir + QLatin1Char('/') + ov::temporaryName(fileName);
     const ov::CommandResult put =
-        root.run({QStringLiteral("/usr/bin/install"), QStringLiteral("-m"), QStringLiteral("0644"),
+        root.run({ov::cupstool::install, QStringLiteral("-m"), QStringLiteral("0644"),
                   QStringLiteral("-o"), QStringLiteral("root"), QStringLiteral("-g"),
                   QStringLiteral("root"), copyPath, staging});
-    tmp.close();
+    ::close(copy);
     if (!put.ok()) {
         *why = QStringLiteral("Could not install the PPD into %1: %2")
                    .arg(dir, put.errText().trimmed());
         return false;
     }
     const ov::CommandResult move = root.run(
-        {QStringLiteral("/bin/mv"), QStringLiteral("-f"), QStringLiteral("-T"), staging, target});
+        {ov::cupstool::mv, QStringLiteral("-f"), QStringLiteral("-T"), staging, target});
     if (!move.ok()) {
-        root.run({QStringLiteral("/bin/rm"), QStringLiteral("-f"), staging});
+        root.run({ov::cupstool::rm, QStringLiteral("-f"), staging});
         *why = QStringLiteral("Could not install the PPD as %1: %2")
                    .arg(target, move.errText().trimmed());
         return false;
     }
     for (const QString& other : others)
-        root.run({QStringLiteral("/bin/rm"), QStringLiteral("-f"), QStringLiteral("--"),
+        root.run({ov::cupstool::rm, QStringLiteral("-f"), QStringLiteral("--"),
                   dir + QLatin1Char('/') + other});
     return true;
 }

@@ -44,11 +44,13 @@ bool MakePPD(QString* error = nullptr);
 // a link, synced, renamed over the name, mode 0644), or, asAdministrator,
 // from a private copy with no name (read as /proc/<pid>/fd/<n>) that the
 // administrator runner installs ("/usr/bin/install -m 0644 -o root -g root <copy>
-// <dir>/.<fileName>.new", then "/bin/mv -f -T" onto the file). Any other file of
-// dir whose name differs from fileName only in letter case is removed (CUPS queue
-// names ignore case), and so are the leftovers of killed writes of the name
-// (ov::writeLeftovers). MakePPD goes through the administrator when the folder is
-// not ours to write.
+// <dir>/<ov::temporaryName(fileName)>", then "/bin/mv -f -T" onto the file). Any
+// other file of dir whose name differs from fileName only in letter case is
+// removed (CUPS queue names ignore case), and so are the leftovers of killed
+// writes of the name (ov::writeLeftovers) and those of any name left more than ten
+// minutes ago (ov::staleWriteLeftovers), and the ".NAME.new" copies earlier
+// versions staged, on the same terms. MakePPD goes through the administrator
+// when the folder is not ours to write.
 bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray& data,
                   bool asAdministrator, QString* why);
 

@@ -1,15 +1,39 @@
 #include "ppd/PrinterVars.h"
 
+#include <QHash>
+
 #include <cmath>
 
 #include "catalogue/LabelSizes.h"
 #include "core/AppState.h"
+#include "ppd/QueueSamples.h"
 
 namespace UtilityMod {
 
 PrinterVarsDict printerVars;
 QString extractionImage;
 LabelSizeRef extractPaperSize;
+
+namespace {
+
+QHash<QString, QString>& queueSamples() {
+    static QHash<QString, QString> samples;
+    return samples;
+}
+
+}  // namespace
+
+QString queueSample(const QString& queue) {
+    return queueSamples().value(queue.toLower());
+}
+
+void keepQueueSample(const QString& queue, const QString& path) {
+    if (queue.isEmpty()) return;
+    if (path.isEmpty())
+        queueSamples().remove(queue.toLower());
+    else
+        queueSamples().insert(queue.toLower(), path);
+}
 
 double leadingNumber(const QString& text, bool* found) {
     const QString t = text.trimmed();

@@ -70,7 +70,7 @@ bool removeQueuePpd(const QString& queue) {
         if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (!QFile::remove(path) && QFileInfo::exists(path)) {
             allGone = privilegedRunner()
-                          .run({QStringLiteral("/bin/rm"), QStringLiteral("-f"),
+                          .run({ov::cupstool::rm, QStringLiteral("-f"),
                                 QStringLiteral("--"), path})
                           .ok() &&
                       allGone;

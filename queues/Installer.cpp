@@ -10,6 +10,7 @@
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
 #include "queues/Calibration.h"
+#include "queues/NetworkUri.h"
 #include "queues/TestLabel.h"
 
 namespace ov {
@@ -45,17 +46,6 @@ QString replaceFirst(QString text, const QString& what, const QString& with) {
     return text;
 }
 
-// The number at the start of a text (0 when it does not start with one).
-qint64 leadingInteger(const QString& text) {
-    int i = 0;
-    const int n = int(text.size());
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
-    const int start = i;
-    while (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) ++i;
-    if (i == start) return 0;
-    return text.left(i).toLongLong();
-}
-
 const QString kLpadmin = cupstool::lpadmin;
 
 // CUPS keeps a queue's description and location as one line each of its own
@@ -68,19 +58,6 @@ QString oneLine(QString text) {
         if ((u < 0x20 && u != u'\t') || u == 0x7f) c = QLatin1Char(' ');
     }
     return text.trimmed();
-}
-
-// The address without a port typed after it ("host:9101", "[::1]:9101"), for a
-// raw queue whose port field gives the port: that is the port the address check
-// probes, and CUPS takes one port only. An address with more than one colon
-// outside brackets is left as it is.
-QString withoutTypedPort(const QString& address) {
-    if (address.startsWith(QLatin1Char('['))) {
-        const qsizetype close = address.indexOf(QLatin1Char(']'));
-        return close > 0 ? address.left(close + 1) : address;
-    }
-    return address.count(QLatin1Char(':')) == 1 ? address.section(QLatin1Char(':'), 0, 0)
-                                                : address;
 }
 
 // The queue is made accepting and enabled by the same lpadmin call ("-E" after
@@ -209,38 +186,12 @@ std::optional<InstallCommand> buildInstallCommand(int kind) {
         }
 
         if (kind == 2 || kind == 3 || kind == 4 || kind == 7) {
-            QString uriText;
-            if (kind == 7) {
-                uriText = QStringLiteral("smb://") + address;
-            } else {
-                QString qn = need(QStringLiteral("QueueName"));
-                if (kind == 2) {
-                    if (qn.trimmed().isEmpty()) qn = QStringLiteral("Printer_0");
-                    printerVars.setValue(QStringLiteral("QueueName"), qn);
-                    qn.replace(QLatin1Char(' '), QLatin1Char('_'));
-                    printerVars.setValue(QStringLiteral("QueueName"), qn);
-                    uriText = QStringLiteral("lpd://") + address + QLatin1Char('/') + qn;
-                } else if (kind == 3) {
-                    if (qn.trimmed().isEmpty()) {
-                        qn = QStringLiteral("631");
-                        printerVars.setValue(QStringLiteral("QueueName"), qn);
-                    }
-                    uriText = QStringLiteral("ipp://") + address + QLatin1Char('/') + qn;
-                } else {
-                    if (qn.trimmed().isEmpty()) {
-                        qn = QStringLiteral("9100");
-                        printerVars.setValue(QStringLiteral("QueueName"), qn);
-                    }
-                    if (leadingInteger(qn.trimmed()) == 0) {
-                        qn.clear();
-                        printerVars.setValue(QStringLiteral("QueueName"), qn);
-                    }
-                    uriText = qn.isEmpty() ? QStringLiteral("socket://") + address +
-                                                 QLatin1Char('/')
-                                           : QStringLiteral("socket://") +
-                                                 withoutTypedPort(address) + QLatin1Char(':') + qn;
-                }
+            QString queueField;
+            if (kind != kSmbKind) {
+                queueField = networkQueueName(kind, need(QStringLiteral("QueueName")));
+                printerVars.setValue(QStringLiteral("QueueName"), queueField);
             }
+            const QString uriText = networkDeviceUri(kind, address, queueField);
             const QString display = oneLine(need(QStringLiteral("Name")).trimmed());
             const QString location = oneLine(need(QStringLiteral("Location")).trimmed());
             const bool fixedQueue =
@@ -426,10 +377,10 @@ QString unreachableSchedulerNote() {
         "the printer again.");
 }
 
-bool queueExists(const QString& queue) {
+bool queueExists(const QString& queue, int timeoutMs) {
     if (queue.isEmpty()) return false;
     RunOptions opt;
-    opt.timeoutMs = 30000;
+    opt.timeoutMs = timeoutMs;
     opt.extraEnv << QStringLiteral("LC_ALL=C");
     // Asked through the runner lpadmin ran through, of the scheduler it reached.
     return privilegedRunner().run({cupstool::lpstat, QStringLiteral("-p"), queue}, opt).ok();
@@ -487,10 +438,20 @@ bool Installprinter(int installKind, bool wizard) {
     if (!cmd) return false;
     const QString queue = cmd->queueName;
 
+    // A queue that exists already is changed in place and keeps what its
+    // "-E" would change: a paused queue stays paused with its waiting jobs, a
+    // rejecting one keeps rejecting. Only a new queue is made accepting and
+    // enabled.
+    QStringList argv = cmd->argv;
+    // ("-E" stands right after "-p <queue>"; a value further on may read the same.)
+    // A scheduler that does not answer within seconds will not take lpadmin
+    // either: the install's own time limit then says so.
+    if (argv.value(3) == QStringLiteral("-E") && queueExists(queue, 10000)) argv.removeAt(3);
+
     RunOptions opt;
     opt.timeoutMs = installTimeLimitMs();
     opt.extraEnv << QStringLiteral("LC_ALL=C");
-    const CommandResult result = privilegedRunner().run(cmd->argv, opt);
+    const CommandResult result = privilegedRunner().run(argv, opt);
     if (App::quiter) return false;  // the administrator prompt was dismissed: the program is ending
 
     const QString answer = lpadminAnswer(result);
@@ -530,7 +491,8 @@ bool Installprinter(int installKind, bool wizard) {
         // goes on only when the queue really exists.
         if (!result.ok() || !queueExists(queue)) return false;
     }
-    // Accepted: the "-E" of the command has made the queue accept jobs and enabled it.
+    // Accepted: a new queue accepts jobs and is enabled ("-E"); an existing one
+    // is as it was.
 
     refreshInstalledQueues();
 

@@ -1,7 +1,8 @@
 #pragma once
 // Creating (or re-creating) the CUPS queue of the printer described by
 // UtilityMod::printerVars: queue name, device URI, the one lpadmin command of
-// the install kind (its "-E" makes the queue accept jobs and enables it), the
+// the install kind (its "-E" makes a new queue accept jobs and enables it; it
+// is left out for a queue that exists, which keeps its state and jobs), the
 // judgement of its answer, calibration offer and the first test print.
 #include <QString>
 #include <QStringList>
@@ -77,8 +78,8 @@ QString schedulerNotRunningMessage();
 QString schedulerNoAnswerMessage(int seconds);
 QString unreachableSchedulerNote();
 
-// Whether CUPS knows the queue (lpstat -p).
-bool queueExists(const QString& queue);
+// Whether CUPS knows the queue (lpstat -p, waited for timeoutMs at most).
+bool queueExists(const QString& queue, int timeoutMs = 30000);
 
 // Progress of an install or test print on the main window. Steps: 2 test print
 // in progress, 1 installation complete, 0 end of the wizard's test print (the

@@ -17,6 +17,7 @@
 #include "dialogs/TestSizePicker.h"
 #include "ppd/PpdWriter.h"
 #include "ppd/PrinterVars.h"
+#include "ppd/QueueSamples.h"
 #include "queues/Calibration.h"
 #include "queues/Installer.h"
 
@@ -49,13 +50,24 @@ TestLabelRunner& labelRunner() {
     return r;
 }
 
-// Hands the file to lpr; true when lpr took it.
-bool sendToQueue(const QStringList& argv) {
+// Hands the file to lpr; true when lpr took it. Otherwise *why says what lpr
+// said (its own first lines), or that it could not be run or did not end.
+bool sendToQueue(const QStringList& argv, QString* why) {
     RunOptions opt;
     opt.timeoutMs = 120000;
+    opt.extraEnv << QStringLiteral("LC_ALL=C");
     // lpr needs no administrator rights.
     const CommandResult r = labelRunner() ? labelRunner()(argv, opt) : runCommand(argv, opt);
-    return r.ok();
+    if (r.ok()) return true;
+    QString said = (r.errText().trimmed().isEmpty() ? r.outText() : r.errText()).trimmed();
+    // Text from outside: a few lines of it, as plain text.
+    said = said.split(QLatin1Char('\n')).mid(0, 3).join(QLatin1Char('\n')).left(400);
+    if (said.isEmpty())
+        said = r.timedOut  ? QStringLiteral("lpr did not end in time.")
+               : r.started ? QStringLiteral("lpr ended with status %1.").arg(r.exitCode)
+                           : QStringLiteral("lpr could not be run.");
+    *why = said;
+    return false;
 }
 
 QFont fontOfSize(int size) {
@@ -233,8 +245,9 @@ void PrintTestLabel(const QString& queue, bool fromMaintenance) {
     // A test print that cannot go on says so and still ends its progress, so the
     // page never stays on "Please Wait". In the wizard no label is waited for
     // nor asked about: the installing page goes to its hints at once.
-    auto fail = [&] {
-        ui().message(QStringLiteral("A test label could not be printed."));
+    auto fail = [&](const QString& why = QString()) {
+        ui().message(why.isEmpty() ? QStringLiteral("A test label could not be printed.")
+                                   : QStringLiteral("A test label could not be printed: ") + why);
         installStatus(fromMaintenance ? 3 : kStepTestLabelNotSent);
     };
 
@@ -309,10 +322,15 @@ void PrintTestLabel(const QString& queue, bool fromMaintenance) {
     }
 
     ui().pump(10);
-    const bool sent = QFileInfo::exists(file) && sendToQueue(testLabelArgv(queue, keyword, file));
+    QString why;
+    const bool sent =
+        QFileInfo::exists(file) && sendToQueue(testLabelArgv(queue, keyword, file), &why);
     ui().pump(100);
     if (deleteAfter) QFile::remove(file);
-    if (!sent) return fail();
+    if (!sent) return fail(why);
+    // The page is now this queue's sample: the queue's editor opens on it.
+    if (keyword == QLatin1String("osvExtrac") && App::pagesextract != 1)
+        keepQueueSample(queue, file);
     installStatus(endStep);
 }
 

@@ -17,7 +17,8 @@ namespace UtilityMod {
 // that could not be made or that lpr refused is reported ("A test label could
 // not be printed.") and ends with step 3 from the maintenance page, with
 // kStepTestLabelNotSent from the installer. Does nothing while there is no
-// main window.
+// main window. The sample document a label was printed from becomes the
+// queue's own sample (keepQueueSample), the page its editor opens on.
 void PrintTestLabel(const QString& queue, bool fromMaintenance);
 
 }  // namespace UtilityMod

@@ -8,6 +8,7 @@
 # skipped and left out of the verdict; run by root, nothing may skip. The start
 # benchmarks also measure on a real X server: an Xvfb of their own on a free
 # display (named to them in OV_BENCH_X_DISPLAY), stopped by its pid at the end.
+# Every program runs under a time bound and with no input: none can hang the run.
 #   scripts/benchmarks.sh [BUILD_DIR]      (default build/release)
 set -uo pipefail
 dir=${1:-build/release}
@@ -52,11 +53,21 @@ if [ ${#programs[@]} -eq 0 ]; then
   echo "benchmarks.sh: no benchmark programs in $dir/bin (build with -DOV_BENCHMARKS=ON)" >&2
   exit 1
 fi
+# Each program runs under a time bound (OV_BENCH_PROGRAM_SECONDS, 900): one that
+# outlives it is stopped and fails the run with a message, so a benchmark that
+# waits for something that never comes cannot hold the run for ever.
+limit=${OV_BENCH_PROGRAM_SECONDS:-900}
 for b in "${programs[@]}"; do
   name=$(basename "$b")
   echo "== $name"
-  if ! QT_QPA_PLATFORM=offscreen "$b" --benchmark_min_time=0.05 \
-      --benchmark_out="$out/$name.json" --benchmark_out_format=json; then
+  QT_QPA_PLATFORM=offscreen timeout --kill-after=10 "$limit" "$b" --benchmark_min_time=0.05 \
+      --benchmark_out="$out/$name.json" --benchmark_out_format=json </dev/null
+  rc=$?
+  if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+    echo "benchmarks.sh: $name did not end within $limit s (OV_BENCH_PROGRAM_SECONDS): stopped" >&2
+    rm -f "$out/$name.json"
+    status=1
+  elif [ $rc -ne 0 ]; then
     echo "benchmarks.sh: $name failed" >&2
     status=1
   fi
@@ -76,7 +87,21 @@ FLOORS = [
     ("handoff", "the bare render handed back and shown as an off-thread load"),
     ("label", "one label of one word"),
     ("question", "the bare render handed back and shown, plus the editor window's frame under its question painted again"),
-    ("question_shown", "until the question's own frame, after the page's, is painted"),
+]
+# The moments of a timed start beside its figure: the welcome page's first paint,
+# the page an instant press on the install button shows, and the end of the work
+# that follows the first paint (pages built, queues listed, helper restarted).
+MOMENTS = [
+    ("painted", "first paint"),
+    ("acted", "acts on a click"),
+    ("usable", "usable (work after the first paint done)"),
+    ("at_open", "the reader loaded at the open"),
+]
+# Figures that some benchmarks measure in the same run and that have a goal of
+# their own: counters <key>_ms, <key>_ratio (against the row's anchor) and
+# <key>_goal, shown as a row of their own.
+OWN_ROWS = [
+    ("question_shown", "the multiple-labels question on screen, after the page"),
 ]
 rows, problems, root_only = [], [], []
 for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):
@@ -114,7 +139,22 @@ for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):
             if f"{key}_ms" in b:
                 measured += (f"; {what}: {b[key + '_ms']:.3f} ms"
                              f" ({b[key + '_ratio']:.2f} x bare)")
+        for key, what in MOMENTS:
+            if f"{key}_ms" in b:
+                measured += f"; {what}: {b[key + '_ms']:.3f} ms"
+        if "anchor_ms" not in b:
+            load = b.get("load_average", -1)
+            measured += "; absolute (a fixed limit, no anchor)"
+            if load >= 0:
+                measured += f", load average {load:.2f} when measured"
         rows.append((name, goal, measured, ratio, "yes" if b.get("met") == 1 else "NO"))
+        for key, what in OWN_ROWS:
+            if f"{key}_goal" in b and "anchor_ms" in b:
+                own_ratio, own_goal = b[f"{key}_ratio"], b[f"{key}_goal"]
+                rows.append((f"{name} ({key.replace('_', ' ')})", f"{what}: <= {own_goal:g} x the anchor",
+                             f"{b[key + '_ms']:.3f} ms vs {b['anchor_ms']:.3f} ms",
+                             f"{own_ratio:.2f} (goal {own_goal:g})",
+                             "yes" if own_ratio <= own_goal else "NO"))
 
 lines = ["| benchmark | goal | measured | ratio | met |", "|---|---|---|---|---|"]
 lines += [f"| {' | '.join(r)} |" for r in rows]

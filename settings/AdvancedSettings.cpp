@@ -14,10 +14,12 @@
 #include "controls/LocalisedControls.h"
 #include "controls/Painting.h"
 #include "controls/ProgressWheel.h"
+#include "controls/Translator.h"
 #include "core/AppState.h"
 #include "core/Frame.h"
 #include "core/UiHost.h"
 #include "core/WindowState.h"
+#include "extraction/ExtractionSettings.h"
 #include "ppd/PrinterVars.h"
 
 using namespace ov::advanced;
@@ -408,6 +410,7 @@ void advancedSettings::setadvanced() {
     if (!o.ok) m_fillError = o.missingKey;
     applyForm(form);
     origRot = form.origRot;
+    filledOrientationRow = form.filledOrientationRow;
 }
 
 ov::advanced::AdvancedForm advancedSettings::currentForm() const {
@@ -446,6 +449,7 @@ ov::advanced::AdvancedForm advancedSettings::currentForm() const {
     f.peelRewSel = peelRewSel;
     f.isCustCut = isCustCut;
     f.origRot = origRot;
+    f.filledOrientationRow = filledOrientationRow;
     return f;
 }
 
@@ -495,6 +499,11 @@ void advancedSettings::applyForm(const AdvancedForm& f) {
 
 void advancedSettings::saveBtn_Action() {
     const Outcome o = save(currentForm(), printerVars);
+    if (!o.notANumber.isEmpty()) {
+        ov::ui().message(Translator::Localise(QString::fromUtf8(ov::extraction::kNotANumberText))
+                             .arg(o.notANumber));
+        return;
+    }
     if (!o.ok) {
         ov::ui().message(
             QStringLiteral("The settings could not be saved: the setting \"%1\" is missing.")

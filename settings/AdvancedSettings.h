@@ -71,6 +71,9 @@ public:
     // Properties read by Save.
     bool isCustCut = false;
     QString origRot = QStringLiteral("0");
+    // The orientation row the filling chose; Save changes the stored
+    // orientation only when the person chose another.
+    int filledOrientationRow = -1;
     qint64 peelRewSel = 0;
 
     // Controls, in the order the window makes them.

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "core/AppState.h"
+#include "extraction/ExtractionSettings.h"
 
 namespace ov::advanced {
 
@@ -68,6 +69,11 @@ qint64 normalisedAngle(qint64 degrees) {
     return a < 0 ? a + 360 : a;
 }
 
+// A stored printer orientation of half a turn ("180").
+bool isHalfTurn(const QString& orient) {
+    return normalisedAngle(whole(plainNumber(orient))) == 180;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- numbers
@@ -91,13 +97,6 @@ QString shiftedPlaces(const QString& stored, qint64 by) {
 
 double plainNumber(const QString& text) {
     return UtilityMod::leadingNumber(text);
-}
-
-double userNumber(const QString& text) {
-    if (App::isComma != 1) return plainNumber(text);
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return plainNumber(t);
 }
 
 qint64 whole(double x) {
@@ -319,28 +318,31 @@ Outcome fill(AdvancedForm& form, PrinterVarsDict& vars, const QString& driverTyp
         }
         // 9. Orientation. origRot is the base rotation; extracRot is it or it
         // turned by half a turn. When extracRot is neither (the extraction
-        // editor turned it since), it becomes the new base.
+        // editor turned it since), it becomes the new base. A printer whose
+        // stored orientation is half a turn ("orient" 180, a model that prints
+        // turned) shows the other row. The filling only reads: Save stores the
+        // base when the orientation is changed.
         if (vars.HasKey(QStringLiteral("orient")) && !r.text(QStringLiteral("orient")).isEmpty()) {
             form.orientationShown = true;
             const SettingValue extracRot = r.value(QStringLiteral("extracRot"));
-            if (!vars.HasKey(QStringLiteral("origRot")) ||
-                r.text(QStringLiteral("origRot")).isEmpty())
-                vars.setValue(QStringLiteral("origRot"), extracRot);
-            QString base = r.text(QStringLiteral("origRot"));
+            QString base = vars.HasKey(QStringLiteral("origRot"))
+                               ? r.text(QStringLiteral("origRot"))
+                               : QString();
+            if (base.isEmpty()) base = extracRot.toText();
             const QString turned = extracRot.toText();
             int row = 0;
             if (base != turned) {
                 const qint64 b = normalisedAngle(whole(plainNumber(base)));
                 const qint64 t = normalisedAngle(whole(Reader::numberOf(extracRot)));
-                if (t == (b + 180) % 360) {
+                if (t == (b + 180) % 360)
                     row = 1;
-                } else if (t != b) {
-                    vars.setValue(QStringLiteral("origRot"), extracRot);
+                else if (t != b)
                     base = turned;
-                }
             }
+            if (isHalfTurn(r.text(QStringLiteral("orient")))) row = 1 - row;
             form.origRot = base;
             form.orientationRow = row;
+            form.filledOrientationRow = row;
         } else {
             form.orientationShown = false;
         }
@@ -381,12 +383,20 @@ Outcome fill(AdvancedForm& form, PrinterVarsDict& vars, const QString& driverTyp
         form.leftRow = 7;
         form.topRow = 7;
     } catch (const Missing& m) {
-        return {false, m.key};
+        return {false, m.key, {}};
     }
     return {};
 }
 
 Outcome save(const AdvancedForm& form, PrinterVarsDict& vars) {
+    // The typed numbers first: one that is not a number stores nothing.
+    double typed[3] = {0, 0, 0};
+    const QString* fields[3] = {&form.offTop, &form.offLeft, &form.pageOffset};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<double> n = ov::extraction::typedNumber(*fields[i]);
+        if (!n) return {false, {}, fields[i]->trimmed()};
+        typed[i] = *n;
+    }
     PrinterVarsDict out = vars;
     const Reader r(out);
     const auto put = [&out](const char* key, const SettingValue& v) {
@@ -426,21 +436,22 @@ Outcome save(const AdvancedForm& form, PrinterVarsDict& vars) {
                 break;
         }
         put("defEdge", QString::number(form.edgeRow));
-        // Orientation, always from the base rotation.
-        if (form.orientationShown) {
-            put("orient", QStringLiteral("0"));
-            if (form.orientationRow == 0) {
-                put("extracRot", form.origRot);
-            } else if (form.orientationRow == 1) {
-                if (form.origRot == QLatin1String("270"))
-                    put("extracRot", QStringLiteral("90"));
-                else if (form.origRot == QLatin1String("180"))
-                    put("extracRot", QStringLiteral("0"));
-                else
-                    put("extracRot", numberText(plainNumber(form.origRot) + 180));
-            }
-        } else {
+        // Orientation, always from the base rotation; a row left as the
+        // filling chose it keeps what is stored.
+        const int row = form.orientationRow;
+        if (!form.orientationShown) {
             put("orient", QStringLiteral("-1"));
+        } else if (row >= 0 && row != form.filledOrientationRow) {
+            put("orient", QStringLiteral("0"));
+            put("origRot", form.origRot);
+            if (row == 0)
+                put("extracRot", form.origRot);
+            else if (form.origRot == QLatin1String("270"))
+                put("extracRot", QStringLiteral("90"));
+            else if (form.origRot == QLatin1String("180"))
+                put("extracRot", QStringLiteral("0"));
+            else
+                put("extracRot", numberText(plainNumber(form.origRot) + 180));
         }
         // Print reverse: codes 0, 1, 2, 10..100, 1000, 2000 on the ZPL list.
         if (!isZpl(r.text(QStringLiteral("Language")))) {
@@ -463,12 +474,11 @@ Outcome save(const AdvancedForm& form, PrinterVarsDict& vars) {
         put("usePrinterSettings", form.printerSettings);
         put("Ribbon", form.methodRow != 0);
         put("checkOutOfPaper", form.outOfPaper);
-        put("printOff", numberText(userNumber(form.offTop) * 100) + QLatin1Char(',') +
-                            numberText(userNumber(form.offLeft) * 100));
+        put("printOff", numberText(typed[0] * 100) + QLatin1Char(',') + numberText(typed[1] * 100));
         // An offset left as the window showed it keeps its stored text.
         const SettingValue storedOffset = r.value(QStringLiteral("2+VAdjust"));
         if (form.pageOffset != pageOffsetText(storedOffset))
-            put("2+VAdjust", numberText(userNumber(form.pageOffset) * 100));
+            put("2+VAdjust", numberText(typed[2] * 100));
         // Margin shift, turned with the extraction.
         const qint64 rot = r.wholeOf(QStringLiteral("extracRot"));
         const QStringList margins = marginRows();
@@ -494,7 +504,7 @@ Outcome save(const AdvancedForm& form, PrinterVarsDict& vars) {
         if (dTop != 0) put("extracTop", shiftedPlaces(top, dTop * 100));
         if (dLeft != 0) put("extracLeft", shiftedPlaces(left, dLeft * 100));
     } catch (const Missing& m) {
-        return {false, m.key};
+        return {false, m.key, {}};
     }
     vars = out;
     return {};

@@ -17,9 +17,6 @@ namespace ov::advanced {
 // The number a text begins with (sign, digits, a fraction after a decimal
 // point); 0 when it begins with none ("+7mm" gives 7, "12abc" 12, "" 0).
 double plainNumber(const QString& text);
-// A typed number in the user's number format: with a decimal comma in use,
-// "1,5" reads 1.5 (a point is taken as well); otherwise as plainNumber.
-double userNumber(const QString& text);
 // Truncated toward zero (2.9 gives 2, -1.5 gives -1), kept within 64 bits.
 qint64 whole(double x);
 // Plain decimal form without trailing zeros, to six decimals at most, so that
@@ -99,6 +96,7 @@ struct AdvancedForm {
     int reverseRow = 1;
     bool orientationShown = true;
     int orientationRow = -1;
+    int filledOrientationRow = -1;  // the row the filling chose: Save keeps it as stored
     int ditherRow = 1;
     int darkThreshold = 130;
     bool outOfPaper = false;
@@ -125,22 +123,28 @@ std::optional<GapRow> storedGapRow(const UtilityMod::PrinterVarsDict& vars);
 // selections its controls' open handlers give (reverse rows by language).
 AdvancedForm initialForm(const QString& language);
 
-// A setting the filling or Save cannot do without was missing.
+// A setting the filling or Save cannot do without was missing, or (Save) a
+// typed field held text that is not a number (extraction::typedNumber, the
+// reader of the editor's fields too).
 struct Outcome {
     bool ok = true;
     QString missingKey;
+    QString notANumber;  // the field's text
 };
 
 // Fills the form from the settings (see the window for what each step sets),
 // including what the controls' change handlers add: the gap caption,
-// peelRewSel and isCustCut. Writes origRot when the orientation row shows and
-// it is missing, empty or no longer the base of extracRot, and the integer 0
-// under dithermode when missing. Stops at a missing setting, keeping what it
-// did so far.
+// peelRewSel and isCustCut. The orientation row shows the stored orientation:
+// extracRot against its base origRot (extracRot itself when origRot is
+// missing, empty or no longer its base), the other row when "orient" is 180.
+// Writes only the integer 0 under dithermode when missing. Stops at a missing
+// setting, keeping what it did so far.
 Outcome fill(AdvancedForm& form, UtilityMod::PrinterVarsDict& vars, const QString& driverType);
 
 // Writes the form into the settings in Save's order. All or nothing: a missing
-// setting leaves vars as it was.
+// setting or a typed offset that is not a number leaves vars as it was. The orientation is written
+// only when its row was changed ("orient" 0, origRot the base, extracRot worked out from both); a
+// form left as filled writes back every value as stored.
 Outcome save(const AdvancedForm& form, UtilityMod::PrinterVarsDict& vars);
 
 }  // namespace ov::advanced

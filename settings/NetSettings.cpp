@@ -397,8 +397,9 @@ void NetSettings::MakeNetworkSettings() {
     // meanwhile, so the overlay is looked for again before it is touched.
     const QPointer<NetSettings> self(this);
     setButtonsEnabled(false);
-    // Only "no" stops here; a window closed without an answer goes on.
-    if (ov::ui().ask(QStringLiteral("Update Printer Network Settings?")) == ov::Answer::No) {
+    // Only "Yes" sends: the settings change the printer and reset it, so a
+    // window closed without an answer is a "No".
+    if (ov::ui().ask(QStringLiteral("Update Printer Network Settings?")) != ov::Answer::Yes) {
         if (self) ov::frame().HideOverlay();
         return;
     }

@@ -35,6 +35,12 @@ struct CupsIpp {
     decltype(&cupsUser) user = nullptr;
     decltype(&cupsDoRequest) doRequest = nullptr;
     decltype(&cupsLastError) lastError = nullptr;
+    decltype(&cupsServer) server = nullptr;
+    decltype(&ippPort) port = nullptr;
+    decltype(&cupsEncryption) encryption = nullptr;
+    decltype(&httpConnect2) connect = nullptr;
+    decltype(&httpSetTimeout) setTimeout = nullptr;
+    decltype(&httpClose) close = nullptr;
 };
 
 template <class F>
@@ -53,7 +59,10 @@ std::optional<CupsIpp> loadCupsIpp() {
         bind(lib, f.findAttribute, "ippFindAttribute") &&
         bind(lib, f.getInteger, "ippGetInteger") && bind(lib, f.deleteIpp, "ippDelete") &&
         bind(lib, f.user, "cupsUser") && bind(lib, f.doRequest, "cupsDoRequest") &&
-        bind(lib, f.lastError, "cupsLastError");
+        bind(lib, f.lastError, "cupsLastError") && bind(lib, f.server, "cupsServer") &&
+        bind(lib, f.port, "ippPort") && bind(lib, f.encryption, "cupsEncryption") &&
+        bind(lib, f.connect, "httpConnect2") && bind(lib, f.setTimeout, "httpSetTimeout") &&
+        bind(lib, f.close, "httpClose");
     if (!all) return std::nullopt;
     return f;
 }
@@ -63,10 +72,30 @@ const CupsIpp* cupsIpp() {
     return loaded ? &*loaded : nullptr;
 }
 
-// One IPP request about job to the CUPS server of this user (CUPS_SERVER, the
-// client configuration or the local scheduler), as this user. Returns the
-// response (the caller deletes it) or null with lastError() telling why.
-ipp_t* jobRequest(const CupsIpp& c, ipp_op_t op, int job, const char* resource, bool purge) {
+// The stop of the watch this thread runs (none: a purge asked for directly).
+thread_local const std::stop_token* t_stop = nullptr;
+
+// Asked by libcups each half second that the scheduler keeps it waiting: go on
+// waiting unless the watch is to stop (the program ends), so that a scheduler that
+// does not answer never holds the program's end.
+int keepWaiting(http_t*, void*) {
+    return t_stop && t_stop->stop_requested() ? 0 : 1;
+}
+
+// A connection to the CUPS server of this user (CUPS_SERVER, the client
+// configuration or the local scheduler) whose waits keepWaiting bounds. Null when
+// the server cannot be reached.
+http_t* connectToCups(const CupsIpp& c) {
+    http_t* http = c.connect(c.server(), c.port(), nullptr, AF_UNSPEC, c.encryption(), 1, 5000,
+                             nullptr);
+    if (http) c.setTimeout(http, 0.5, keepWaiting, nullptr);
+    return http;
+}
+
+// One IPP request about job over http, as this user. Returns the response (the
+// caller deletes it) or null with lastError() telling why.
+ipp_t* jobRequest(const CupsIpp& c, http_t* http, ipp_op_t op, int job, const char* resource,
+                  bool purge) {
     ipp_t* request = c.newRequest(op);
     const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
     c.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
@@ -76,7 +105,7 @@ ipp_t* jobRequest(const CupsIpp& c, ipp_op_t op, int job, const char* resource, 
         c.addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                     "job-state");
     if (purge) c.addBoolean(request, IPP_TAG_OPERATION, "purge-job", 1);
-    ipp_t* response = c.doRequest(CUPS_HTTP_DEFAULT, request, resource);
+    ipp_t* response = c.doRequest(http, request, resource);
     if (response && c.statusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         c.deleteIpp(response);
         return nullptr;
@@ -96,6 +125,7 @@ Watches& watches() {
 
 void watchAndPurge(std::stop_token stop, int job) {
     using namespace std::chrono;
+    t_stop = &stop;
     const auto started = steady_clock::now();
     while (!stop.stop_requested()) {
         if (purgeEndedJob(job) != 0) return;
@@ -130,29 +160,48 @@ int jobIdFromLpOutput(const QString& out) {
 int purgeEndedJob(int job) {
     const CupsIpp* c = cupsIpp();
     if (job <= 0 || !c) return -1;
+    http_t* http = connectToCups(*c);
+    if (!http) return 0;
     const auto gone = [c] { return c->lastError() == IPP_STATUS_ERROR_NOT_FOUND; };
-    ipp_t* state = jobRequest(*c, IPP_OP_GET_JOB_ATTRIBUTES, job, "/", false);
-    if (!state) return gone() ? -1 : 0;
-    ipp_attribute_t* a = c->findAttribute(state, "job-state", IPP_TAG_ENUM);
-    const int value = a ? c->getInteger(a, 0) : 0;
-    c->deleteIpp(state);
-    if (value < IPP_JSTATE_CANCELED) return 0;
-    ipp_t* purged = jobRequest(*c, IPP_OP_CANCEL_JOB, job, "/jobs/", true);
-    if (!purged) return gone() ? -1 : 0;
-    c->deleteIpp(purged);
-    return 1;
+    const int result = [&] {
+        ipp_t* state = jobRequest(*c, http, IPP_OP_GET_JOB_ATTRIBUTES, job, "/", false);
+        if (!state) return gone() ? -1 : 0;
+        ipp_attribute_t* a = c->findAttribute(state, "job-state", IPP_TAG_ENUM);
+        const int value = a ? c->getInteger(a, 0) : 0;
+        c->deleteIpp(state);
+        if (value < IPP_JSTATE_CANCELED) return 0;
+        ipp_t* purged = jobRequest(*c, http, IPP_OP_CANCEL_JOB, job, "/jobs/", true);
+        if (!purged) return gone() ? -1 : 0;
+        c->deleteIpp(purged);
+        return 1;
+    }();
+    c->close(http);
+    return result;
 }
 
 QString sendSecretToQueue(const QString& queue, const QByteArray& bytes) {
     if (rawSenderInstalled()) return sendRawToQueue(queue, bytes);
     int job = 0;
     const QString failure = sendWithLp(queue, bytes, &job);
-    if (failure.isEmpty() && job > 0) {
+    if (failure.isEmpty() && job > 0) watchAndPurgeJob(job);
+    return failure;
+}
+
+void watchAndPurgeJob(int job) {
+    Watches& w = watches();
+    const std::lock_guard<std::mutex> hold(w.lock);
+    w.threads.emplace_back(watchAndPurge, job);
+}
+
+void endWatches() {
+    std::vector<std::jthread> ending;
+    {
         Watches& w = watches();
         const std::lock_guard<std::mutex> hold(w.lock);
-        w.threads.emplace_back(watchAndPurge, job);
+        ending.swap(w.threads);
     }
-    return failure;
+    for (std::jthread& t : ending) t.request_stop();
+    ending.clear();  // joined: each ends within a second, whether CUPS answers or not
 }
 
 }  // namespace ov

@@ -25,6 +25,13 @@ int jobIdFromLpOutput(const QString& out);
 // then is left to CUPS.
 QString sendSecretToQueue(const QString& queue, const QByteArray& bytes);
 
+// The watch sendSecretToQueue starts after its send: job is purged in the
+// background once it has ended.
+void watchAndPurgeJob(int job);
+// Ends the background watches and waits for them (the program's end does so as
+// well): each ends within about a second, also while CUPS does not answer.
+void endWatches();
+
 // Purges job now if it has ended: 1 purged, 0 not ended yet (or CUPS did not
 // answer), -1 no such job (any more) or no libcups to ask with. Runs as the
 // current user.

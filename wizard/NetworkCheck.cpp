@@ -5,6 +5,8 @@
 
 #include "core/AppState.h"
 #include "dialogs/ReachabilityCheck.h"
+#include "ppd/QueueName.h"
+#include "queues/NetworkUri.h"
 
 namespace ov::wizard {
 
@@ -30,14 +32,10 @@ QStringList protocolRows() {
 
 std::optional<QString> printerPortFor(const QString& protocol, const QString& typedPort,
                                       const QString& portField) {
-    auto is = [&](const char* row) {
-        return protocol.compare(QLatin1String(row), Qt::CaseInsensitive) == 0;
-    };
-    if (is("HP Jet Direct - RAW")) return portField;
-    if (is("IPP-Internet Printing Protocol")) return QStringLiteral("631");
-    if (is("TCP-IP LPR/LPD") || is("Rudev Print Server"))
-        return typedPort.isEmpty() ? QStringLiteral("515") : typedPort;
-    return std::nullopt;
+    const ProtocolRow* row = protocolRow(protocol);
+    if (!row) return std::nullopt;
+    return ov::networkPort(UtilityMod::installKindFor(QString::fromLatin1(row->connection)),
+                           typedPort, portField);
 }
 
 QString checkprinterip(QLineEdit* EditField5, QLineEdit* EditField6, QComboBox* PopupMenu5,
@@ -114,10 +112,6 @@ bool hostAndPortAllowed(const QString& text) {
     return portAllowed(text.mid(colon + 1)) && hostAllowed(text.left(colon));
 }
 
-bool sameText(const QString& a, const char* b) {
-    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 bool remoteQueueAllowed(const QString& queue) {
@@ -129,18 +123,33 @@ bool remoteQueueAllowed(const QString& queue) {
     return true;
 }
 
-QString queueFieldProblem(const QString& connection, const QString& queue, bool useDefault) {
-    if (sameText(connection, "SMB")) return QString();
-    if (queue.isEmpty())
-        return useDefault ? QString() : QStringLiteral("You must enter a printer queue name");
-    if (sameText(connection, "TCP-IP RAW (Jet Direct)") || sameText(connection, "TCP-IP IPP"))
-        return portAllowed(queue) ? QString()
-                                  : QStringLiteral("The port must be a number from 1 to 65535");
-    return remoteQueueAllowed(queue)
+QString queueFieldProblem(const QString& connection, const QString& address,
+                          const QString& queue, bool useDefault) {
+    const int kind = UtilityMod::installKindFor(connection);
+    if (kind == ov::kSmbKind) return QString();
+    if (queue.isEmpty() && !useDefault) return QStringLiteral("You must enter a printer queue name");
+    if (kind == ov::kRawKind) {
+        if (!queue.isEmpty() && !portAllowed(queue))
+            return QStringLiteral("The port must be a number from 1 to 65535");
+        return ov::networkPortClash(kind, address, queue);
+    }
+    if (queue.isEmpty()) return QString();
+    if (kind == ov::kIppKind)
+        return remoteQueueAllowed(queue)
+                   ? QString()
+                   : QStringLiteral(
+                         "The printer's path must not contain blanks, control characters, "
+                         "\"#\", \"?\" or \"%\"");
+    if (!remoteQueueAllowed(queue))
+        return QStringLiteral(
+            "The queue name must not contain blanks, control characters, \"#\", \"?\" or \"%\"");
+    // LPD printers and servers name their queues in ASCII.
+    static const QRegularExpression ascii(QStringLiteral("^[\\x21-\\x7e]*$"));
+    return ascii.match(queue).hasMatch()
                ? QString()
                : QStringLiteral(
-                     "The queue name must not contain blanks, control characters, \"#\", \"?\" "
-                     "or \"%\"");
+                     "The queue name of an LPR printer must be written in plain ASCII letters, "
+                     "digits and signs");
 }
 
 bool networkAddressAllowed(const QString& address, bool smb) {

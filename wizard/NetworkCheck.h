@@ -30,10 +30,12 @@ const ProtocolRow* protocolRow(const QString& row);
 // The protocol rows of the edition (App::driverType), in their order.
 QStringList protocolRows();
 
-// The port probed for a protocol row (letter case ignored): "HP Jet Direct - RAW"
-// the port field's text; "IPP-Internet Printing Protocol" 631; "TCP-IP LPR/LPD"
-// and "Rudev Print Server" the port typed after the colon, else 515; any other
-// row nothing.
+// The port probed for a protocol row (letter case ignored): the port that the
+// device URI of the row's connection names (ov::networkPort), from the port
+// typed after the address and the queue field: raw printing the port field's
+// port (9100 when it is empty), IPP the typed port or 631, LPR and "Rudev Print
+// Server" the typed port or 515; any other row (SMB) nothing. Both network
+// pages probe by it.
 std::optional<QString> printerPortFor(const QString& protocol, const QString& typedPort,
                                       const QString& portField);
 
@@ -53,16 +55,21 @@ QString checkprinterip(QLineEdit* EditField5, QLineEdit* EditField6, QComboBox* 
 bool networkAddressAllowed(const QString& address, bool smb);
 // The message that refuses an address networkAddressAllowed does not allow.
 QString addressRefusal(bool smb);
-// Whether a printer's own queue name may go into a device URI: not empty, no
-// blanks, no control characters, and none of "#", "?" and "%", which would end
-// the URI's path, hand the backend options or be decoded as an escape.
+// Whether a printer's own queue name, an IPP path or an SMB share may go into a
+// device URI: not empty, no blanks, no control characters, and none of "#", "?"
+// and "%", which would end the URI's path, hand the backend options or be
+// decoded as an escape. Characters beyond ASCII are allowed: the device URI
+// carries them as UTF-8 escapes.
 bool remoteQueueAllowed(const QString& queue);
 // The one check of a network page's queue field, run once "Use Default" has
-// been stored; queue is the field's trimmed text. SMB has no queue field: nothing
-// is asked. Every other connection asks for a queue when "Use Default" is
-// unticked and the field is empty; a raw socket or IPP field must then hold a
-// port from 1 to 65535, any other a queue name remoteQueueAllowed allows.
-// Returns the message that refuses the field, or an empty text.
-QString queueFieldProblem(const QString& connection, const QString& queue, bool useDefault);
+// been stored; address and queue are the fields' trimmed texts. SMB has no
+// queue field: nothing is asked. Every other connection asks for a queue when
+// "Use Default" is unticked and the field is empty. A raw socket field must then
+// hold a port from 1 to 65535, and an address naming another port is refused
+// (ov::networkPortClash); an IPP field is the path after the host, which
+// remoteQueueAllowed allows; an LPR queue name must also be plain ASCII, as LPD
+// servers take it. Returns the message that refuses the fields, or an empty text.
+QString queueFieldProblem(const QString& connection, const QString& address,
+                          const QString& queue, bool useDefault);
 
 }  // namespace ov::wizard

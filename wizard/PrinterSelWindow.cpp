@@ -269,7 +269,14 @@ void printerSelWindow::nextBtn_Action() {
         PagePanel1->setCurrentIndex(1);
         TextField1->setText(QStringLiteral("9100"));
         Label4->setText(QStringLiteral("Type a queue name."));
-        PopupMenu1->setCurrentIndex(0);
+        // Row 0 is applied on every visit, also when a visit before left it
+        // selected (its selection then does not change): the connection and the
+        // fields follow the protocol the pop-up shows.
+        {
+            const QSignalBlocker quiet(PopupMenu1);
+            PopupMenu1->setCurrentIndex(0);
+        }
+        PopupMenu1_Change();
         nextStep();
     }
 }

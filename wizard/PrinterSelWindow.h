@@ -86,11 +86,6 @@ public:
     };
     Discovery discovery;
 
-    // The port the check probes for a protocol row: RAW and IPP the port typed
-    // after ":", else the port field when it holds a port, else 9100 or 631; LPR
-    // the typed port, else 515; SMB nothing; any other row the typed port.
-    static std::optional<QString> portFor(const QString& protocol, const QString& typedPort,
-                                          const QString& portField);
     // The reachability check of the network page (TextField2, PopupMenu1,
     // valIPCanv, nextBtn1): returns the mark's tooltip, or "Cannot check printer
     // ip" (the mark untouched) for SMB.

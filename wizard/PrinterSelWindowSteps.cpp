@@ -32,14 +32,6 @@ bool same(const QString& a, const char* b) {
 const ov::wizard::ProtocolRow kOtherProtocol = {
     "", "TCP-IP LPR/LPD", "printer_0", true, true, true, true};
 
-// The port a field holds: its trimmed text when that is a number from 1 to 65535.
-std::optional<QString> portIn(const QString& text) {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (ok && n >= 1 && n <= 65535) return QString::number(n);
-    return std::nullopt;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- network page
@@ -79,21 +71,6 @@ void printerSelWindow::findprinters_Action() {
     DriverMod::loadnetworkprinters(PopupMenu1, 1, TextField2);
 }
 
-std::optional<QString> printerSelWindow::portFor(const QString& protocol, const QString& typedPort,
-                                                 const QString& portField) {
-    const QString typed = typedPort.trimmed();
-    auto queuePort = [&](const char* fallback) {
-        if (!typed.isEmpty()) return typed;
-        return portIn(portField).value_or(QString::fromLatin1(fallback));
-    };
-    if (same(protocol, "HP Jet Direct - RAW")) return queuePort("9100");
-    if (same(protocol, "IPP-Internet Printing Protocol")) return queuePort("631");
-    if (same(protocol, "TCP-IP LPR/LPD") || same(protocol, "Rudev Print Server"))
-        return typed.isEmpty() ? QStringLiteral("515") : typed;
-    if (same(protocol, "SMB")) return std::nullopt;
-    return typed;
-}
-
 QString printerSelWindow::checkprinterip() {
     ov::net::CheckFields fields;
     fields.address = TextField2;
@@ -102,7 +79,16 @@ QString printerSelWindow::checkprinterip() {
     fields.mark = valIPCanv;
     fields.next = nextBtn1;
     fields.trimmed = true;
-    return ov::net::checkReachability(fields, portFor, QStringLiteral("Cannot check printer ip"));
+    // The wizard's rule: the port the queue's device URI names (a protocol of
+    // no row installs as LPR).
+    const auto rule = [](const QString& protocol, const QString& typedPort,
+                         const QString& portField) {
+        const bool known = ov::wizard::protocolRow(protocol) != nullptr;
+        return ov::wizard::printerPortFor(
+            known ? protocol : QString::fromLatin1(kOtherProtocol.connection), typedPort,
+            portField);
+    };
+    return ov::net::checkReachability(fields, rule, QStringLiteral("Cannot check printer ip"));
 }
 
 // ---------------------------------------------------------------- Next on step 2
@@ -119,7 +105,7 @@ bool printerSelWindow::takeNetworkAddress() {
     // SMB has no queue field: its device URI comes from the address alone.
     const QString queue = smb ? QString() : TextField1->text().trimmed();
     const QString queueProblem =
-        ov::wizard::queueFieldProblem(connection, queue, CheckBox1->isChecked());
+        ov::wizard::queueFieldProblem(connection, address, queue, CheckBox1->isChecked());
     if (!queueProblem.isEmpty()) {
         ov::ui().message(queueProblem);
         return false;
@@ -151,20 +137,11 @@ void printerSelWindow::nextBtn1_Action() {
 // ---------------------------------------------------------------- steps 3 and 4
 
 void printerSelWindow::nextBtn2_Action() {
-    // The wizard's name checks: blank, other characters (the field is cleaned).
-    if (!SetupWizard::checkQueueNameText(TextField3)) return;
-    // An installed queue of the same CUPS name is replaced by the install's own
-    // command, so nothing is removed here: a refusal before or during the install
-    // leaves it as it is.
-    if (!SetupWizard::installedQueueFor(TextField3->text()).isEmpty()) {
-        const int answer = ov::ui().caution(
-            QStringLiteral("A printer with this name is already installed"),
-            QStringLiteral("Would you like to continue and overwrite the old printer?") +
-                UtilityMod::eol +
-                QStringLiteral("The old printer will be replaced when the new one is installed."),
-            {QStringLiteral("Overwrite"), QStringLiteral("Cancel")});
-        if (answer != 0) return;
-    }
+    // The wizard's name checks: blank, other characters (the field is cleaned),
+    // and the question before an installed queue of the same CUPS name is
+    // replaced by the install's own command (a refusal before or during the
+    // install leaves it as it is).
+    if (!SetupWizard::checkQueueName(TextField3)) return;
     printerVars.setValue(QStringLiteral("Name"), TextField3->text());
     nextStep();
 }

@@ -1,9 +1,11 @@
 #include "wizard/SetupWizard.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 
+#include "controls/FormControls.h"
 #include "controls/LocalisedControls.h"
 #include "core/UiHost.h"
 #include "discovery/BonjourDiscovery.h"
@@ -95,7 +97,8 @@ void SetupWizard::bindKeys() {
             if (addPrinterBtn->isVisible() && addPrinterBtn->isEnabled()) addPrinterBtn->click();
         });
     }
-    // Pages 2 to 7 carry several cancel buttons; Escape presses their Back button.
+    // Pages 2 to 7 carry several cancel buttons; Escape presses their Back button,
+    // unless a pop-up list is open: then it only closes the list.
     const QList<QPair<int, QPushButton*>> backs = {{2, printFromSalesForceBackBtn},
                                                    {3, backBtn3},
                                                    {4, backBtn4},
@@ -106,6 +109,12 @@ void SetupWizard::bindKeys() {
         auto* s = new QShortcut(QKeySequence(Qt::Key_Escape), page(index));
         QPushButton* b = back;
         connect(s, &QShortcut::activated, this, [b] {
+            // The list closes on the key before the shortcut is looked for.
+            if (PopupMenu::listJustClosed()) return;
+            if (QWidget* list = QApplication::activePopupWidget()) {
+                list->close();
+                return;
+            }
             if (b->isVisible() && b->isEnabled()) b->click();
         });
     }

@@ -78,6 +78,10 @@ public:
     // replaced.
     std::function<void(int row, const QString& queue)> showMediaType;
 
+    // An install, or the wait for its test label, is running on the installing
+    // page: a view changed now would throw it away.
+    bool installRunning() const { return m_installing || m_printWait; }
+
     // The courier list's download has ended (or never started); its rows are in.
     bool courierListReady() const { return !m_courierLoading; }
     // Waits with the busy window showing until the courier list is in.
@@ -229,15 +233,17 @@ public:
     // The queue-name check of a name field (the queue-name page's and the second
     // one's): refuses an empty name or one with characters other than A-Z, a-z,
     // 0-9, blank, "@" and "-" (cleaning the field), and when an installed queue
-    // has the same CUPS name offers to remove it (with its PPD). True when the
-    // name may be stored and the wizard go on.
+    // has the same CUPS name asks whether to replace it (confirmReplacing). True
+    // when the name may be stored and the wizard go on.
     static bool checkQueueName(QLineEdit* field);
+    // When an installed queue has the CUPS name of typedName: asks, naming that
+    // printer, whether the new one is to replace it when it is installed ("Overwrite"
+    // or "Cancel"); nothing is removed. True when there is none or the person
+    // chose "Overwrite".
+    static bool confirmReplacing(const QString& typedName);
     // The checks of checkQueueName that refuse a name: empty, other characters
     // (the field is cleaned) or no CUPS name left. True when the name may be used.
     static bool checkQueueNameText(QLineEdit* field);
-    // The installed queue whose CUPS name a typed name gives (letter case
-    // ignored): its InternalName, or empty when there is none.
-    static QString installedQueueFor(const QString& typedName);
     // A name with every character the queue-name check refuses removed.
     static QString queueNameFilter(const QString& name);
     // The printer-language code of a catalogue language name ("ZPL II" gives
@@ -368,6 +374,8 @@ private:
     // Install.
     bool writeAndInstall(int installKind);
     void installFailed();
+    // The installing page's status text.
+    void showInstallText(const QString& text);
     // Waits printWaitMs for the test label; false when the wait was abandoned.
     bool waitForPrint();
     void abandonPrintWait();

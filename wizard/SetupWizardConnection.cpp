@@ -96,6 +96,7 @@ void SetupWizard::PopupMenu5_Open() {
 
 void SetupWizard::PopupMenu5_Change() {
     findprinters->setVisible(true);
+    LabelT001->setVisible(true);
     if (PagePanel4->currentIndex() != 1) return;
     applyNetworkProtocol();
 }
@@ -105,8 +106,12 @@ void SetupWizard::showNetworkProtocol() {
     valIPCanv->setMark(ReachabilityMark::State::None, QString());
     // The protocol still shown from an earlier visit decides the fields and the
     // connection, as if it had just been chosen; with none chosen yet the
-    // connection page's values stay.
+    // connection page's values stay. A queue name keeps the connection page's
+    // "Printer_0"; a port or a path takes the protocol's own default.
+    const QString queue = EditField6->text();
     applyNetworkProtocol();
+    const ov::wizard::ProtocolRow* p = ov::wizard::protocolRow(PopupMenu5->currentText());
+    if (p && same(QString::fromLatin1(p->connection), "TCP-IP LPR/LPD")) EditField6->setText(queue);
 }
 
 void SetupWizard::applyNetworkProtocol() {
@@ -118,6 +123,7 @@ void SetupWizard::applyNetworkProtocol() {
     StaticText20->setVisible(p->queueLabel);
     CheckBox1->setVisible(p->useDefault);
     findprinters->setVisible(p->scan);
+    LabelT001->setVisible(p->scan);  // the scan button's caption
 }
 
 void SetupWizard::EditField5_TextChange() {}

@@ -33,6 +33,10 @@ bool same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+QString installingText() {
+    return QStringLiteral("Installing Printer") + CR + CR + QStringLiteral("Please Wait");
+}
+
 QString printingText() {
     return QStringLiteral("Printing A Test Label") + CR + CR + QStringLiteral("Please Wait");
 }
@@ -103,6 +107,11 @@ void SetupWizard::addPrinterBtn_Action() {
         printerModelPop->currentData().value<UtilityMod::PrinterModelRef>();
     if (!chosen) chosen = UtilityMod::model;
     PagePanel3->setCurrentIndex(15);
+    // Not the last install's or test print's words: this install's, also behind
+    // the notices it shows.
+    showInstallText(installingText());
+    didPrintBtn->setVisible(false);
+    didNotPrintBtn->setVisible(false);
     printInstallSpin->setVisible(true);
     ProgressWheelExtension::StartAnimation(printInstallSpin);
     if (chosen && !chosen->Notes.isEmpty()) ov::ui().message(chosen->Notes);
@@ -159,16 +168,18 @@ void SetupWizard::abandonPrintWait() {
     m_printWaitAbandoned = nullptr;
 }
 
+void SetupWizard::showInstallText(const QString& text) {
+    // The form's 24-pixel text, smaller when its lines would not fit the label,
+    // and clear of the wheel while it shows.
+    checkingInstallLbl1->showText(ov::form::withLineBreaks(Translator::Localise(text)));
+}
+
 void SetupWizard::InstallStatus(int step) {
     if (step < 0 || step > ov::kStepTestLabelNotSent) return;
     // A later step, or a move away from the page, ends the wait for the label:
     // the question of that wait is not asked any more.
     abandonPrintWait();
-    auto setText = [this](const QString& text) {
-        // The form's 24-pixel text, smaller when its lines would not fit the
-        // label, and clear of the wheel while it shows.
-        checkingInstallLbl1->showText(ov::form::withLineBreaks(Translator::Localise(text)));
-    };
+    auto setText = [this](const QString& text) { showInstallText(text); };
     auto hideAnswers = [this] {
         didNotPrintBtn->setVisible(false);
         didPrintBtn->setVisible(false);

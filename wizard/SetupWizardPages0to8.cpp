@@ -3,6 +3,7 @@
 // location.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QStackedWidget>
 
 #include "controls/ButtonBox.h"
@@ -221,6 +222,14 @@ void SetupWizard::bindPage0() {
     bindMouse(
         Oval1, this, [this] { return Oval1_MouseDown(); }, [this] { Oval1_MouseUp(); });
     connect(startNextBtn, &ButtonBox::Action, this, &SetupWizard::startNextBtn_Action);
+    // The start button is the page's default button: Return presses it, also
+    // though it takes no focus.
+    for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* s = new QShortcut(key, page(0));
+        connect(s, &QShortcut::activated, this, [this] {
+            if (startNextBtn->isVisible() && startNextBtn->isEnabled()) emit startNextBtn->Action();
+        });
+    }
 }
 
 void SetupWizard::bindPages0to8() {

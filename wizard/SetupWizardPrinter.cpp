@@ -71,6 +71,12 @@ void SetupWizard::nextBtn4_Action() {
     const bool fromList = same(connection, "USB") || same(connection, "Bonjour") ||
                           same(connection, "Satelite Printer");
     if (!fromList) {
+        // The connection page's own row: no protocol chosen yet, so nothing says
+        // how the printer is to be reached (or checked).
+        if (same(connection, "Network Connected Printer")) {
+            ov::ui().message(QStringLiteral("Please choose the protocol your printer uses"));
+            return;
+        }
         const QString address = EditField5->text().trimmed();
         if (address.isEmpty()) {
             ov::ui().message(QStringLiteral("You must enter the printer address"));
@@ -83,10 +89,10 @@ void SetupWizard::nextBtn4_Action() {
         }
         printerVars.setValue(QStringLiteral("DefaultQueue"), CheckBox1->isChecked());
         // The selection window's check: SMB has no queue field, the others hold
-        // a queue name or a port that goes into the device URI.
+        // a queue name, a path or a port that goes into the device URI.
         const QString queue = smb ? QString() : EditField6->text().trimmed();
         const QString queueProblem =
-            ov::wizard::queueFieldProblem(connection, queue, CheckBox1->isChecked());
+            ov::wizard::queueFieldProblem(connection, address, queue, CheckBox1->isChecked());
         if (!queueProblem.isEmpty()) {
             ov::ui().message(queueProblem);
             return;

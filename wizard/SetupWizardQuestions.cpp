@@ -1,9 +1,11 @@
 // The wizard's question pages of the first half: the web-shop and ribbon
-// questions, the queue name (with the removal of an installed queue of the same
-// name) and location, and the completion page.
+// questions, the queue name (with the question before an installed queue of the
+// same name is replaced) and location, and the completion page.
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedWidget>
+
+#include <optional>
 
 #include "catalogue/LabelSize.h"
 #include "controls/LocalisedControls.h"
@@ -13,7 +15,6 @@
 #include "discovery/InstalledPrinters.h"
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
-#include "queues/DeletePrinter.h"
 #include "wizard/SetupWizard.h"
 
 namespace {
@@ -78,39 +79,46 @@ bool SetupWizard::checkQueueNameText(QLineEdit* field) {
     return true;
 }
 
-QString SetupWizard::installedQueueFor(const QString& typedName) {
+namespace {
+
+// The installed queue whose CUPS name a typed name gives (letter case ignored).
+std::optional<UtilityMod::InstalledPrinter> installedPrinterFor(const QString& typedName) {
     // The same CUPS name, whatever blanks, hyphens or letter case the two display
     // names use.
     const QString queue = UtilityMod::cupsQueueName(typedName);
-    if (queue.isEmpty()) return QString();
+    if (queue.isEmpty()) return std::nullopt;
     UtilityMod::ListInstalledPrintersWhenDue();
     const auto& all = UtilityMod::InstalledPrinters;
     for (int i = 0; i < all.Count(); ++i)
         if (all.ValueAt(i).InternalName.compare(queue, Qt::CaseInsensitive) == 0)
-            return all.ValueAt(i).InternalName;
-    return QString();
+            return all.ValueAt(i);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool SetupWizard::confirmReplacing(const QString& typedName) {
+    const auto installed = installedPrinterFor(typedName);
+    if (!installed) return true;
+    // The install's own lpadmin of the same queue name replaces the old queue,
+    // its jobs and saved options kept: nothing is removed here, so a set-up left
+    // before its install, or an install that fails, leaves the old queue as it
+    // is. The question names it: the name field may still hold the name of the
+    // printer installed last.
+    const QString shown = installed->ExternalName.trimmed().isEmpty()
+                              ? installed->InternalName
+                              : installed->ExternalName.trimmed();
+    const int answer = ov::ui().caution(
+        QStringLiteral("A printer named \"%1\" is already installed").arg(shown),
+        QStringLiteral("Would you like to continue and overwrite the old printer?") +
+            UtilityMod::eol +
+            QStringLiteral("The old printer will be replaced when the new one is installed."),
+        {QStringLiteral("Overwrite"), QStringLiteral("Cancel")});
+    return answer == 0;
 }
 
 bool SetupWizard::checkQueueName(QLineEdit* field) {
-    if (!checkQueueNameText(field)) return false;
-    // An installed queue that the new one would replace.
-    const QString installed = installedQueueFor(field->text());
-    if (installed.isEmpty()) return true;
-
-    const int answer = ov::ui().caution(
-        QStringLiteral("A printer with this name is already installed"),
-        QStringLiteral("Would you like to continue and overwrite the old printer?") +
-            UtilityMod::eol + QStringLiteral("This will remove the old printer immediately."),
-        {QStringLiteral("Overwrite"), QStringLiteral("Cancel")});
-    if (answer != 0) return false;
-    if (ov::removeQueue(installed) != ov::QueueRemoval::Removed) {
-        if (!App::quiter)
-            ov::ui().message(QStringLiteral("Error: Could not uninstall old printer"));
-        return false;
-    }
-    ov::removeQueuePpd(installed);
-    UtilityMod::GetInstalledPrinters();
-    return true;
+    return checkQueueNameText(field) && confirmReplacing(field->text());
 }
 
 void SetupWizard::nextBtn7_Action() {
@@ -147,6 +155,10 @@ void SetupWizard::completeIcon_Paint(QPainter& g) {
 
 void SetupWizard::instAnotherBtn_Action() {
     UtilityMod::SetPrintSetDefaults();
+    // The next printer starts with the form's name and no location, not those of
+    // the printer just installed.
+    EditField3->setText(QStringLiteral("My Printer"));
+    EditField4->clear();
     PagePanel3->setCurrentIndex(0);
 }
 

@@ -5,8 +5,10 @@
 
 #include "app/FileTypes.h"
 #include "app/OstrevaneApp.h"
+#include "app/TimedStart.h"
 #include "app/Window1.h"
 #include "app/WindowUiHost.h"
+#include "core/AdminShell.h"
 #include "core/AppState.h"
 #include "core/InstallPaths.h"
 #include "core/LaunchAgent.h"
@@ -19,34 +21,18 @@ namespace {
 // Below this a start feels instant: no progress needs showing.
 constexpr int kBlinkMs = 100;
 
-// Once the page it watches has been painted: says so on standard output (the
-// moment the start-up benchmark waits for) and ends the program.
-class QuitWhenPainted : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Paint && !mSeen) {
-            mSeen = true;
-            QTimer::singleShot(0, qApp, [] {
-                std::fputs("painted\n", stdout);
-                std::fflush(stdout);
-                qApp->exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    bool mSeen = false;
-};
+void say(const char* what) {
+    std::fputs(what, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
 
 // For trials and the start-up benchmark: OSTREVANE_ROOT moves the installed tree
 // into a folder of its own, OSTREVANE_SATELLITE_PORT the shared-printer socket to
 // another local port, OSTREVANE_LOOPBACK_ONLY keeps every download on this
-// machine, and OSTREVANE_QUIT_WHEN_READY ends the program as soon as the welcome
-// page is painted.
+// machine, and OSTREVANE_QUIT_WHEN_READY times a start (TimedStart) and has
+// every box and question that would wait for a person say its text on standard
+// error instead (a box nobody can close would hold the run for ever).
 void applyTrialRoot() {
     const QString root = qEnvironmentVariable("OSTREVANE_ROOT");
     if (!root.isEmpty()) ov::paths().setRoot(root);
@@ -56,12 +42,16 @@ void applyTrialRoot() {
 void applyTrialSettings(Window1* w) {
     bool ok = false;
     const uint port = qEnvironmentVariable("OSTREVANE_SATELLITE_PORT").toUInt(&ok);
-    if (ok && port > 0 && port <= 65535) w->satOptions.localPort = quint16(port);
+    // 0: a port the system gives.
+    if (ok && port <= 65535) w->satOptions.localPort = quint16(port);
     if (!qEnvironmentVariableIsEmpty("OSTREVANE_QUIT_WHEN_READY")) {
         QObject::connect(w, &Window1::startupFinished, w, [w] {
-            QWidget* page = w->PagePanel3->widget(0);
-            page->installEventFilter(new QuitWhenPainted(page));
-            page->update();
+            new TimedStart(
+                w, [] { say("painted"); }, [] { say("acted"); },
+                [] {
+                    say("usable");
+                    qApp->exit(0);
+                });
         });
     }
 }
@@ -69,11 +59,16 @@ void applyTrialSettings(Window1* w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything else, and so before any pipe to the root helper exists: no
+    // other process of this user may reach into this one (its descriptors under
+    // /proc/<pid>/fd among them), which would let it talk to the helper too.
+    ov::keepOtherProcessesOut();
     // The document types are declared before anything else of the program.
     FileTypes::_Initialize();
     OstrevaneApp app(argc, argv);
     applyTrialRoot();
     WindowUiHost host;
+    host.unattended = !qEnvironmentVariableIsEmpty("OSTREVANE_QUIT_WHEN_READY");
     ov::setUi(&host);
     app.Event_Open();
 
@@ -90,7 +85,10 @@ int main(int argc, char** argv) {
     host.showWindowAfter(w, kBlinkMs);
     w->showFirstRunNotice = [w, &host] {
         host.revealWindow();
-        passwordinfo::showModal();
+        if (host.unattended)
+            host.unattendedSays(QStringLiteral("the first-run notice"));
+        else
+            passwordinfo::showModal();
     };
     QTimer::singleShot(0, w, [w, &app, &host] {
         w->Event_Open();

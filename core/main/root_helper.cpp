@@ -7,6 +7,12 @@
 // accepts). The helper ends when its standard
 // input closes, that is when the program that started it is gone.
 //
+// It runs only the programs the utility runs as root, named by their full path
+// in the one list the program uses (core/ProgramList.h), and gives them no
+// environment but what that list allows: any other request is refused, logged
+// (to the system log and standard error) and answered with the reason, so that
+// whatever else reaches its input cannot make it run something of its choosing.
+//
 // A command never outlives its helper: it gets SIGKILL when the helper dies,
 // however it dies (the parent-death signal), and a helper that ends on a signal
 // it can catch, or because the program is gone while a command runs, first kills
@@ -20,6 +26,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <syslog.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,9 +36,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AdminProtocol.h"
+#include "core/ProgramList.h"
 
 namespace {
 
@@ -57,6 +66,34 @@ bool writeAll(int fd, const std::string& data) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+#ifdef OV_ROOT_HELPER_TEST_PROGRAMS
+// The test suite's own build of the helper (never installed) runs, besides, the
+// plain tools its cases are written with.
+constexpr std::string_view kTestPrograms[] = {"/bin/sh",   "/bin/true",  "/bin/cat",
+                                              "/bin/echo", "/bin/sleep", "/usr/bin/id"};
+#endif
+
+bool mayRun(std::string_view program) {
+#ifdef OV_ROOT_HELPER_TEST_PROGRAMS
+    for (std::string_view p : kTestPrograms)
+        if (p == program) return true;
+#endif
+    return ov::programs::runsAsRoot(program);
+}
+
+// Why a request is not run; empty when it may be.
+std::string refusal(const Request& q) {
+    const std::string& program = q.argv.front();
+    if (!mayRun(program))
+        return "refused to run " + program + ": not a program this utility runs as root";
+    for (const std::string& kv : q.env) {
+        if (!ov::programs::environmentAllowedForRoot(kv))
+            return "refused to run " + program + " with the environment variable " +
+                   kv.substr(0, kv.find('=')) + ": not one this utility sets";
+    }
+    return std::string();
 }
 
 void closeFd(int& fd) {
@@ -139,7 +176,8 @@ Response runOne(const Request& q) {
             if (eq != std::string::npos && eq > 0)
                 setenv(kv.substr(0, eq).c_str(), kv.substr(eq + 1).c_str(), 1);
         }
-        execvp(args[0], args.data());
+        // Always a full path (a program of the list): nothing is looked up.
+        execv(args[0], args.data());
         const int e = errno;
         (void)!write(execPipe[1], &e, sizeof e);
         _exit(127);
@@ -294,6 +332,8 @@ int main() {
     }
     setenv("PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin", 1);
     setenv("LC_ALL", "C", 1);
+    // Refusals go to the system log, and to standard error as well.
+    openlog("ostrevane-root-helper", LOG_PID | LOG_PERROR, LOG_AUTHPRIV);
 
     if (!writeAll(1, ov::adminproto::encodeHello())) return 1;
 
@@ -309,6 +349,18 @@ int main() {
         }
         if (q) {
             buffer.erase(0, consumed);
+            const std::string why = refusal(*q);
+            if (!why.empty()) {
+                // Printable only, and short: the request is not trusted.
+                std::string shown = why.substr(0, 300);
+                for (char& c : shown)
+                    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+                syslog(LOG_AUTHPRIV | LOG_WARNING, "%s", shown.c_str());
+                Response r;
+                r.err = "ostrevane-root-helper: " + shown + "\n";
+                if (!writeAll(1, ov::adminproto::encodeResponse(r))) return 1;
+                continue;
+            }
             const Response r = runOne(*q);
             if (g_programGone) return 0;
             if (!writeAll(1, ov::adminproto::encodeResponse(r))) return 1;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <memory>
 
@@ -85,4 +86,31 @@ TEST_F(InstallStatusWindow, AMaintenanceTestPrintShowsTheInstallingPageAtItsOwnH
         }
         w->MainTabs->setSelectedCell(0);
     }
+}
+
+TEST_F(InstallStatusWindow, TheTabsWaitForTheTestLabelsQuestion) {
+    // The Install and Maintenance tabs clicked while the test label is waited
+    // for: neither restarts the wizard nor hides the page; the question comes.
+    w->wizard->printWaitMs = 1500;  // the clicks come well inside it
+    ov::installStatus(2);
+    bool clicked = false;
+    QTimer::singleShot(20, w, [&] {
+        apptest::press(w->MainTabs, QPoint(100, 20));  // Install
+        apptest::press(w->MainTabs, QPoint(340, 20));  // Maintenance
+        clicked = true;
+    });
+    ov::installStatus(0);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(w->MainTabs->selectedCell(), 0);
+    EXPECT_EQ(w->TabPanel1->currentIndex(), 0);
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 15);
+    EXPECT_FALSE(w->wizard->didPrintBtn->isHidden());
+    EXPECT_EQ(w->wizard->checkingInstallLbl1->text(), "Did the test label print?");
+
+    // Answered, the tabs work again.
+    w->wizard->didPrintBtn->click();
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 16);
+    apptest::press(w->MainTabs, QPoint(340, 20));
+    EXPECT_EQ(w->MainTabs->selectedCell(), 1);
+    EXPECT_EQ(w->TabPanel1->currentIndex(), 2);
 }

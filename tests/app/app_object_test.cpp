@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -8,8 +13,10 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QXmlStreamReader>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "app/FileTypes.h"
@@ -17,6 +24,7 @@
 #include "app/OstrevaneApp.h"
 #include "core/AppState.h"
 #include "core/InstallPaths.h"
+#include "core/LaunchAgent.h"
 #include "ppd/PrinterVars.h"
 #include "support/TestEnv.h"
 
@@ -106,6 +114,42 @@ TEST_F(AppObject, ActivationClosingAndPreferences) {
     EXPECT_EQ(OstrevaneApp::saveText(), "Save");
     EXPECT_EQ(OstrevaneApp::closeText(), "Close");
     EXPECT_EQ(OstrevaneApp::doneText(), "Done");
+}
+
+// The helper that goes on running after the program: a user's, yes; one started
+// by a run as root (sudo), no: the program's end ends it.
+TEST_F(AppObject, ClosingEndsTheHelperOnlyOfARunAsRoot) {
+    QTemporaryDir dir;
+    const QByteArray stand = QFile::encodeName(dir.path() + "/OLibHelper");
+    ASSERT_TRUE(ov::test::writeFile(QFile::decodeName(stand), "while :; do sleep 1; done\n"));
+    const pid_t helper = fork();
+    ASSERT_GE(helper, 0);
+    if (helper == 0) {
+        execl("/bin/sh", "sh", stand.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const QString pidFile = DriverMod::helperPidFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(pidFile).absolutePath()));
+    ASSERT_TRUE(ov::test::writeFile(pidFile, QByteArray::number(helper) + "\n"));
+    // Once it runs the helper's program.
+    QElapsedTimer t;
+    t.start();
+    while (DriverMod::runningHelperPid() != helper && t.elapsed() < 10000) QThread::msleep(10);
+    ASSERT_EQ(DriverMod::runningHelperPid(), helper);
+
+    OstrevaneApp::Event_Close();
+    const bool asRoot = ::geteuid() == 0;
+    auto gone = [helper] {
+        int st = 0;
+        const pid_t w = waitpid(helper, &st, WNOHANG);
+        return w == helper || (w < 0 && errno == ECHILD);
+    };
+    t.restart();
+    while (!gone() && t.elapsed() < (asRoot ? 10000 : 300)) QThread::msleep(10);
+    EXPECT_EQ(gone(), asRoot);
+    ::kill(helper, SIGKILL);
+    waitpid(helper, nullptr, 0);
+    QFile::remove(pidFile);
 }
 
 TEST_F(AppObject, DocumentTypes) {

@@ -9,14 +9,15 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QMap>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QUdpSocket>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <csignal>
 #include <functional>
@@ -41,8 +42,13 @@
 
 namespace {
 
+// A port the system gives (one no other program holds), the same all through.
 quint16 testPort() {
-    return quint16(40000 + (::getpid() % 20000));
+    static const quint16 port = [] {
+        QUdpSocket s;
+        return s.bind(QHostAddress(QHostAddress::AnyIPv4), 0) ? s.localPort() : quint16(0);
+    }();
+    return port;
 }
 
 QString modeOf(const QString& p) {
@@ -241,8 +247,8 @@ TEST_F(Startup, InstalledQueuesPreferencesAndDebugFolder) {
     EXPECT_TRUE(UtilityMod::InstalledPrintersDue());
     EXPECT_EQ(UtilityMod::InstalledPrinters.Count(), 0);
     const QImage install = w->grab().toImage();
-    for (int turn = 0; turn < 10 && UtilityMod::InstalledPrintersDue(); ++turn)
-        QCoreApplication::processEvents();
+    // Read on a thread of its own, taken on the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !UtilityMod::InstalledPrintersDue(); }, 5000));
     EXPECT_FALSE(UtilityMod::InstalledPrintersDue());
     EXPECT_EQ(UtilityMod::InstalledPrinters.Count(), 2);
 
@@ -479,14 +485,13 @@ TEST_F(StartupWithoutRights, OlderTreeWithoutAnAgentStartsNoHelper) {
         App::resetForTests();
         App::initSystemFacts();
     }
-    // Every installed part older than the copy this program carries.
-    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
+    // Every installed part an older one than the copy this program carries.
     for (const QString& top : {ov::paths().driverDir(), ov::paths().cupsBackendDir()}) {
-        QDirIterator it(top, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+        QDirIterator it(top, QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
-            if (f.open(QIODevice::ReadWrite)) f.setFileTime(old, QFileDevice::FileModificationTime);
+            if (f.open(QIODevice::Append)) f.write("# an older version\n");
         }
     }
     pkexecSays(
@@ -509,9 +514,7 @@ TEST_F(Startup, PagesPutOffUntilThePaintComeAsIfMadeWithTheWindow) {
     ASSERT_TRUE(apptest::writeQueuePpd("Shipping", "Shipping Labels"));
     const auto settle = [](Window1* w) {
         w->show();
-        for (int turn = 0; turn < 200 && (!w->pagesBuilt() || UtilityMod::InstalledPrintersDue());
-             ++turn)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->settled(); }, 5000));
     };
     Window1* w = makeWindow();
     w->Event_Open();
@@ -558,6 +561,67 @@ TEST_F(Startup, PagesPutOffUntilThePaintComeAsIfMadeWithTheWindow) {
     EXPECT_EQ(w->port->itemText(0), "Shipping Labels");
 }
 
+// A helper slow to end (it ignores SIGTERM: the restart waits its 3 s, then
+// kills it) holds neither the window's painting nor its input: while the
+// restart runs, a press on the install button shows the next page and a
+// repaint asked for arrives, each within a generous bound; then the new helper
+// runs in place of the old one.
+TEST_F(Startup, SlowHelperRestartLeavesTheWindowPaintingAndTakingInput) {
+    App::varpref = "true|";
+    ASSERT_TRUE(UtilityMod::SavePreferences());
+    App::varpref.clear();
+    makeWindow()->Event_Open();
+    Window1::destroyInstance();
+    ASSERT_TRUE(DriverMod::stopHelper());
+    const QString helper = DriverMod::helperProgram();
+    ASSERT_TRUE(QFile::remove(helper));
+    ASSERT_TRUE(
+        ov::test::writeFile(helper, "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.05; done\n"));
+    QFile::setPermissions(helper,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(DriverMod::startHelper());
+    const qint64 slow = DriverMod::runningHelperPid();
+    ASSERT_GT(slow, 0);
+
+    const PutOff putOff;
+    Window1* w = makeWindow();
+    w->Event_Open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->pagesBuilt(); }, 5000));
+    ASSERT_TRUE(DriverMod::helperRestartRunning());
+
+    // A press as the person makes it (through the event loop) and a repaint.
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) seen = true;
+            return QObject::eventFilter(o, e);
+        }
+    } painted;
+    QWidget* button = w->startNextBtn;
+    const QPointF at(20, 10);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            button,
+            new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+    EXPECT_TRUE(QTest::qWaitFor([w] { return w->PagePanel3->currentIndex() == 3; }, 1000));
+    QWidget* page = w->PagePanel3->currentWidget();
+    page->installEventFilter(&painted);
+    page->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return painted.seen; }, 1000));
+    page->removeEventFilter(&painted);
+    // All that while the old helper was given its time.
+    EXPECT_TRUE(DriverMod::helperRestartRunning());
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return !DriverMod::helperRestartRunning(); }, 10000));
+    EXPECT_EQ(::kill(pid_t(slow), 0), -1);
+    const qint64 fresh = DriverMod::runningHelperPid();
+    EXPECT_GT(fresh, 0);
+    EXPECT_NE(fresh, slow);
+}
+
 // Input that reaches the program before the paint (a press on the install
 // button at once) meets every page made; so does a window never painted, a
 // moment later.
@@ -577,10 +641,7 @@ TEST_F(Startup, PutOffPagesComeBeforeInputOrWithoutAPaint) {
             EXPECT_EQ(w->PagePanel3->currentIndex(), 3);
             EXPECT_EQ(w->wizard->connectionPop->currentText(), "USB Connected Printer");
         } else {
-            QElapsedTimer t;
-            t.start();
-            while (!w->pagesBuilt() && t.elapsed() < 5000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_TRUE(QTest::qWaitFor([w] { return w->settled(); }, 5000));
             EXPECT_TRUE(w->pagesBuilt());
             EXPECT_FALSE(UtilityMod::InstalledPrintersDue());
         }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -9,6 +13,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest/QTest>
 
@@ -27,6 +32,7 @@
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
 #include "core/Frame.h"
+#include "dialogs/BusyWindow.h"
 #include "discovery/InstalledPrinters.h"
 #include "maintenance/MaintenancePage.h"
 #include "ppd/PrinterVars.h"
@@ -191,6 +197,33 @@ TEST_F(MainWindow, TabSwitchHeightsAndStrip) {
     clickTab(1);
     EXPECT_EQ(w->windowHeight(), 563);
     for (QWidget* c : w->expertStrip()) EXPECT_TRUE(c->isHidden());
+}
+
+TEST_F(MainWindow, ExpertStripKeysThatDesktopsLetThrough) {
+    // Alt+click moves the window under most window managers: the same click with
+    // Ctrl+Shift (or Alt with anything) opens the strip as well.
+    toMainScreen();
+    UtilityMod::InstalledPrinters.setValue("Shop", queue("Shop", "Shop"));
+    const struct {
+        Qt::KeyboardModifiers held;
+        bool strip;
+    } cases[] = {
+        {Qt::AltModifier, true},
+        {Qt::ControlModifier | Qt::AltModifier, true},
+        {Qt::ShiftModifier | Qt::AltModifier, true},
+        {Qt::ControlModifier | Qt::ShiftModifier, true},
+        {Qt::NoModifier, false},
+        {Qt::ControlModifier, false},
+        {Qt::ShiftModifier, false},
+        {Qt::MetaModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.held));
+        clickTab(1, c.held);
+        EXPECT_EQ(w->windowHeight(), c.strip ? 715 : 563);
+        for (QWidget* s : w->expertStrip())
+            EXPECT_EQ(s->isHidden(), !c.strip) << s->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindow, HandOverKeepsPageAndSettings) {
@@ -563,6 +596,47 @@ TEST_F(MainWindow, WindowHostDrivesTheProgressScreen) {
     ov::setUi(&ui.ui);
 }
 
+// A box belongs to the window that asked: with a window open modally over the
+// main window (the extraction editor) the box is that window's, so that the
+// blocked main window is not raised over it; the busy sheet only waits and
+// the box stays the main window's.
+TEST_F(MainWindow, MessagesBelongToTheModalWindowThatAsked) {
+    toMainScreen();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    WindowUiHost host;
+    ov::setUi(&host);
+    QList<QWidget*> parents;
+    const auto answerBox = [&parents] {
+        QTimer::singleShot(0, [&parents] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            parents << box->parentWidget();
+            box->accept();
+        });
+    };
+
+    QDialog editor(w);
+    editor.setWindowFlags(Qt::Window);
+    QTimer::singleShot(0, [&] {
+        answerBox();
+        host.message("You need to drop an image onto the window");
+        editor.accept();
+    });
+    editor.exec();
+
+    loadingWin sheet;
+    sheet.showWithin(w);
+    answerBox();
+    host.message("Installing");
+    sheet.hide();
+
+    answerBox();
+    host.message("Done");
+    EXPECT_EQ(parents, QList<QWidget*>({&editor, w, w}));
+    ov::setUi(&ui.ui);
+}
+
 TEST_F(MainWindow, StartUpWhileQuittingStopsAfterMarkingTheMainWindow) {
     ov::test::ScopedFakeRunner fake;
     int notices = 0;
@@ -681,4 +755,33 @@ TEST_F(MainWindow, PicturesOfEveryPage) {
     ASSERT_EQ(w->windowHeight(), 715);
     EXPECT_FALSE(w->maintenance->pauseSaveBtn->isHidden());
     EXPECT_TRUE(w->grab().save(dir + "/window_715_strip.png"));
+}
+
+// With nobody to answer (a timed start), no box, question, chooser or errors
+// list opens: each is said on standard error and answers at once. (Any window
+// that opened all the same is closed within a second and counted.)
+TEST_F(MainWindow, UnattendedHostOpensNoWindowThatWaitsForAPerson) {
+    WindowUiHost host;
+    host.unattended = true;
+    toMainScreen();
+    w->show();
+    int opened = 0;
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != w && top->isVisible() && top->isModal()) {
+                ++opened;
+                top->close();
+            }
+        }
+    });
+    closer.start();
+    host.message("The printer did not answer");
+    EXPECT_EQ(host.ask("Delete the queue?"), ov::Answer::Closed);
+    EXPECT_EQ(host.ask("Print a test label?", "Print", "Not now"), ov::Answer::Closed);
+    EXPECT_EQ(host.caution("Caution", "The queue is in use", {"Go on", "Stop"}), -1);
+    EXPECT_TRUE(host.chooseFile("Choose a settings file", QDir::tempPath(), "*.ovs").isEmpty());
+    host.showErrors({"Could not copy updated launcher"});
+    EXPECT_EQ(opened, 0);
 }

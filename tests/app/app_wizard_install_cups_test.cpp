@@ -1,8 +1,10 @@
 // The main window's wizard against the private cupsd, from the welcome page to
 // the completion page: a queue for a stand-in USB printer, one for a network
 // printer on a socket whose test label reaches a listener on loopback, the
-// language retry of a two-language model, and a refused install.
+// language retry of a two-language model, a refused install, and an overwrite
+// left before its install.
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,6 +20,7 @@
 #include "app/AppTestSupport.h"
 #include "app/Window1.h"
 #include "catalogue/PrinterModel.h"
+#include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
@@ -27,6 +30,7 @@
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
 #include "support/TestEnv.h"
+#include "app/NetworkQueueCases.h"
 #include "wizard/SetupWizard.h"
 
 using ov::test::CupsServer;
@@ -139,6 +143,13 @@ protected:
         printerVars.setValue("QueueName", queueField);
         go(4);
         go(5);
+        fromTheModelPage(name, m, language, labelType);
+    }
+
+    // Pages 5 to 8 as their handlers leave the settings, then pages 9 and 18 by
+    // their buttons, ending on the install page.
+    void fromTheModelPage(const QString& name, const UtilityMod::PrinterModelRef& m,
+                          const QString& language, int labelType) {
         wz()->printerModelPop->clear();
         wz()->printerModelPop->addItem(m->Model, QVariant::fromValue(m));
         UtilityMod::model = m;
@@ -256,4 +267,110 @@ TEST_F(WizardInstallCups, ARefusedInstallEndsOnTheInstallPage) {
     EXPECT_FALSE(QFileInfo::exists(ov::paths().ppdDir() + "/" + UtilityMod::ppdFileName(name)));
     UtilityMod::GetInstalledPrinters();
     EXPECT_FALSE(UtilityMod::InstalledPrinters.HasKey(name));
+}
+
+// The network queues of the table, made on the printer page from the controls:
+// the connection page's network row, the protocol, address and queue field,
+// Next (the address check), then the rest of the pages and the install.
+TEST_F(WizardInstallCups, NetworkQueuesPrintWhereTheUserPointedThem) {
+    nettest::NetworkBench bench("ovnetw");
+    ASSERT_TRUE(bench.open());
+    int row = 0;
+    for (const nettest::NetworkCase& c : nettest::networkCases()) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("ovnetw Row %1").arg(++row);
+        go(0);
+        wz()->resetSizeLists();
+        go(3);
+        wz()->connectionPop->setCurrentText("Network Connected Printer");
+        wz()->nextBtn3->click();
+        ASSERT_EQ(page(), 4);
+        wz()->PopupMenu5->setCurrentText(c.protocol);
+        if (c.secondVisit) {
+            wz()->backBtn4->click();
+            ASSERT_EQ(page(), 3);
+            wz()->nextBtn3->click();
+            ASSERT_EQ(page(), 4);
+        }
+        wz()->EditField5->setText(bench.fill(c, c.address));
+        wz()->EditField6->setText(bench.fill(c, c.field));
+        wz()->CheckBox1->setChecked(c.useDefault);
+        const int probesBefore = bench.connections(c);
+        ui.ui.messages.clear();
+        ui.ui.cautions.clear();
+        wz()->nextBtn4->click();
+        if (!*c.uri) {
+            EXPECT_EQ(ui.ui.messages, QStringList{bench.fill(c, c.refusal)});
+            EXPECT_TRUE(ui.ui.cautions.isEmpty()) << ui.ui.cautions.join('|').toStdString();
+            EXPECT_EQ(page(), 4);
+            continue;
+        }
+        if (page() != 5) {  // the rows after this one are checked all the same
+            ADD_FAILURE() << "refused: " << (ui.ui.messages + ui.ui.cautions).join('|').toStdString();
+            continue;
+        }
+        if (bench.countsProbes(c)) {
+            EXPECT_EQ(bench.connections(c), probesBefore + 1) << "the probe";
+        }
+        const int jobsBefore = bench.jobs(c, UtilityMod::cupsQueueName(name));
+        fromTheModelPage(name, model("NT4", {}), "Z", 0);
+        wz()->addPrinterBtn->click();
+        const QString q = UtilityMod::cupsQueueName(name);
+        EXPECT_EQ(page(), 15) << ui.ui.messages.join('|').toStdString();
+        bench.expectQueue(c, q, jobsBefore);
+        CupsServer::tool({"lpadmin", "-x", q});
+    }
+}
+
+// "Install another", the same name typed again and "Overwrite": nothing is
+// removed until the new queue is installed, so Back and the Install tab leave
+// the printer just installed as it was, with its PPD. The question names the
+// printer it would replace, and the name and location fields start afresh.
+TEST_F(WizardInstallCups, OverwriteThenBackKeepsThePrinterJustInstalled) {
+    const QString name = "ovwiz Kept Labels";
+    const QString q = UtilityMod::cupsQueueName(name);
+    throughThePages(name, "USB", "vusb://ZX423?serial=WZ3", "ZX423", "", model("ZX423", {}), "Z",
+                    0);
+    wz()->addPrinterBtn->click();
+    ASSERT_EQ(page(), 15);
+    wz()->didPrintBtn->click();
+    ASSERT_EQ(page(), 16);
+    const QString cupsPpd = CupsServer::serverRoot() + "/ppd/" + q + ".ppd";
+    const QString ownPpd = ov::paths().ppdDir() + "/" + UtilityMod::ppdFileName(name);
+    const QByteArray keptCupsPpd = ov::test::readFile(cupsPpd);
+    const QByteArray keptOwnPpd = ov::test::readFile(ownPpd);
+    ASSERT_FALSE(keptCupsPpd.isEmpty());
+    ASSERT_FALSE(keptOwnPpd.isEmpty());
+    wz()->EditField3->setText(name);
+    wz()->EditField4->setText("Dispatch bench");
+
+    wz()->instAnotherBtn->click();
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(wz()->EditField3->text(), "My Printer");
+    EXPECT_TRUE(wz()->EditField4->text().isEmpty());
+
+    go(7);
+    wz()->EditField3->setText(name);
+    ui.ui.cautions.clear();
+    ui.ui.cautionAnswers = {0};  // "Overwrite"
+    wz()->nextBtn7->click();
+    ASSERT_EQ(ui.ui.cautions.size(), 1);
+    EXPECT_TRUE(
+        ui.ui.cautions[0].startsWith("A printer named \"ovwiz Kept Labels\" is already "
+                                     "installed"))
+        << ui.ui.cautions[0].toStdString();
+    EXPECT_EQ(page(), 8);
+
+    wz()->backBtn8->click();
+    EXPECT_EQ(page(), 7);
+    w->MainTabs->setSelectedCell(0);  // the Install tab: the wizard starts again
+    EXPECT_EQ(page(), 0);
+    EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " ")) << lpstat({"-p"}).toStdString();
+    EXPECT_EQ(lpstat({"-v", q}).trimmed(),
+              "device for " + q + ": vusb://ZX423?serial=WZ3&Opt=BXVG");
+    EXPECT_EQ(ov::test::readFile(cupsPpd), keptCupsPpd);
+    EXPECT_EQ(ov::test::readFile(ownPpd), keptOwnPpd);
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_TRUE(UtilityMod::InstalledPrinters.HasKey(name));
+    CupsServer::tool({"lpadmin", "-x", q});
 }

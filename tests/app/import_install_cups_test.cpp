@@ -30,6 +30,7 @@
 #include "ppd/SettingsLines.h"
 #include "queues/TestLabel.h"
 #include "support/TestEnv.h"
+#include "app/NetworkQueueCases.h"
 #include "wizard/PrinterSelWindow.h"
 #include "wizard/SetupWizard.h"
 
@@ -317,17 +318,85 @@ TEST_F(ImportInstallCups, AnInstalledQueueOfTheNameIsReplacedOnlyByTheInstall) {
         EXPECT_TRUE(sel->isVisible());
     });
     ASSERT_EQ(ui.ui.cautions.size(), 1);
-    EXPECT_TRUE(ui.ui.cautions[0].startsWith("A printer with this name is already installed"));
+    EXPECT_TRUE(ui.ui.cautions[0].startsWith("A printer named \"ovimp Same\" is already installed"))
+        << ui.ui.cautions[0].toStdString();
     EXPECT_TRUE(ui.ui.messages.last().contains("ZX999"));
     EXPECT_EQ(deviceOf(), firstUri);
 
-    // Overwrite and install: one queue of the name, on the second printer.
+    // Overwrite and install: one queue of the name, on the second printer. The
+    // old queue was paused with jobs waiting: it stays paused, its jobs kept.
+    ASSERT_EQ(CupsServer::tool({"cupsdisable", q}).exitCode, 0);
+    const QString job = exportDir.path() + "/waiting.txt";
+    ASSERT_TRUE(ov::test::writeFile(job, "^XA^FDwaiting^FS^XZ\n"));
+    QStringList waiting;
+    for (int i = 0; i < 3; ++i) {
+        const QString said = CupsServer::tool({"lp", "-d", q, "-o", "raw", job}).outText();
+        ASSERT_TRUE(said.startsWith("request id is " + q + "-")) << said.toStdString();
+        waiting << said.section(' ', 3, 3);
+    }
     importExportedSettings();
     runSelection([&](printerSelWindow* sel) {
         toSocket(sel, second);
         sel->addPrinterBtn->click();
     });
     EXPECT_EQ(ui.ui.cautions.size(), 2);
+    EXPECT_TRUE(lpstat({"-p", q}).contains("disabled")) << lpstat({"-p", q}).toStdString();
+    const QString jobs = lpstat({"-o", q});
+    for (const QString& id : waiting) EXPECT_TRUE(jobs.contains(id + " ")) << jobs.toStdString();
     expectInstalledAt(name, "socket://127.0.0.1:" + QString::number(second.serverPort()));
     EXPECT_FALSE(lpstat({"-v"}).contains(q, Qt::CaseInsensitive));
+}
+
+// The network queues of the table, made on the window's network page: the
+// connection step's network row, the protocol, address and queue field, Next
+// (the address check), the name and the install.
+TEST_F(ImportInstallCups, NetworkQueuesPrintWhereTheUserPointedThem) {
+    nettest::NetworkBench bench("ovnets");
+    ASSERT_TRUE(bench.open());
+    int row = 0;
+    for (const nettest::NetworkCase& c : nettest::networkCases()) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("ovnets Row %1").arg(++row);
+        int jobsBefore = 0;
+        bool installed = false;
+        importExportedSettings();
+        runSelection([&](printerSelWindow* sel) {
+            sel->connectionPop->setCurrentText("Network Connected Printer");
+            sel->nextBtn->click();
+            ASSERT_EQ(sel->MainTabs->currentIndex(), 1);
+            sel->PopupMenu1->setCurrentText(c.protocol);
+            if (c.secondVisit) {
+                sel->backBtn1->click();
+                ASSERT_EQ(sel->MainTabs->currentIndex(), 0);
+                sel->nextBtn->click();
+                ASSERT_EQ(sel->MainTabs->currentIndex(), 1);
+            }
+            sel->TextField2->setText(bench.fill(c, c.address));
+            sel->TextField1->setText(bench.fill(c, c.field));
+            sel->CheckBox1->setChecked(c.useDefault);
+            const int probesBefore = bench.connections(c);
+            ui.ui.messages.clear();
+            ui.ui.cautions.clear();
+            sel->nextBtn1->click();
+            if (!*c.uri) {
+                EXPECT_EQ(ui.ui.messages, QStringList{bench.fill(c, c.refusal)});
+                EXPECT_TRUE(ui.ui.cautions.isEmpty()) << ui.ui.cautions.join('|').toStdString();
+                EXPECT_EQ(sel->MainTabs->currentIndex(), 1);
+                return;
+            }
+            ASSERT_EQ(sel->MainTabs->currentIndex(), 2)
+                << (ui.ui.messages + ui.ui.cautions).join('|').toStdString();
+            if (bench.countsProbes(c)) {
+                EXPECT_EQ(bench.connections(c), probesBefore + 1) << "the probe";
+            }
+            jobsBefore = bench.jobs(c, UtilityMod::cupsQueueName(name));
+            nameAndInstall(sel, name);
+            installed = true;
+        });
+        if (!installed) continue;
+        const QString q = UtilityMod::cupsQueueName(name);
+        EXPECT_EQ(w->PagePanel3->currentIndex(), 15) << ui.ui.messages.join('|').toStdString();
+        bench.expectQueue(c, q, jobsBefore);
+        CupsServer::tool({"lpadmin", "-x", q});
+    }
 }

@@ -18,27 +18,31 @@
 
 #include <memory>
 
+#include "../controls/ExtractionFixtures.h"
 #include "app/AppTestSupport.h"
-#include "support/FullDisk.h"
 #include "app/Window1.h"
 #include "controls/FormControls.h"
 #include "controls/GridDisplayListbox.h"
 #include "controls/LocalisedControls.h"
 #include "controls/ProgressWheel.h"
+#include "controls/SelectControl.h"
 #include "core/AppState.h"
 #include "core/Helpers.h"
 #include "core/WindowState.h"
 #include "dialogs/BusyWindow.h"
 #include "dialogs/LabelSizeEditor.h"
 #include "discovery/InstalledPrinters.h"
+#include "extraction/ExtracWindow.h"
 #include "maintenance/ExportFile.h"
 #include "maintenance/MaintenancePage.h"
 #include "maintenance/QueueRoads.h"
 #include "maintenance/QueueViewer.h"
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
+#include "queues/TestLabel.h"
 #include "settings/AdvancedSettings.h"
 #include "settings/PrinterRawSend.h"
+#include "support/FullDisk.h"
 #include "wizard/PrinterSelWindow.h"
 
 namespace {
@@ -107,7 +111,7 @@ protected:
     }
     // The three queues of most tests, listed on the Maintenance tab.
     void threeQueues() {
-        ASSERT_TRUE(writePpd("Zebra Desk",
+        ASSERT_TRUE(writePpd("Rudev Desk",
                              "Language=Z;slowdown=25;bufsize=4096;slowPage=300;"
                              "Connection=USB;Backend=vusb://ZX420?serial=K1;"
                              "Address=ZX420;cupsModel=78;Model=ZR-420d"));
@@ -120,6 +124,12 @@ protected:
         const int i = m->port->findText(name);
         ASSERT_GE(i, 0) << name.toStdString();
         m->port->setCurrentIndex(i);
+    }
+    // The first lpadmin run (a reinstall first looks for its queue).
+    QStringList firstLpadmin() const {
+        for (const QStringList& c : fake.runner.calls)
+            if (c.value(0).endsWith("/lpadmin")) return c;
+        return {};
     }
     QStringList enabledActions() const {
         QStringList on;
@@ -158,9 +168,9 @@ TEST_F(MaintenancePageTest, EnableTableFollowsTheChosenQueue) {
         return l;
     };
     auto with = [&](const QStringList& extra) { return sorted(general + extra); };
-    choose("Zebra Desk");
-    EXPECT_EQ(ov::win().gport, "ZebraDesk");
-    EXPECT_EQ(ov::win().gname, "Zebra Desk");
+    choose("Rudev Desk");
+    EXPECT_EQ(ov::win().gport, "RudevDesk");
+    EXPECT_EQ(ov::win().gname, "Rudev Desk");
     EXPECT_EQ(sorted(enabledActions()),
               with({"maintCalibrateBtn", "maintNetBtn", "maintResetPrinterBtn"}));
     EXPECT_EQ(m->delayTxt->text(), "25");
@@ -180,7 +190,7 @@ TEST_F(MaintenancePageTest, EnableTableFollowsTheChosenQueue) {
 
     // A queue whose PPD has gone: it is the queue now, but its fields and the
     // language-bound buttons keep what the last queue gave them.
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     ASSERT_TRUE(QFile::remove(ov::paths().ppdDir() + "/GodexShelf.PPD"));
     choose("Godex Shelf");
     EXPECT_EQ(ui.ui.messages, QStringList({"This printer is not compatible with this installer"}));
@@ -202,9 +212,9 @@ TEST_F(MaintenancePageTest, RefreshAndInternalName) {
     choose("Laser");
     m->maintIntNameBtn->click();
     EXPECT_EQ(ui.ui.messages.last(), "The internal name for Laser is Laser");
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     m->maintIntNameBtn->click();
-    EXPECT_EQ(ui.ui.messages.last(), "The internal name for Zebra Desk is ZebraDesk");
+    EXPECT_EQ(ui.ui.messages.last(), "The internal name for Rudev Desk is RudevDesk");
 
     // Refresh after every PPD has gone: the placeholder, disabled, the queue
     // buttons off; gport still names the vanished queue.
@@ -216,16 +226,16 @@ TEST_F(MaintenancePageTest, RefreshAndInternalName) {
     EXPECT_FALSE(m->port->isEnabled());
     EXPECT_EQ(m->port->currentText(), MaintenancePage::placeholderRow());
     EXPECT_EQ(enabledActions(), QStringList({"maintImportBtn", "uninstBtn"}));
-    EXPECT_EQ(ov::win().gport, "ZebraDesk");
+    EXPECT_EQ(ov::win().gport, "RudevDesk");
 }
 
 TEST_F(MaintenancePageTest, CalibrateAndResetSendTheLanguagesCommand) {
     threeQueues();
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     m->maintCalibrateBtn->click();
     m->maintResetPrinterBtn->click();
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[0].first, "ZebraDesk");
+    EXPECT_EQ(sent[0].first, "RudevDesk");
     EXPECT_EQ(sent[0].second, QByteArray("\x10"
                                          "CT~~CD,~CC^~CT~\r\n~JC\r\n\r\n"));
     EXPECT_EQ(sent[1].second, QByteArray("~JR\r\n"));
@@ -241,8 +251,8 @@ TEST_F(MaintenancePageTest, CalibrateAndResetSendTheLanguagesCommand) {
 
 TEST_F(MaintenancePageTest, ExportThenImport) {
     threeQueues();
-    choose("Zebra Desk");
-    const QString file = root->path("home/Zebra Desk.pPrF");
+    choose("Rudev Desk");
+    const QString file = root->path("home/Rudev Desk.pPrF");
     ui.ui.fileAnswers = {file};
     m->maintExportBtn->click();
     ASSERT_EQ(ui.ui.filePrompts, QStringList({"Choose a location to save the printer settings"}));
@@ -276,7 +286,7 @@ TEST_F(MaintenancePageTest, ExportThenImport) {
     cancel.stop();
     EXPECT_TRUE(selectionShown);
     EXPECT_EQ(imported.count(), 1);
-    EXPECT_EQ(UtilityMod::printerVars.textOr("Name"), "Zebra Desk");
+    EXPECT_EQ(UtilityMod::printerVars.textOr("Name"), "Rudev Desk");
     EXPECT_EQ(UtilityMod::printerVars.textOr("slowdown"), "25");
     EXPECT_EQ(UtilityMod::printerVars.textOr("Address"), "");
     EXPECT_EQ(UtilityMod::printerVars.textOr("Backend"), "vusb");
@@ -290,9 +300,9 @@ TEST_F(MaintenancePageTest, ExportThenImport) {
 // then for real on a full tmpfs where the test may mount one.
 TEST_F(MaintenancePageTest, ExportToAFullDiskKeepsTheEarlierFileAndSaysSo) {
     threeQueues();
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     const QString folder = root->path("home/exports");
-    const QString file = folder + "/Zebra Desk.PPrf";
+    const QString file = folder + "/Rudev Desk.PPrf";
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(ov::test::writeFile(file, "earlier export\r"));
     ui.ui.fileAnswers = {file};
@@ -304,7 +314,7 @@ TEST_F(MaintenancePageTest, ExportToAFullDiskKeepsTheEarlierFileAndSaysSo) {
     EXPECT_EQ(ui.ui.messages, QStringList{told});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(ov::test::readFile(file), "earlier export\r");
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Zebra Desk.PPrf"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Rudev Desk.PPrf"});
 
     OV_FULL_TMPFS(tmpfs, folder);
     ASSERT_TRUE(ov::test::writeFile(file, "earlier export\r"));
@@ -316,7 +326,7 @@ TEST_F(MaintenancePageTest, ExportToAFullDiskKeepsTheEarlierFileAndSaysSo) {
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(ov::test::readFile(file), "earlier export\r");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"filler", "Zebra Desk.PPrf"}));
+              QStringList({"filler", "Rudev Desk.PPrf"}));
 }
 
 // A file that cannot be installed is said so at once, and the keys a file
@@ -386,7 +396,7 @@ TEST_F(MaintenancePageTest, ChoosersOpenWhereThereIsAFolder) {
     } restore{ui.ui};
     const apptest::ScopedHome scopedHome(root->path("home"));
     threeQueues();
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     const QString home = QDir::homePath();
     ASSERT_EQ(home, root->path("home"));
     ASSERT_FALSE(QFileInfo::exists(home + "/Documents"));
@@ -394,7 +404,7 @@ TEST_F(MaintenancePageTest, ChoosersOpenWhereThereIsAFolder) {
     m->maintImportBtn->click();
     m->sendFile_MouseUp();
     EXPECT_EQ(host.starts,
-              QStringList({home + "/" + ov::exportFileName("Zebra Desk"), home, home}));
+              QStringList({home + "/" + ov::exportFileName("Rudev Desk"), home, home}));
 
     host.starts.clear();
     ASSERT_TRUE(QDir().mkpath(home + "/Documents"));
@@ -404,20 +414,28 @@ TEST_F(MaintenancePageTest, ChoosersOpenWhereThereIsAFolder) {
     m->maintExportBtn->click();
     EXPECT_EQ(host.starts,
               QStringList({home + "/Documents", home + "/Documents/Printer.PPrf",
-                           home + "/Documents/" + ov::exportFileName("Zebra Desk")}));
+                           home + "/Documents/" + ov::exportFileName("Rudev Desk")}));
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(" | ").toStdString();
 }
 
 TEST_F(MaintenancePageTest, DeleteAsksAndRefills) {
     threeQueues();
-    choose("Laser");
-    ui.ui.answers = {false};
-    m->maintDelBtn->click();
-    EXPECT_TRUE(fake.runner.calls.isEmpty());
-    EXPECT_EQ(m->port->count(), 3);
-    EXPECT_EQ(m->port->currentIndex(), 0);
+    // "No", or the question's window closed: nothing is deleted, and the queue
+    // chosen stays chosen, so a second Delete asks about the same queue.
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed);
+        choose("Laser");
+        ui.ui.answers.clear();
+        if (!closed) ui.ui.answers = {false};
+        ui.ui.closeUnanswered = closed;
+        m->maintDelBtn->click();
+        EXPECT_TRUE(fake.runner.calls.isEmpty());
+        EXPECT_EQ(m->port->count(), 3);
+        EXPECT_EQ(m->port->currentText(), "Laser");
+        EXPECT_EQ(ov::win().gport, "Laser");
+    }
+    ui.ui.closeUnanswered = false;
 
-    choose("Laser");
     ui.ui.answers = {true};
     m->maintDelBtn->click();
     ASSERT_EQ(fake.runner.calls.size(), 4);
@@ -451,7 +469,12 @@ TEST_F(MaintenancePageTest, UninstallEndsOnItsOwnScreen) {
     EXPECT_FALSE(done.contains("applications folder"));
     EXPECT_TRUE(done.contains("/usr/local")) << done.toStdString();
     EXPECT_TRUE(done.contains("scripts/run.sh")) << done.toStdString();
-    EXPECT_TRUE(done.contains("\"Removing all of it\"\nin the README")) << done.toStdString();
+    EXPECT_TRUE(done.contains("\"Removing all of it\" in the README")) << done.toStdString();
+    // The program by the name its desktop entry gives it.
+    EXPECT_TRUE(done.contains("Please delete the Ostrevane Thermal Printer Utility\n"))
+        << done.toStdString();
+    EXPECT_TRUE(ov::test::readFile(ov::test::sourceDir() + "/app/main/ostrevane-utility.desktop")
+                    .contains("\nName=Ostrevane Thermal Printer Utility\n"));
     EXPECT_TRUE(ov::test::readFile(ov::test::sourceDir() + "/README.md")
                     .contains("\n### Removing all of it\n"));
     EXPECT_TRUE(w->checkingInstallLbl->wordWrap());
@@ -473,31 +496,33 @@ TEST_F(MaintenancePageTest, UninstallEndsOnItsOwnScreen) {
 
 TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     threeQueues();
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     // Cancel in the defaults window: nothing written, nothing run, same height.
-    const QByteArray before = ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD");
+    const QByteArray before = ov::test::readFile(ov::paths().ppdDir() + "/RudevDesk.PPD");
     const int height = w->windowHeight();
     auto closeWindow = [](bool save) {
         QTimer::singleShot(0, [save] {
             advancedSettings* a = advancedSettings::instance();
-            if (save)
+            if (save) {
+                // A change: a Save without one rewrites nothing.
+                a->darkThreshSlider->setValue(a->darkThreshSlider->value() + 1);
                 a->saveBtn_Action();
-            else
+            } else {
                 a->cancelBtn_Action();
+            }
         });
     };
     closeWindow(false);
     m->maintAdjDefBtn->click();
     EXPECT_TRUE(fake.runner.calls.isEmpty());
-    EXPECT_EQ(ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD"), before);
+    EXPECT_EQ(ov::test::readFile(ov::paths().ppdDir() + "/RudevDesk.PPD"), before);
     EXPECT_EQ(w->windowHeight(), height);
 
     closeWindow(true);
     m->maintAdjDefBtn->click();
     EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
-    ASSERT_FALSE(fake.runner.calls.isEmpty());
-    const QStringList lpadmin = fake.runner.calls.first();
-    EXPECT_EQ(lpadmin.mid(0, 3), QStringList({"/usr/sbin/lpadmin", "-p", "ZebraDesk"}));
+    const QStringList lpadmin = firstLpadmin();
+    EXPECT_EQ(lpadmin.mid(0, 3), QStringList({"/usr/sbin/lpadmin", "-p", "RudevDesk"}));
     EXPECT_EQ(lpadmin.value(lpadmin.indexOf("-v") + 1),
               "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096");
     EXPECT_EQ(w->windowHeight(), 568);
@@ -511,10 +536,17 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
             ASSERT_NE(e, nullptr);
             ASSERT_EQ(e->sizesLst->topLevelItemCount(), 1);
             *defaultCell = e->sizesLst->topLevelItem(0)->text(3);
-            if (done)
+            if (done) {
+                // A change: Done without one rewrites nothing.
+                e->custsizebut_Action();
+                e->sizNameFld->setText("Tag");
+                e->widTxt->setText("2");
+                e->heiTxt->setText("1");
+                e->sizeAddBtn_Action();
                 e->doneBtn_Action();
-            else
+            } else {
                 e->cancelBtn_Action();
+            }
         });
     };
     fake.runner.calls.clear();
@@ -526,9 +558,7 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     EXPECT_TRUE(fake.runner.calls.isEmpty());
     closeSizes(true, &defaultCell);
     m->maintAdjPageBtn->click();
-    ASSERT_FALSE(fake.runner.calls.isEmpty());
-    EXPECT_EQ(fake.runner.calls.first().mid(0, 3),
-              QStringList({"/usr/sbin/lpadmin", "-p", "ZebraDesk"}));
+    EXPECT_EQ(firstLpadmin().mid(0, 3), QStringList({"/usr/sbin/lpadmin", "-p", "RudevDesk"}));
     EXPECT_EQ(w->windowHeight(), 563);
 
     // The extraction editor: nothing written unless it saved; then the queue
@@ -541,7 +571,7 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
     m->maintAdjExtracBtn->click();
     ASSERT_FALSE(fake.runner.calls.isEmpty());
     EXPECT_TRUE(
-        ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD").contains("extrac=True;"));
+        ov::test::readFile(ov::paths().ppdDir() + "/RudevDesk.PPD").contains("extrac=True;"));
 
     // Sizes of a queue that cuts labels from pages are not edited here.
     ASSERT_TRUE(writePpd("Cutter", "Language=Z;forceExtrac=True"));
@@ -553,7 +583,7 @@ TEST_F(MaintenancePageTest, AdjustmentsRewriteTheQueueOnlyWhenSaved) {
 }
 
 TEST_F(MaintenancePageTest, ExpertStripSaves) {
-    ASSERT_TRUE(writePpd("Zebra Desk",
+    ASSERT_TRUE(writePpd("Rudev Desk",
                          "Language=Z;Connection=USB;Backend=vusb://ZX420?serial=K1;"
                          "Address=ZX420"));
     UtilityMod::GetInstalledPrinters();
@@ -572,17 +602,16 @@ TEST_F(MaintenancePageTest, ExpertStripSaves) {
     m->delayTxt->setText("25");
     m->chunkTxt->setText("4096");
     m->delChunkSaveBtn->click();
-    ASSERT_FALSE(fake.runner.calls.isEmpty());
-    const QStringList lpadmin = fake.runner.calls.first();
+    const QStringList lpadmin = firstLpadmin();
     EXPECT_EQ(lpadmin.value(lpadmin.indexOf("-v") + 1),
               "vusb://ZX420?serial=K1&Opt=BXVG&Buf=25&Chu=4096");
-    const QByteArray ppd = ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD");
+    const QByteArray ppd = ov::test::readFile(ov::paths().ppdDir() + "/RudevDesk.PPD");
     EXPECT_TRUE(ppd.contains("bufsize=4096;"));
 
     fake.runner.calls.clear();
     m->pauseTxt->setText("150");
     m->pauseSaveBtn->click();
-    EXPECT_TRUE(ov::test::readFile(ov::paths().ppdDir() + "/ZebraDesk.PPD")
+    EXPECT_TRUE(ov::test::readFile(ov::paths().ppdDir() + "/RudevDesk.PPD")
                     .contains("*osvSlowPage: \"150\""));
     EXPECT_FALSE(fake.runner.calls.isEmpty());
 
@@ -617,7 +646,7 @@ TEST_F(MaintenancePageTest, TestPrintEndsAtTheMaintenanceHeight) {
     threeQueues();
     clickTab(1, Qt::AltModifier);
     EXPECT_EQ(w->windowHeight(), 715);
-    choose("Zebra Desk");
+    choose("Rudev Desk");
     m->maintTestBtn->click();
     EXPECT_EQ(w->windowHeight(), 563);
     EXPECT_FALSE(w->loader->isVisible());
@@ -658,4 +687,189 @@ TEST_F(MaintenancePageTest, SalesForceAndUpsQueuesAreFoundByTheirQueueNames) {
         EXPECT_EQ(ui.ui.messages.last(),
                   QStringLiteral("The internal name for %1 is %2").arg(c.name, c.queue));
     }
+}
+
+// Each queue's settings stay its own: every adjustment window opened on a
+// queue and saved without a change leaves its settings lines and PPD as they
+// were and runs nothing, and each queue's extraction editor opens on the page
+// that queue was edited on in this run, however many queues were edited in
+// between. The queues differ where a save used to change what it did not
+// show: a model that prints turned, a fresh orientation, a shipping area,
+// places off the pixel grid (a margin shift, a ready-made extraction whose
+// page was rounded), a turned page.
+TEST_F(MaintenancePageTest, SavesWithoutAChangeLeaveEachQueueAsItWas) {
+    struct Kind {
+        const char* name;
+        const char* settings;
+        QSizeF page;  // the queue's own sample page, points; empty: no extraction
+    };
+    const QString extraction = QStringLiteral(
+        "extrac=True;forceExtrac=True;cropLeft=0;cropTop=0;repeatAcross=1;repeatDown=1;");
+    const Kind kinds[] = {
+        {"Plain", "Language=Z;orient=0;origRot=0", {}},
+        {"Turned Model", "Language=Z;orient=180;extracRot=0", {}},
+        {"Fresh", "Language=Z;orient=-1;extracRot=0", {}},
+        {"Shipping",
+         "Language=Z;orient=0;extracRot=0;extracScale=100|100;extracLeft=10877|2000;"
+         "extracTop=-59|1000;extracWidth=10160|10160;extracHeight=15240|15240;"
+         "cropWidth=10160|10160;cropHeight=15240|15240;extracPageWidth=595;"
+         "extracPageHeight=842",
+         QSizeF(595, 842)},
+        {"Shifted",
+         "Language=Z;orient=0;extracRot=0;extracScale=100;extracLeft=2294;extracTop=1323;"
+         "extracWidth=5080;extracHeight=7620;cropWidth=5080;cropHeight=7620;"
+         "extracPageWidth=595;extracPageHeight=842;2+VAdjust=255.5",
+         QSizeF(595, 842)},
+        {"Ready Made",
+         "Language=Z;orient=0;extracRot=0;extracScale=100;extracLeft=1000;extracTop=1000;"
+         "extracWidth=10000;extracHeight=15000;cropWidth=10000;cropHeight=15000;"
+         "extracPageWidth=595;extracPageHeight=842",
+         QSizeF(595.28, 841.89)},
+        {"Landscape",
+         "Language=Z;orient=0;extracRot=90;origRot=90;extracScale=100;extracLeft=13441;"
+         "extracTop=1000;extracWidth=10160;extracHeight=15240;cropWidth=10160;"
+         "cropHeight=15240;extracPageWidth=841;extracPageHeight=595",
+         QSizeF(841, 595)},
+    };
+    QTemporaryDir pages;
+    QHash<QString, QString> samples;
+    for (const Kind& k : kinds) {
+        const QString settings = k.page.isEmpty() ? QString::fromLatin1(k.settings)
+                                                  : extraction + QString::fromLatin1(k.settings);
+        ASSERT_TRUE(writePpd(k.name, settings));
+        if (k.page.isEmpty()) continue;
+        const QString pdf = pages.filePath(QString::fromLatin1(k.name) + ".pdf");
+        ASSERT_TRUE(extest::writePdf(pdf, {{k.page, {{QRect(40, 40, 100, 100), Qt::black}}}}));
+        samples.insert(k.name, pdf);
+    }
+    UtilityMod::GetInstalledPrinters();
+    clickTab(1);
+
+    const auto ppd = [](const char* name) {
+        return ov::test::readFile(ov::paths().ppdDir() + "/" + UtilityMod::cupsQueueName(name) +
+                                  ".PPD")
+            .toStdString();
+    };
+    // The page the editor opens on, once it is up; then, on a page (the one it
+    // opened on, or `drop` dropped onto it), its Save; on none its Cancel.
+    QString shownPage;
+    const auto saveEditor = [&shownPage](const QString& drop = QString()) {
+        QTimer::singleShot(0, [&shownPage, drop] {
+            auto* e = qobject_cast<ExtracWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(e, nullptr);
+            SelectCanvas* c = e->SelectControl1->editCanvas();
+            ASSERT_TRUE(extest::waitLoaded(c));
+            shownPage = c->pictureLoc;
+            if (shownPage.isEmpty() && !drop.isEmpty()) {
+                c->setImageLocation(drop);
+                ASSERT_TRUE(extest::waitLoaded(c));
+            }
+            if (c->pictureLoc.isEmpty())
+                e->cancelBtn_Action();
+            else
+                e->saveBtn_Action();
+        });
+    };
+    const auto unchanged = [&](const char* window) {
+        SCOPED_TRACE(window);
+        EXPECT_TRUE(fake.runner.calls.isEmpty())
+            << fake.runner.calls.value(0).join(' ').toStdString();
+        EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+        fake.runner.calls.clear();
+        ui.ui.messages.clear();
+    };
+    // Two rounds, so that every queue is opened after the others were saved:
+    // in the first each editor opens on no page and its queue's page is
+    // dropped onto it; in the second it opens on that page.
+    for (int round = 0; round < 2; ++round) {
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(k.name);
+            const std::string before = ppd(k.name);
+            choose(k.name);
+
+            QTimer::singleShot(0, [] { advancedSettings::instance()->saveBtn_Action(); });
+            m->maintAdjDefBtn->click();
+            unchanged("Adjust Default Settings");
+
+            if (samples.contains(k.name)) {
+                shownPage = QStringLiteral("(not opened)");
+                saveEditor(samples.value(k.name));
+                m->maintAdjExtracBtn->click();
+                EXPECT_EQ(shownPage.toStdString(),
+                          round == 0 ? "" : samples.value(k.name).toStdString());
+                unchanged("extraction editor");
+            } else {
+                QTimer::singleShot(0, [] {
+                    auto* e = qobject_cast<editSizesWin*>(QApplication::activeModalWidget());
+                    ASSERT_NE(e, nullptr);
+                    e->doneBtn_Action();
+                });
+                m->maintAdjPageBtn->click();
+                unchanged("label sizes");
+            }
+            EXPECT_EQ(ppd(k.name), before);
+        }
+    }
+
+    // A queue never edited in this run opens on no page, though the queue
+    // chosen before it was saved on one; its stored frame stays.
+    ASSERT_TRUE(writePpd("Unedited", extraction + "Language=Z;extracLeft=1000;extracTop=1000;"
+                                                  "extracWidth=10160;extracHeight=15240"));
+    UtilityMod::GetInstalledPrinters();
+    m->refrBtn->click();
+    choose("Landscape");
+    saveEditor();
+    m->maintAdjExtracBtn->click();
+    EXPECT_EQ(shownPage.toStdString(), samples.value("Landscape").toStdString());
+    fake.runner.calls.clear();
+    const std::string before = ppd("Unedited");
+    choose("Unedited");
+    saveEditor();
+    m->maintAdjExtracBtn->click();
+    EXPECT_EQ(shownPage.toStdString(), "");
+    EXPECT_TRUE(fake.runner.calls.isEmpty());
+    EXPECT_EQ(ppd("Unedited"), before);
+}
+
+// A test label prints the chosen queue's own sample: a queue without one in
+// this run asks for one (it used to print the page another queue was last
+// saved or tested with), and each queue keeps what it was given.
+TEST_F(MaintenancePageTest, TestLabelsPrintEachQueuesOwnSample) {
+    const QString extracts = QStringLiteral("Language=Z;extrac=True;forceExtrac=True");
+    ASSERT_TRUE(writePpd("Desk A", extracts));
+    ASSERT_TRUE(writePpd("Desk B", extracts));
+    UtilityMod::GetInstalledPrinters();
+    clickTab(1);
+    UtilityMod::MainWindow = w;  // as the start-up leaves it
+    QTemporaryDir pages;
+    QStringList asked;
+    QString next;
+    ov::setSampleFileChooser([&](bool) {
+        asked << ov::win().gport;
+        UtilityMod::extractionImage = next;
+    });
+    QStringList printed;
+    ov::setTestLabelRunner([&](const QStringList& argv, const ov::RunOptions&) {
+        printed << argv.last();
+        return ok();
+    });
+    const auto testPrint = [&](const char* queue, const QString& offered) {
+        const QString pdf = pages.filePath(offered);
+        if (!QFileInfo::exists(pdf)) {
+            EXPECT_TRUE(extest::writePdf(pdf, {{QSizeF(595, 842), {}}}));
+        }
+        next = pdf;
+        choose(queue);
+        m->maintTestBtn->click();
+    };
+    testPrint("Desk A", "a.pdf");
+    testPrint("Desk B", "b.pdf");
+    testPrint("Desk A", "unused.pdf");
+    testPrint("Desk B", "unused.pdf");
+    EXPECT_EQ(asked, QStringList({"DeskA", "DeskB"}));
+    EXPECT_EQ(printed, QStringList({pages.filePath("a.pdf"), pages.filePath("b.pdf"),
+                                    pages.filePath("a.pdf"), pages.filePath("b.pdf")}));
+    ov::setSampleFileChooser({});
+    ov::setTestLabelRunner({});
+    UtilityMod::MainWindow = nullptr;
 }

@@ -1,8 +1,9 @@
 // What the windows show fits where it is shown, in the desktop's own fonts: no
 // line of the installing page's text under its wheel, no text cut off, help
 // marks clear of the texts beside them, the heading's two texts apart, every
-// pop-up list as wide as its rows, and file choosers that open in a folder
-// that exists. Each test writes screenshots into the build tree.
+// yes/no question whole, every pop-up list as wide as its rows, and file
+// choosers that open in a folder that exists. Each test writes screenshots
+// into the build tree.
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -28,6 +30,8 @@
 #include "controls/ProgressWheel.h"
 #include "core/AppState.h"
 #include "dialogs/TestSizePicker.h"
+#include "dialogs/YesNoWindow.h"
+#include "queues/Calibration.h"
 #include "settings/AdvancedSettings.h"
 #include "wizard/SetupWizard.h"
 
@@ -129,6 +133,39 @@ TEST_F(Looks, TheTestSizePickerShowsBothLines) {
         fm.boundingRect(l->contentsRect(), int(l->alignment()) | Qt::TextWordWrap, l->text());
     EXPECT_LE(used.height(), l->contentsRect().height());
     shoot(&picker, "test_size_picker");
+}
+
+// Every question the program asks in the yes/no window shows whole, above the
+// buttons, and the window's heading fits its band.
+TEST_F(Looks, EveryYesNoQuestionShowsWhole) {
+    const QStringList questions = {
+        QString(),  // the window's own: "Are you sure you want to delete this printer?"
+        "Are you sure you want to delete this printer?",
+        "Did the label printed have text on it?",
+        "Do your want to cut the backing between each print?",
+        "Update Printer Network Settings?",
+        ov::calibrationQuestion(),
+    };
+    int n = 0;
+    for (const QString& q : questions) {
+        SCOPED_TRACE(q.toStdString());
+        App::retstr = q;
+        answerwin box(w);
+        box.show();
+        QLabel* l = box.StaticText1;
+        const QRect used = QFontMetrics(l->font()).boundingRect(
+            l->contentsRect(), int(l->alignment()) | Qt::TextWordWrap, l->text());
+        EXPECT_LE(used.height(), l->contentsRect().height());
+        EXPECT_LT(l->geometry().bottom(), box.PushButton1->geometry().top());
+        EXPECT_LE(box.PushButton1->geometry().bottom(), box.height());
+        EXPECT_LE(QFontMetrics(box.Label2->font()).horizontalAdvance(box.Label2->text()),
+                  box.Label2->contentsRect().width());
+        shoot(&box, QStringLiteral("yes_no_%1").arg(n++));
+    }
+    // A short question keeps the design's size.
+    App::retstr = "Update Printer Network Settings?";
+    answerwin small(w);
+    EXPECT_EQ(small.size(), QSize(402, 118));
 }
 
 // A pop-up's list is as wide as its longest row, in the desktop styles that
@@ -255,4 +292,35 @@ TEST_F(Looks, TheFileChooserOpensInAFolderThatExists) {
     const Seen exp = open(home + "/Documents/Desk.PPrf", true);
     EXPECT_EQ(exp.folder, home);
     EXPECT_EQ(exp.name, "Desk.PPrf");
+}
+
+// A message box, however short its text, is wide enough for the program's name
+// in its title bar (window managers shorten a title wider than the window).
+TEST_F(Looks, MessageBoxesLeaveRoomForTheirTitle) {
+    WindowUiHost host;
+    QStringList titles;
+    QList<int> widths;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            box && box->isVisible()) {
+            titles << (box->windowTitle().isEmpty() ? QGuiApplication::applicationDisplayName()
+                                                    : box->windowTitle());
+            widths << box->width();
+            shoot(box, QStringLiteral("message_box_%1").arg(titles.size()));
+            box->done(0);
+        }
+    });
+    poll.start(20);
+    host.message("Printer deleted");
+    host.caution("Invalid characters", "OK?", {"OK"});
+    poll.stop();
+    ASSERT_EQ(titles.size(), 2);
+    QFont bar = QApplication::font();
+    bar.setBold(true);
+    for (int i = 0; i < titles.size(); ++i) {
+        ASSERT_FALSE(titles[i].isEmpty());
+        EXPECT_GE(widths[i], QFontMetrics(bar).horizontalAdvance(titles[i]) + 100)
+            << titles[i].toStdString();
+    }
 }

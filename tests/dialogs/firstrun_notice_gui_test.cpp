@@ -67,6 +67,19 @@ TEST_F(FirstRunNotice, EscapeRecordsAndTheCloseBoxDoesNot) {
         QApplication::sendEvent(&n, &esc);
         EXPECT_EQ(App::varpref, "true|");
     }
+    // "Continue" is the default button: Return presses it, wherever the focus is.
+    for (const bool onTheBox : {false, true}) {
+        App::varpref.clear();
+        passwordinfo n;
+        n.show();
+        EXPECT_TRUE(n.cancelBtn->isDefault());
+        n.hideme->setChecked(true);
+        if (onTheBox) n.hideme->setFocus();
+        QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(onTheBox ? static_cast<QWidget*>(n.hideme) : &n, &ret);
+        EXPECT_EQ(App::varpref, "true|") << onTheBox;
+        EXPECT_EQ(n.result(), QDialog::Accepted);
+    }
     App::varpref = "true";
     {
         passwordinfo n;

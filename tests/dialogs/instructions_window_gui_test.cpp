@@ -271,4 +271,21 @@ TEST_F(Instructions, AddressesHandedToTheBrowser) {
     EXPECT_EQ(frame.urls, QList<QUrl>({instrWin::shippingNoteUrl()}));
 }
 
+// Without a web browser the shipping note is not lost silently: the person is
+// told its address, as the Help menu does for its pages.
+TEST_F(Instructions, ShippingNoteWithoutABrowserSaysWhereItIs) {
+    ov::test::ScopedUi ui;
+    instrWin::setUrlOpener([this](const QUrl& u) {
+        opened << u;
+        return false;
+    });
+    instrWin::showShippingNote();
+    EXPECT_EQ(opened, QList<QUrl>({instrWin::shippingNoteUrl()}));
+    EXPECT_EQ(
+        ui.ui.messages,
+        QStringList({"No web browser could be opened for the shipping instructions." +
+                     UtilityMod::eol + UtilityMod::eol + "Please open this address yourself: " +
+                     instrWin::shippingNoteUrl().toString()}));
+}
+
 }  // namespace

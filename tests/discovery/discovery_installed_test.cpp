@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
+#include <QtTest/QTest>
 
 #include "DiscoveryTestPrint.h"
 
@@ -510,4 +511,40 @@ TEST_F(DiscoveryInstalled, AFileJustChangedIsReadAgain) {
     UtilityMod::GetInstalledPrinters();
     EXPECT_EQ(filesReadBy(dir, [] { UtilityMod::GetInstalledPrinters(); }),
               QStringList({"A.PPD"}));
+}
+
+// Read on a thread of its own, the folder gives what a listing at once gives
+// (the copy under the file-name value written too); a reader that asks before
+// the reading is taken waits for it, and a listing put off again drops it.
+TEST_F(DiscoveryInstalled, ReadInTheBackgroundAsWhenReadAtOnce) {
+    put("SHOP.PPD", ppd("SHOP.PPD", {"Name=Shop;DPI=203;"}));
+    put("notes.txt", ppd("NOTES.PPD", {"Name=Notes;DPI=300;"}));  // its copy is missing
+    put("OLD.ppd.O", ppd("OLD.PPD", {"Name=Old;DPI=203;"}));
+    const QStringList expected = {"Notes|NOTES|300", "Shop|SHOP|203"};
+    UtilityMod::PutOffInstalledPrinters();
+    UtilityMod::ListInstalledPrintersInBackground();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !UtilityMod::InstalledPrintersDue(); }, 5000));
+    EXPECT_FALSE(UtilityMod::InstalledPrintersDue());
+    EXPECT_EQ(listed(), expected);
+    EXPECT_TRUE(QFileInfo::exists(dir + "/NOTES.PPD"));
+    ov::forgetListedFiles();
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(listed(), expected);
+
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked for at once" : "put off again");
+        UtilityMod::PutOffInstalledPrinters();
+        UtilityMod::ListInstalledPrintersInBackground();
+        if (asked) {
+            UtilityMod::ListInstalledPrintersWhenDue();
+            EXPECT_FALSE(UtilityMod::InstalledPrintersDue());
+            EXPECT_EQ(listed(), expected);
+        } else {
+            UtilityMod::PutOffInstalledPrinters();
+            QTest::qWait(100);  // a reading dropped is never taken
+            EXPECT_TRUE(UtilityMod::InstalledPrintersDue());
+            EXPECT_EQ(InstalledPrinters.Count(), 0);
+        }
+    }
+    EXPECT_TRUE(ui.ui.messages.isEmpty());
 }

@@ -88,7 +88,7 @@ TEST(DiscoveryRecords, TextHelpersIgnoreCase) {
     EXPECT_EQ(field("a;b;c", ";", 1), "b");
     EXPECT_EQ(field("a;b", ";", 5), "");
     EXPECT_EQ(field("xSATPRNT:body satprnt:next", "satprnt:", 1), "body ");
-    EXPECT_EQ(ov::text::removeAll("ZebraZPLzpl", {"zpl"}), "Zebra");
+    EXPECT_EQ(ov::text::removeAll("RudevZPLzpl", {"zpl"}), "Rudev");
     EXPECT_EQ(ov::text::outputLines("a\r\nb\nc"), QStringList({"a", "", "b", "c"}));
     EXPECT_EQ(ov::text::plainText(QString("a\tb\x1b"
                                           "c") +

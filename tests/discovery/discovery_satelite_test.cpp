@@ -1,5 +1,10 @@
 // Printers shared by other computers: the reply grammar, the checks on what the
 // network sends, and the exchange itself over real UDP on the loopback interface.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QNetworkDatagram>
@@ -249,6 +254,64 @@ TEST_F(DiscoverySateliteUdp, LateRepliesChangeNothing) {
     reply("satprnt:Late@B|q2;");
     EXPECT_EQ(pop.count(), 1);
     EXPECT_EQ(AvailablePrinters.Count(), 1);
+}
+
+// Another user's copy holds the port: this person cannot quit it, so the program
+// says why shared printers are missing and goes on.
+TEST(DiscoverySateliteSocket, AnotherUsersCopyLetsThisOneWork) {
+    OV_REQUIRE_ROOT("the port is held by a process of another user");
+    // A free port, then held by a child process that runs as nobody.
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        char c = 0;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) c = 1;
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);  // the socket is nobody's
+        if (c != 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) c = 1;
+        if (::write(ready[1], &c, 1) != 1) _exit(2);
+        (void)::read(done[0], &c, 1);  // until the test closes its end
+        _exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char bound = 1;
+    ASSERT_EQ(::read(ready[0], &bound, 1), 1);
+    ::close(ready[0]);
+    auto release = [&] {
+        ::close(done[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    };
+    if (bound != 0) {
+        release();
+        FAIL() << "the child could not hold the port";
+    }
+
+    ov::test::ScopedUi ui;
+    ui.ui.quitCode = -1;
+    QUdpSocket socket;
+    QComboBox pop;
+    ov::SateliteOptions opt;
+    opt.localPort = port;
+    ov::SateliteExchange x(&socket, &pop, opt);
+    EXPECT_FALSE(x.bindSocket());
+    release();
+    EXPECT_EQ(ui.ui.messages, QStringList{ov::kPortHeldByAnotherUserText});
+    EXPECT_EQ(ui.ui.quitCode, -1);
+    EXPECT_FALSE(App::quiter);
+    App::resetForTests();
 }
 
 TEST(DiscoverySateliteSocket, SecondCopyGetsTheAddressInUsePath) {

@@ -453,7 +453,8 @@ TEST_F(EditorTest, EveryOpeningShowsTheSetUpGuide) {
 TEST_F(EditorTest, TheGuideShowsInFrontOfTheEditorAndStaysUsable) {
     // The guide is a transient of the editor's window, shown once the editor
     // is up: the window manager keeps it in front, and the modal editor leaves
-    // it usable. Adjusting from the maintenance page, the guide outlives Back.
+    // it usable. Adjusting from the maintenance page, the guide goes with Back
+    // (it used to stay on screen, tied to the closed editor).
     ExtracWindow::guideChoice() = {"Preview", "", ""};
     QPointer<instrWin> guide;
     bool inFront = false, tied = false, usable = false;
@@ -482,10 +483,8 @@ TEST_F(EditorTest, TheGuideShowsInFrontOfTheEditorAndStaysUsable) {
     EXPECT_TRUE(inFront);
     EXPECT_TRUE(usable);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_TRUE(guide);
-    EXPECT_EQ(instrWin::shared(), guide.data());
-    EXPECT_TRUE(guide->isVisible());
-    instrWin::closeShared();
+    EXPECT_EQ(instrWin::shared(), nullptr);
+    EXPECT_TRUE(!guide || !guide->isVisible());
 
     // An editor that goes without having been shown takes its waiting guide
     // along.

@@ -72,8 +72,9 @@ TEST_F(ExtractionEndings, EachEndingSetsFlagPageAndWindows) {
          false},
         {"cancel from the wizard", Ending::Cancelled, false, false, true, false, 18, 7, true,
          false},
-        {"cancel from maintenance", Ending::Cancelled, true, true, true, false, -1, 1, false,
-         false},
+        // The guide opened for the editor goes with it (it used to stay on
+        // screen, tied to the closed editor).
+        {"cancel from maintenance", Ending::Cancelled, true, true, true, false, -1, 1, true, false},
         {"refused", Ending::Refused, false, false, false, true, -1, 7, false, false},
     };
     for (const Case& k : cases) {

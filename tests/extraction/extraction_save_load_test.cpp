@@ -335,9 +335,14 @@ TEST_F(ExtractionSettings, SaveRefusesWithAMessageAndChangesNothing) {
         double shippingScale;
         qint64 shippingRot;
         const char* message;
+        const char* pageOffset = "0";
     };
     const QList<Case> cases{
         {"no page", false, "100", 0, 0, 0, "You need to drop an image onto the window"},
+        // A typed page-two offset is stored as typed or refused, never as 0.
+        {"page-two offset not a number", true, "100", 0, 0, 0, "\"abc\" is not a number.", "abc"},
+        {"page-two offset with a unit", true, "100", 0, 0, 0, "\"1.5mm\" is not a number.",
+         " 1.5mm"},
         {"scale not a number", true, "abc", 0, 0, 0, ov::extraction::kBadScaleText},
         {"scale 0", true, "0", 0, 0, 0, ov::extraction::kBadScaleText},
         {"negative scale", true, "-50", 0, 0, 0, ov::extraction::kBadScaleText},
@@ -352,6 +357,7 @@ TEST_F(ExtractionSettings, SaveRefusesWithAMessageAndChangesNothing) {
         c->pictureLoc = QStringLiteral("/tmp/after.pdf");
         EditorFields f;
         f.scaleFld = QString::fromLatin1(k.scale);
+        f.PDFVAdjustFld = QString::fromLatin1(k.pageOffset);
         f.shipping.shipping = k.shipping;
         f.shipping.shippingscale = k.shippingScale;
         f.shipping.shippingrot = k.shippingRot;
@@ -663,6 +669,7 @@ TEST_F(ExtractionSettings, StoredExtractionsSavedUnchangedComeBackByteIdentical)
     struct Case {
         const char* name;
         QList<std::pair<const char*, QString>> keys;
+        QSize page = QSize(612, 792);  // as the canvas shows it
     };
     const QList<std::pair<const char*, QString>> common{
         {"forceExtrac", "True"}, {"extracPageWidth", "612"}, {"extracPageHeight", "792"}};
@@ -706,10 +713,43 @@ TEST_F(ExtractionSettings, StoredExtractionsSavedUnchangedComeBackByteIdentical)
         {"page-two offset as Adjust Default Settings writes it",
          {{"extracScale", "100"}, {"extracLeft", "2540"}, {"2+VAdjust", "255.5"}}},
         {"negative page-two offset", {{"extracScale", "80"}, {"2+VAdjust", "-200"}}},
+        // Places no whole pixel gives: moved by Adjust Default Settings' whole
+        // millimetres, or written by a ready-made preset; each kept as stored
+        // while nobody moves it (they used to move to the nearest pixel).
+        {"places shifted by whole millimetres",
+         {{"extracScale", "100"},
+          {"extracLeft", "12294"},
+          {"extracTop", "1323"},
+          {"extracWidth", "5080"},
+          {"extracHeight", "7620"},
+          {"cropWidth", "5080"},
+          {"cropHeight", "7620"}}},
+        {"shipping area shifted, turned",
+         {{"extracScale", "100|100"},
+          {"extracRot", "180"},
+          {"extracLeft", "10877|4763"},
+          {"extracTop", "-59|-71"},
+          {"extracWidth", "5080|5080"},
+          {"extracHeight", "7620|7620"},
+          {"cropWidth", "5080|5080"},
+          {"cropHeight", "7620|7620"}}},
+        {"ready-made: millimetres and a rounded page",
+         {{"extracScale", "100"},      {"extracPageWidth", "595"},
+          {"extracPageHeight", "842"}, {"extracLeft", "1000"},
+          {"extracTop", "1500"},       {"extracWidth", "10000"},
+          {"extracHeight", "15000"},   {"cropLeft", "500"},
+          {"cropTop", "500"},          {"cropWidth", "9000"},
+          {"cropHeight", "14000"},     {"repeatAcross", "2"},
+          {"repeatDown", "2"},         {"repeatHOff", "300"},
+          {"repeatVOff", "200"},       {"over", "1"},
+          {"overTop", "1000|"},        {"overLeft", "1000|"},
+          {"overWidth", "2000|"},      {"overHeight", "1000|"},
+          {"overToTop", "5000|"},      {"overToLeft", "500|"}},
+         QSize(595, 841)},
     };
     for (const Case& k : cases) {
         const PrinterVarsDict before = stored(common + k.keys);
-        auto c = canvas(page(612, 792));
+        auto c = canvas(page(k.page.width(), k.page.height()));
         EditorFields f;
         ASSERT_EQ(loadExtraction(*c, f, before).status, LoadStatus::Loaded) << k.name;
         PrinterVarsDict after = before;

@@ -68,10 +68,15 @@ TEST_F(FileOps, CommandsAreArgvWithTheirRenderedText) {
     EXPECT_TRUE(MainMod::ShellSetOwner(dest + "/vusb", "root:lpadmin"));
     EXPECT_TRUE(MainMod::ShellRemove(odd));
     EXPECT_FALSE(QFileInfo::exists(odd));
+    // The copy is made under a temporary name and renamed into place.
+    ASSERT_EQ(fake.runner.calls.size(), 6);
+    const QString tmp = fake.runner.calls[1].last();
+    EXPECT_TRUE(tmp.startsWith(dest + "/.vusb.ovtmp-")) << tmp.toStdString();
     EXPECT_EQ(fake.runner.calls,
               QList<QStringList>({{"/bin/mkdir", "-m", "755", odd},
-                                  {"/bin/cp", "-R", "-P", "--preserve=mode,timestamps", "-f",
-                                   env.path("src/vusb"), dest},
+                                  {"/bin/cp", "-R", "-P", "--preserve=mode,timestamps", "-T",
+                                   env.path("src/vusb"), tmp},
+                                  {"/bin/mv", "-f", "-T", tmp, dest + "/vusb"},
                                   {"/bin/chmod", "-R", "700", dest + "/vusb"},
                                   {"/bin/chown", "-R", "-h", "root:lpadmin", dest + "/vusb"},
                                   {"/bin/rm", "-rf", "--", odd}}));

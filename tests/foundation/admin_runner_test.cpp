@@ -1,8 +1,12 @@
 // The administrator runner: directly as root, and through the root helper started
 // by pkexec (a stand-in pkexec that starts the helper as it is, or answers like a
 // dismissed or refused password prompt).
+#include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,15 +16,29 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/AdminProtocol.h"
 #include "core/AdminShell.h"
 #include "core/AppState.h"
+#include "core/CupsTools.h"
 #include "core/SecureShell.h"
 #include "support/TestEnv.h"
 
 namespace {
 
+// The helper as the cases below drive it: it also runs the plain tools (sh, sleep,
+// cat, ...) they are written with.
 QString helperPath() {
+    return ov::test::buildDir() + "/bin/ostrevane-root-helper-testing";
+}
+
+// The helper as it is installed.
+QString installedHelperPath() {
     return ov::test::buildDir() + "/bin/ostrevane-root-helper";
 }
 
@@ -210,7 +228,14 @@ TEST(AdminShell, OnePromptPerRunForManyCommands) {
     EXPECT_EQ(starts(dir), 1);
     EXPECT_EQ(shell.ErrorNumber(), 0);
     // The helper runs as root (this process is root here) with a clean PATH.
-    EXPECT_EQ(shell.run({"id", "-u"}).out, QByteArray::number(geteuid()) + "\n");
+    EXPECT_EQ(shell.run({"/usr/bin/id", "-u"}).out, QByteArray::number(geteuid()) + "\n");
+    EXPECT_EQ(shell.run(sh("echo \"$PATH\"")).out,
+              "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin\n");
+}
+
+// pkexec is run by its full path from the program list, never looked up on PATH.
+TEST(AdminShell, PkexecByItsFullPath) {
+    EXPECT_EQ(ov::AuthorizationShell::Options().pkexec, QStringLiteral("/usr/bin/pkexec"));
 }
 
 TEST(AdminShell, DismissedPromptEndsTheProgramAndNeverPromptsAgain) {
@@ -218,16 +243,12 @@ TEST(AdminShell, DismissedPromptEndsTheProgramAndNeverPromptsAgain) {
     App::resetForTests();
     ov::test::ScopedUi ui;
     QTemporaryDir dir;
-    fakePkexec(dir, "exit 126");
-    // The stand-in is found first on PATH, as the real pkexec would be.
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", dir.path().toUtf8() + ":" + oldPath);
     ov::AuthorizationShell::Options o;
+    o.pkexec = fakePkexec(dir, "exit 126");
     o.helper = helperPath();
     ov::AuthorizationShell shell(o);
     ov::setPrivilegedRunner(&shell);
     EXPECT_FALSE(MainMod::doSecureShell({"/bin/true"}));
-    qputenv("PATH", oldPath);
     EXPECT_TRUE(App::quiter);
     EXPECT_EQ(ui.ui.quitCode, 0);
     EXPECT_TRUE(shell.cancelled());
@@ -513,4 +534,184 @@ TEST(AdminShell, FrozenHelperIsWaitedForBoundedly) {
     if (ui.frozen > 0) ::kill(pid_t(helper), SIGCONT);
     ov::setUi(nullptr);
     App::resetForTests();
+}
+
+namespace {
+
+// Starts a helper as the program's pkexec does (here as this process's user) and
+// takes its greeting.
+bool startHelper(QProcess& helper, const QString& path) {
+    helper.start(path, {});
+    if (!helper.waitForStarted(10000) || !helper.waitForReadyRead(10000)) return false;
+    std::size_t used = 0;
+    bool malformed = false;
+    return ov::adminproto::decodeHello(helper.readAllStandardOutput().toStdString(), used,
+                                       malformed)
+        .has_value();
+}
+
+// Sends one request and waits up to 10 s for its answer.
+std::optional<ov::adminproto::Response> ask(QProcess& helper, const ov::adminproto::Request& q) {
+    const std::string frame = ov::adminproto::encodeRequest(q);
+    helper.write(frame.data(), qint64(frame.size()));
+    std::string got;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        helper.waitForReadyRead(100);
+        got += helper.readAllStandardOutput().toStdString();
+        std::size_t used = 0;
+        bool malformed = false;
+        const auto r = ov::adminproto::decodeResponse(got, used, malformed);
+        if (r || malformed) return r;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Whatever reaches the helper's input, it runs only the programs the utility runs
+// as root, by their full path, with no environment but what the list allows:
+// anything else is refused, answered with the reason and logged, and nothing of
+// it runs.
+TEST(RootHelper, RunsOnlyWhatTheUtilityRunsAsRoot) {
+    QTemporaryDir dir;
+    const std::string ran = (dir.path() + "/ran").toStdString();
+    const std::string backends(ov::programs::backendDir);
+    struct Case {
+        const char* what;
+        std::vector<std::string> argv;
+        std::vector<std::string> env;
+    } const cases[] = {
+        {"a program not on the list", {"/usr/bin/id"}, {}},
+        {"a shell", {"/bin/sh", "-c", "mkdir \"$0\"", ran}, {}},
+        {"a listed program by its bare name", {"mkdir", ran}, {}},
+        {"a listed program by another path", {"/usr/bin/../../bin/mkdir", ran}, {}},
+        {"a backend that is not run as root", {backends + "/socket"}, {}},
+        {"a path out of the backend folder", {backends + "/../../../bin/mkdir", ran}, {}},
+        {"a listed program with a loader variable", {"/bin/mkdir", ran}, {"LD_PRELOAD=/x.so"}},
+        {"a listed program with another PATH", {"/bin/mkdir", ran}, {"LC_ALL=C", "PATH=/tmp"}},
+    };
+    QProcess helper;
+    ASSERT_TRUE(startHelper(helper, installedHelperPath()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ov::adminproto::Request q;
+        q.timeoutMs = 10000;
+        q.argv = c.argv;
+        q.env = c.env;
+        const auto r = ask(helper, q);
+        ASSERT_TRUE(r.has_value()) << "no answer";
+        EXPECT_FALSE(r->started);
+        EXPECT_NE(r->err.find("refused to run " + c.argv.front()), std::string::npos) << r->err;
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ran)));
+
+    // What the utility runs as root still runs, with the environment it gives.
+    ov::adminproto::Request q;
+    q.timeoutMs = 10000;
+    q.argv = {std::string(ov::programs::mkdir), (dir.path() + "/made").toStdString()};
+    q.env = {"LC_ALL=C"};
+    const auto r = ask(helper, q);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->started);
+    EXPECT_EQ(r->exitCode, 0) << r->err;
+    EXPECT_TRUE(QFileInfo(dir.path() + "/made").isDir());
+
+    helper.closeWriteChannel();
+    ASSERT_TRUE(helper.waitForFinished(10000));
+    // Every refusal was logged.
+    EXPECT_EQ(helper.readAllStandardError().count("refused to run"), qsizetype(std::size(cases)));
+}
+
+namespace {
+// As root, a process takes the identity of an ordinary user (root may open any
+// process's descriptors); as a user, it stays as it is.
+bool becomeOrdinaryUser() {
+    if (geteuid() != 0) return true;
+    return setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 &&
+           setresuid(65534, 65534, 65534) == 0;
+}
+}  // namespace
+
+// The program's end of its pipe to the helper is out of the reach of the other
+// processes of its user: /proc/<pid>/fd refuses to open it for them, so none can
+// hand the helper a request, not even one for a program it runs.
+TEST(RootHelper, OtherProcessesOfTheUserCannotWriteToIt) {
+    ASSERT_TRUE(QFile::exists(installedHelperPath()));
+    QTemporaryDir dir;
+    if (geteuid() == 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    }
+    const QString made = dir.path() + "/made";
+    ov::adminproto::Request q;
+    q.timeoutMs = 10000;
+    q.argv = {std::string(ov::programs::mkdir), made.toStdString()};
+    const std::string frame = ov::adminproto::encodeRequest(q);
+    const QByteArray helperFile = QFile::encodeName(installedHelperPath());
+
+    // Everything is prepared here: after fork, the children only make system calls.
+    int report[2], go[2];
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        // The program, as a process of the user starts: it closes itself to others
+        // first, then starts the helper with a pipe to its input.
+        if (!becomeOrdinaryUser() || prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) != 0) _exit(2);
+        if (!ov::keepOtherProcessesOut()) _exit(3);
+        int toHelper[2];
+        if (pipe2(toHelper, O_CLOEXEC) != 0) _exit(4);
+        const pid_t helper = fork();
+        if (helper == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            if (dup2(toHelper[0], 0) < 0 || dup2(null, 1) < 0) _exit(5);
+            char* argv[] = {const_cast<char*>(helperFile.constData()), nullptr};
+            execv(argv[0], argv);
+            _exit(127);
+        }
+        close(toHelper[0]);
+        const int where[2] = {int(getpid()), toHelper[1]};
+        if (write(report[1], where, sizeof where) != ssize_t(sizeof where)) _exit(6);
+        char c = 0;
+        (void)!read(go[0], &c, 1);
+        close(toHelper[1]);  // the helper ends when its input closes
+        int st = 0;
+        waitpid(helper, &st, 0);
+        _exit(0);
+    }
+    close(report[1]);
+    close(go[0]);
+    int where[2] = {0, 0};
+    const bool reported = read(report[0], where, sizeof where) == ssize_t(sizeof where);
+    close(report[0]);
+    int verdict = -1;
+    if (reported) {
+        const std::string fdPath =
+            "/proc/" + std::to_string(where[0]) + "/fd/" + std::to_string(where[1]);
+        const pid_t other = fork();
+        if (other == 0) {
+            // Another process of the same user.
+            if (!becomeOrdinaryUser()) _exit(2);
+            const int fd = open(fdPath.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0) _exit(errno == EACCES ? 10 : 11);
+            _exit(write(fd, frame.data(), frame.size()) == ssize_t(frame.size()) ? 0 : 12);
+        }
+        int st = 0;
+        waitpid(other, &st, 0);
+        verdict = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        // Had the request got through, the helper would make the folder at once.
+        QElapsedTimer t;
+        t.start();
+        while (verdict == 0 && !QFileInfo::exists(made) && t.elapsed() < 5000) QThread::msleep(10);
+    }
+    (void)!write(go[1], "x", 1);
+    close(go[1]);
+    int st = 0;
+    waitpid(program, &st, 0);
+    ASSERT_TRUE(reported) << "the program did not start (status " << st << ")";
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    EXPECT_EQ(verdict, 10) << "another process of the user opened the program's pipe to the helper";
+    EXPECT_FALSE(QFileInfo::exists(made)) << "the helper ran another process's request";
 }

@@ -120,9 +120,11 @@ TEST(DeployAgentText, DailyStartIsWrittenOnlyWhenItChanges) {
 
 // With a user manager, writing the files runs no systemctl: the reload is asked
 // for afterwards (by the main window once its first page is painted) and runs
-// without waiting: reload, then restart of the timer. A stand-in systemctl
-// records what it was asked.
+// without waiting: reload, then restart of the timer. systemctl is run by its
+// full path, never looked up on PATH; a stand-in in its place records what it
+// was asked.
 TEST(DeployAgentText, TheUserManagerIsReloadedOnlyWhenAskedAndWithoutWaiting) {
+    EXPECT_EQ(DriverMod::systemctlProgram, QStringLiteral("/usr/bin/systemctl"));
     ov::test::TempRoot root;
     QTemporaryDir bin;
     const QString record = bin.path() + "/calls";
@@ -130,8 +132,8 @@ TEST(DeployAgentText, TheUserManagerIsReloadedOnlyWhenAskedAndWithoutWaiting) {
                                     "#!/bin/sh\necho \"$*\" >> '" + record.toUtf8() + "'\n"));
     QFile::setPermissions(bin.path() + "/systemctl",
                           QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::WriteOwner);
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + oldPath);
+    const QString installed = DriverMod::systemctlProgram;
+    DriverMod::systemctlProgram = bin.path() + "/systemctl";
     const auto manager = [] { return true; };
 
     ASSERT_TRUE(DriverMod::writeDailyStart(QTime(7, 30)));
@@ -142,7 +144,7 @@ TEST(DeployAgentText, TheUserManagerIsReloadedOnlyWhenAskedAndWithoutWaiting) {
     t.start();
     while (DriverMod::dailyStartReloadRunning() && t.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    qputenv("PATH", oldPath);
+    DriverMod::systemctlProgram = installed;
     EXPECT_EQ(ov::test::readFile(record),
               "--user daemon-reload\n--user restart com.ostrevane-works.helper.timer\n");
 }
@@ -233,4 +235,39 @@ TEST_F(DeployTest, AgentFailuresAreListed) {
     DriverMod::checkDriverInstallation("LaunchD");
     EXPECT_EQ(DriverMod::fileErrors, QStringList({"Could not remove old launcher"}));
     EXPECT_EQ(ov::test::readFile(outside), QByteArray("mine\n"));
+}
+
+// A home that cannot be written (here: the helper's record folder made immutable)
+// keeps the record of a helper that is gone and takes no new one: every start
+// still leaves exactly one helper running.
+TEST_F(DeployTest, AReadOnlyHomeNeverAddsAHelper) {
+    DriverMod::makeFolders();
+    DriverMod::checkDriverInstallation("Helper");
+    DriverMod::checkDriverInstallation("LaunchD");
+    ASSERT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join(" | ").toStdString();
+    ASSERT_GT(waitForHelper(), 0);
+    const QString records = QFileInfo(DriverMod::helperPidFile()).absolutePath();
+    if (QProcess::execute("/usr/bin/chattr", {"+i", records}) != 0)
+        GTEST_SKIP() << "chattr +i not available here";
+    const QByteArray program = QFile::encodeName(DriverMod::helperProgram());
+    auto helpers = [&] {
+        QList<qint64> out;
+        for (const QString& e : QDir("/proc").entryList(QDir::Dirs)) {
+            const QList<QByteArray> args =
+                ov::test::readFile("/proc/" + e + "/cmdline").split('\0');
+            if ((args.value(0) == program || args.value(1) == program) && alive(e.toLongLong()))
+                out << e.toLongLong();
+        }
+        return out;
+    };
+    for (int start = 0; start < 3; ++start) {
+        DriverMod::checkDriverInstallation("LaunchD");
+        QElapsedTimer t;
+        t.start();
+        while (helpers().size() != 1 && t.elapsed() < 10000) QThread::msleep(20);
+        EXPECT_EQ(helpers().size(), 1) << "start " << start;
+    }
+    QProcess::execute("/usr/bin/chattr", {"-i", records});
+    EXPECT_TRUE(DriverMod::stopHelper());
+    EXPECT_TRUE(helpers().isEmpty());
 }

@@ -5,12 +5,15 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include "core/Preferences.h"
+#include "core/SafeFiles.h"
 #include "deploy_test_support.h"
 
 using deploytest::DeployTest;
@@ -121,8 +124,7 @@ TEST_F(DeployTest, PermissiveUmaskLeavesNothingWritableByOthers) {
             const QString path = it.next();
             struct stat st {};
             ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
-            // The helper's own record is the helper's business (a stand-in here).
-            if (S_ISLNK(st.st_mode) || QFileInfo(path).fileName() == "OLibHelper.pid") continue;
+            if (S_ISLNK(st.st_mode)) continue;
             if (st.st_mode & S_IWOTH) writable << path;
         }
     }
@@ -131,6 +133,27 @@ TEST_F(DeployTest, PermissiveUmaskLeavesNothingWritableByOthers) {
     EXPECT_EQ(modeOf(ov::paths().debugDir()), "755");
     EXPECT_EQ(modeOf(ov::paths().userAutostartDir()), "755");
     EXPECT_EQ(modeOf(ov::paths().userConfigDir()), "700");
+
+    // The helper records itself under a temporary name first: that is never
+    // writable by others either, whatever umask it was started with.
+    const QString record = env->path("record/OLibHelper.pid");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(record).absolutePath()));
+    QProcess helper;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("OSTREVANE_HELPER_PIDFILE", record);
+    helper.setProcessEnvironment(e);
+    ::umask(0);
+    helper.start(DriverMod::helperProgram(), QStringList());
+    ::umask(old);
+    ASSERT_TRUE(helper.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(record) && waited.elapsed() < 20000) QThread::msleep(5);
+    helper.terminate();
+    helper.waitForFinished();
+    ASSERT_TRUE(QFileInfo::exists(record));
+    EXPECT_EQ(QFileInfo(record).permissions() & QFileDevice::WriteOther, 0);
+    EXPECT_EQ(QFileInfo(record).permissions() & QFileDevice::WriteGroup, 0);
 }
 
 TEST_F(DeployTest, SecondStartRunsNothingAsRootAtAnyMinute) {
@@ -205,6 +228,75 @@ TEST_F(DeployTest, NewerPartInTheBundleIsReplaced) {
     CountingRunner again;
     deploy();
     EXPECT_TRUE(again.matching("/bin/cp").isEmpty());
+}
+
+// A part cut short (a full disk, a kill during the copy) carries the time of the
+// failed copy, later than the bundle's: it is still replaced, as is a part whose
+// bytes differ at the same size. A copy that fails leaves nothing under the
+// part's name, and nothing beside it.
+TEST_F(DeployTest, ACutOffPartIsNeverKept) {
+    deploy();
+    ASSERT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join(" | ").toStdString();
+    const QString bundle = ov::paths().resourcesDir() + "/Ostrevane/Backend/vusb";
+    const QByteArray whole = ov::test::readFile(bundle);
+    const QString cups = ov::paths().cupsBackendDir() + "/vusb";
+    const QString driver = ov::paths().driverBackendDir() + "/vusb";
+    const QString utility = ov::paths().utilityDir() + "/ostrevane-utility";
+    const QString helper = DriverMod::helperProgram();
+    QByteArray sameSize = whole;
+    sameSize[sameSize.size() - 2] = '#';
+    ASSERT_TRUE(ov::test::writeFile(cups, whole.left(whole.size() / 2)));
+    ASSERT_TRUE(ov::test::writeFile(driver, QByteArray()));
+    ASSERT_TRUE(ov::test::writeFile(utility, sameSize.left(10)));
+    ASSERT_TRUE(ov::test::writeFile(helper, QByteArray()));  // inside the helper's folder
+    for (const QString& p : {cups, driver, utility, helper})
+        ASSERT_EQ(QProcess::execute("/usr/bin/touch", {"-d", "+1 hour", p}), 0);
+    deploy();
+    EXPECT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join(" | ").toStdString();
+    EXPECT_EQ(ov::test::readFile(cups), whole);
+    EXPECT_EQ(ov::test::readFile(driver), whole);
+    EXPECT_EQ(ov::test::readFile(utility), ov::test::readFile(DriverMod::utilitySource));
+    EXPECT_EQ(ov::test::readFile(helper),
+              ov::test::readFile(ov::paths().resourcesDir() +
+                                 "/Ostrevane/Helpers/OLibHelper.app/Contents/MacOS/OLibHelper"));
+    EXPECT_EQ(modeOf(cups), "755");
+
+    // The disk fills up half way through copying vusb: the copy fails, nothing
+    // stands under the name, and the next start puts the whole part in place.
+    ASSERT_TRUE(QFile::remove(cups));
+    {
+        CountingRunner count;
+        count.fake.passThrough = false;
+        count.fake.handler = [&](const QStringList& argv) {
+            // The copy of the bundle's vusb into the CUPS backend folder.
+            const QString to = argv.last();
+            if (argv.value(0) == "/bin/cp" && argv.value(argv.size() - 2) == bundle &&
+                to.startsWith(ov::paths().cupsBackendDir())) {
+                ov::test::writeFile(QFileInfo(to).isDir() ? to + "/vusb" : to,
+                                    whole.left(whole.size() / 2));
+                ov::CommandResult r;
+                r.started = true;
+                r.exitCode = 1;
+                r.err = "cp: error writing: No space left on device";
+                return r;
+            }
+            return ov::runCommand(argv);
+        };
+        deploy();
+    }
+    EXPECT_EQ(DriverMod::fileErrors, QStringList{"Could not copy updated cups vusb"});
+    EXPECT_FALSE(QFileInfo::exists(cups));
+    EXPECT_TRUE(ov::writeLeftovers(ov::paths().cupsBackendDir(), "vusb").isEmpty());
+    // A copy killed before it could clean up: its leftover goes with the next copy.
+    const QString left = ov::paths().cupsBackendDir() + "/" + ov::temporaryName("vusb");
+    ASSERT_TRUE(ov::test::writeFile(left, whole.left(3)));
+    DriverMod::fileErrors.clear();
+    App::quiter = false;
+    rec().quitCode = -1;
+    deploy();
+    EXPECT_TRUE(DriverMod::fileErrors.isEmpty()) << DriverMod::fileErrors.join(" | ").toStdString();
+    EXPECT_EQ(ov::test::readFile(cups), whole);
+    EXPECT_FALSE(QFileInfo::exists(left));
 }
 
 TEST_F(DeployTest, MissingBundlePartIsListedAndEndsTheProgram) {

@@ -283,7 +283,16 @@ TEST_F(MaintenanceCups, AdjustDefaultSettingsKeepsQueueAndUri) {
     EXPECT_EQ(QFileInfo(ppd).lastModified(), written);
     EXPECT_EQ(lpstat({"-v", "ovmadjust"}), uri);
 
-    // Save with a darker setting: same queue, same URI, the new default in its PPD.
+    // Save with a darker setting: same queue, same URI, the new default in its
+    // PPD. The queue was paused with jobs waiting: it stays paused and rejecting
+    // with its jobs, none printed.
+    ASSERT_EQ(CupsServer::tool({"cupsdisable", "ovmadjust"}).exitCode, 0);
+    const QString file = root.path("waiting.txt");
+    ov::test::writeFile(file, "^XA^FDwaiting^FS^XZ\n");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(CupsServer::tool({"lp", "-d", "ovmadjust", "-o", "raw", file}).exitCode, 0);
+    ASSERT_EQ(CupsServer::tool({"cupsreject", "ovmadjust"}).exitCode, 0);
+    ASSERT_EQ(jobCount("ovmadjust"), 3);
     QTimer::singleShot(0, [] {
         advancedSettings* a = advancedSettings::instance();
         UtilityMod::printerVars.setValue("defHeat", "12");
@@ -295,6 +304,10 @@ TEST_F(MaintenanceCups, AdjustDefaultSettingsKeepsQueueAndUri) {
     EXPECT_EQ(lpstat({"-v", "ovmadjust"}), uri);
     EXPECT_TRUE(lpstat({"-l", "-p", "ovmadjust"}).contains("Location: Dock 4"));
     EXPECT_TRUE(ov::test::readFile(ppd).contains("defHeat=12;"));
+    EXPECT_TRUE(lpstat({"-p", "ovmadjust"}).contains("disabled"))
+        << lpstat({"-p", "ovmadjust"}).toStdString();
+    EXPECT_TRUE(lpstat({"-a", "ovmadjust"}).contains("not accepting"));
+    EXPECT_EQ(jobCount("ovmadjust"), 3);
     EXPECT_EQ(frame.windowHeight(), 568);
     ov::setFrame(nullptr);
 }

@@ -137,13 +137,16 @@ TEST(SettingsImport, OnlyKnownSettingsOfTheirKindAreTaken) {
     const QString text =
         "*QuasiSet0: \"Name=Imported;Ribbon=yes;UPS=TRUE;over=3;cutter=1;PPDLoc=/etc/shadow;"
         "Evil=1;slowdown=1&Opt=X;bufsize=4096;slowPage=;Location=a\x01;isShared=True;"
-        "Model=ZX 420;Evil=2;\"\r\r\r";
+        "Model=ZX 420;Evil=2;\"\r\r\r4x6!-!4!-!6\r";
     const SettingsImport in = parseSettingsExport(text);
     ASSERT_TRUE(in.ok);
     EXPECT_EQ(in.refused, QStringList({"Ribbon", "Evil", "slowdown", "Location"}));
     UtilityMod::printerModels = {std::make_shared<UtilityMod::PrinterModel>()};
     UtilityMod::printerModels[0]->Model = "zx 420";
+    // The page another queue was edited on is not this queue's.
+    UtilityMod::extractionImage = "/tmp/another-queue.pdf";
     applySettingsImport(in);
+    EXPECT_EQ(UtilityMod::extractionImage, "");
     EXPECT_EQ(printerVars.Value("UPS"), UtilityMod::SettingValue(true));
     EXPECT_EQ(printerVars.Value("over"), UtilityMod::SettingValue(3));
     EXPECT_EQ(printerVars.Value("cutter"), UtilityMod::SettingValue("1"));
@@ -155,19 +158,25 @@ TEST(SettingsImport, OnlyKnownSettingsOfTheirKindAreTaken) {
     EXPECT_FALSE(printerVars.HasKey("Evil"));
     EXPECT_EQ(printerVars.textOr("Location"), "");
     EXPECT_EQ(UtilityMod::model, UtilityMod::printerModels[0]);
-    // No size lines: no sizes and no default.
-    EXPECT_TRUE(UtilityMod::sizes.isEmpty());
-    EXPECT_EQ(UtilityMod::defaultSizeIndex, -1);
+    ASSERT_EQ(UtilityMod::sizes.size(), 1);
+    EXPECT_EQ(UtilityMod::defaultSizeIndex, 0);
     UtilityMod::printerModels.clear();
     UtilityMod::model.reset();
 }
 
 TEST(SettingsImport, SizeBlockRules) {
     const QString head = "*QuasiSet0: \"Name=x;Model=ZX420;\"";
-    // Settings but no empty line: no sizes.
-    SettingsImport in = parseSettingsExport(head + "\r4x6!-!4!-!6\r");
-    ASSERT_TRUE(in.ok);
-    EXPECT_TRUE(in.sizes.isEmpty());
+    // Settings but no empty line, or an empty size block: no sizes, and no
+    // window could give the queue one (its sizes cannot be edited once it
+    // extracts labels): the file cannot be used.
+    for (const QString& sizeless :
+         {head + "\r4x6!-!4!-!6\r", head + "\r\r\r", head, head + "\r\r\r\r\r\r4x6!-!4!-!6\r"}) {
+        const SettingsImport none = parseSettingsExport(sizeless);
+        EXPECT_FALSE(none.ok) << sizeless.toStdString();
+        EXPECT_EQ(none.error, "The settings file cannot be used: it holds no label sizes.");
+        EXPECT_TRUE(none.settings.isEmpty());
+    }
+    SettingsImport in;
     // Sizes without a mark (an older file): the first is the default; field 4 absent
     // is 0; a comma reads as the decimal point; a repeated keyword is left out.
     in = parseSettingsExport(head +
@@ -226,12 +235,12 @@ TEST(SettingsImport, AFileThatCannotBeInstalledSaysWhy) {
 
     // A model the catalogue does not hold is said at once.
     UtilityMod::printerModels = {std::make_shared<UtilityMod::PrinterModel>("ZX420")};
-    SettingsImport in = parseSettingsExport("*QuasiSet0: \"Model=ZX999;\"\r\r\r");
+    SettingsImport in = parseSettingsExport("*QuasiSet0: \"Model=ZX999;\"\r\r\r4x6!-!4!-!6\r");
     ASSERT_TRUE(in.ok);
     EXPECT_EQ(importModelProblem(in),
               "The settings file cannot be used: its printer model (ZX999) is not in the list "
               "of printer models.");
-    in = parseSettingsExport("*QuasiSet0: \"Model=zx420;\"\r\r\r");
+    in = parseSettingsExport("*QuasiSet0: \"Model=zx420;\"\r\r\r4x6!-!4!-!6\r");
     EXPECT_EQ(importModelProblem(in), "");
     UtilityMod::printerModels.clear();
     EXPECT_FALSE(importModelProblem(in).isEmpty());
@@ -370,16 +379,67 @@ TEST(SettingsImport, TheValuesTheProgramWritesAndNoOthers) {
     for (const auto& r : rows) {
         for (const char* v : r.good) {
             const SettingsImport in = parseSettingsExport(
-                QStringLiteral("*QuasiSet0: \"Model=ZX420;%1=%2;\"\r\r\r").arg(r.key, v));
+                QStringLiteral("*QuasiSet0: \"Model=ZX420;%1=%2;\"\r\r4x6!-!4!-!6\r")
+                    .arg(r.key, v));
             ASSERT_TRUE(in.ok);
             EXPECT_TRUE(in.refused.isEmpty()) << r.key << "=" << v;
             EXPECT_EQ(in.settings.size(), 2) << r.key << "=" << v;
         }
         for (const char* v : r.bad) {
             const SettingsImport in = parseSettingsExport(
-                QStringLiteral("*QuasiSet0: \"Model=ZX420;%1=%2;\"\r\r\r").arg(r.key, v));
+                QStringLiteral("*QuasiSet0: \"Model=ZX420;%1=%2;\"\r\r4x6!-!4!-!6\r")
+                    .arg(r.key, v));
             ASSERT_TRUE(in.ok);
             EXPECT_EQ(in.refused.join(' ').toStdString(), r.key) << r.key << "=" << v;
         }
     }
+}
+
+// Every extraction key takes only what the editor that writes it can write
+// (or its default, a queue without an extraction), and a refused key is named
+// in the notice: a value no window writes would reach the driver unchecked.
+TEST(SettingsImport, ExtractionValuesNoEditorWritesAreRefusedByName) {
+    const struct {
+        const char* key;
+        std::vector<const char*> good, bad;
+    } rows[] = {
+        {"extracRot", {"0", "90", "180", "270"}, {"45", "-90", "360", "90.0", ""}},
+        {"extracScale", {"0", "100", "49.5", "100|62.5"}, {"-30", "NaN", "nan", "150", "inf"}},
+        {"repeatAcross", {"1", "100"}, {"0", "-1", "101", "2.5"}},
+        {"repeatDown", {"1", "12"}, {"0", "999999999"}},
+        {"over", {"0", "3", "100"}, {"999999999", "-1", "101"}},
+        {"extracLeft", {"0", "13441", "10877|-59", "-2000"}, {"9999999", "100|30000", "1.5"}},
+        {"extracTop", {"0", "-59", "29700"}, {"-99999", "30000", "x"}},
+        {"extracPageWidth", {"595", "841"}, {"0", "-595"}},
+        {"extracPageHeight", {"842"}, {"0", "842.5"}},
+        {"cropLeft", {"0", "353"}, {"1.5", "x"}},
+        {"repeatHOff", {"0", "-247"}, {"1e3"}},
+        {"overTop", {"", "353|", "1|-2|"}, {"1||", "x|"}},
+        {"2+VAdjust", {"0", "-255.5"}, {"1,5", "abc"}},
+    };
+    const auto parsed = [](const char* key, const char* value) {
+        return parseSettingsExport(
+            QStringLiteral("*QuasiSet0: \"Model=ZX420;%1=%2;\"\r\r4x6!-!4!-!6\r").arg(key, value));
+    };
+    for (const auto& r : rows) {
+        for (const char* v : r.good) {
+            const SettingsImport in = parsed(r.key, v);
+            ASSERT_TRUE(in.ok) << in.error.toStdString();
+            EXPECT_TRUE(in.refused.isEmpty()) << r.key << "=" << v;
+            EXPECT_EQ(in.settings.size(), 2) << r.key << "=" << v;
+        }
+        for (const char* v : r.bad) {
+            const SettingsImport in = parsed(r.key, v);
+            ASSERT_TRUE(in.ok) << in.error.toStdString();
+            EXPECT_EQ(in.refused, QStringList{r.key}) << r.key << "=" << v;
+            EXPECT_EQ(in.settings.size(), 1) << r.key << "=" << v;
+            EXPECT_TRUE(
+                refusedSettingsNotice(in.refused).endsWith(QStringLiteral(": %1.").arg(r.key)))
+                << r.key << "=" << v;
+        }
+    }
+    // A place is judged against the page the file gives.
+    const SettingsImport wide = parseSettingsExport(
+        "*QuasiSet0: \"Model=ZX420;extracPageWidth=1684;extracLeft=40000;\"\r\r4x6!-!4!-!6\r");
+    EXPECT_TRUE(wide.refused.isEmpty());
 }

@@ -2,12 +2,14 @@
 // language, the buttons a language allows, the reading of lpq and lpstat, and
 // the expert values.
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 
 #include "maintenance/ExpertOptions.h"
 #include "maintenance/PrinterCommands.h"
 #include "maintenance/QueueRoads.h"
 #include "maintenance/QueueStatus.h"
 #include "ppd/PrinterVars.h"
+#include "support/SilentCups.h"
 
 using namespace ov;
 
@@ -187,6 +189,25 @@ TEST(QueueStatus, UnusableQueueNamesRunNothing) {
         EXPECT_FALSE(st.read) << q;
         EXPECT_FALSE(st.error.isEmpty()) << q;
     }
+}
+
+// A scheduler that takes the connection and never answers (stopped, or hung):
+// the person is told that CUPS did not answer, not that the queue is empty, and
+// lpstat is not made to wait as long again.
+TEST(QueueStatus, ASchedulerThatDoesNotAnswerIsSaidSo) {
+    ov::test::SilentCups cups;
+    ASSERT_TRUE(cups.listening());
+    const int oldLimit = queueToolTimeoutMs;
+    queueToolTimeoutMs = 2000;
+    QElapsedTimer t;
+    t.start();
+    const QueueStatus st = readQueueStatus("Shipping");
+    const qint64 took = t.elapsed();
+    queueToolTimeoutMs = oldLimit;
+    EXPECT_FALSE(st.read);
+    EXPECT_TRUE(st.noAnswer);
+    EXPECT_EQ(st.error, "The printing system (CUPS) did not answer within 2 seconds.");
+    EXPECT_LT(took, 2 * 2000 + 10000);  // one wait, not two
 }
 
 TEST(ExpertOptions, ValuesAreWholeNumbersOfZeroOrMore) {

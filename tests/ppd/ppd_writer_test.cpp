@@ -1,12 +1,17 @@
 // The PPD writer's rules one by one: CUPS model numbers, option groups, refused
 // values, page-size errors, the Dymo reduction, the queue name and the file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "core/CommandRunner.h"
 #include "core/InstallPaths.h"
+#include "core/SafeFiles.h"
 #include "ppd/QueueName.h"
 #include "ppd/ppd_matrix.h"
 
@@ -417,10 +422,11 @@ TEST_F(PpdWriter, WritesThroughTheAdministratorWhenTheFolderIsNotOurs) {
     ASSERT_EQ(admin.runner.calls.size(), 2);
     EXPECT_EQ(admin.runner.calls[0].mid(0, 7),
               QStringList({"/usr/bin/install", "-m", "0644", "-o", "root", "-g", "root"}));
-    EXPECT_EQ(admin.runner.calls[0].last(), dir + QStringLiteral("/.Q1.PPD.new"));
+    const QString staging = admin.runner.calls[0].last();
+    EXPECT_EQ(ov::writeLeftovers(dir, "Q1.PPD").size(), 0);  // gone once renamed
+    EXPECT_TRUE(staging.startsWith(dir + QStringLiteral("/.Q1.PPD.ovtmp-")));
     EXPECT_EQ(admin.runner.calls[1],
-              QStringList({"/bin/mv", "-f", "-T", dir + QStringLiteral("/.Q1.PPD.new"),
-                           dir + QStringLiteral("/Q1.PPD")}));
+              QStringList({"/bin/mv", "-f", "-T", staging, dir + QStringLiteral("/Q1.PPD")}));
     EXPECT_EQ(ov::test::readFile(dir + QStringLiteral("/Q1.PPD")),
               QByteArray("*PPD-Adobe: \"4.3\"\n"));
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"Q1.PPD"});
@@ -439,20 +445,62 @@ TEST_F(PpdWriter, WritesThroughTheAdministratorWhenTheFolderIsNotOurs) {
     EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/Q2.PPD")));
 }
 
+// The copy that root's install reads is sealed before it is handed over: nothing
+// can change it any more, not through /proc/<pid>/fd, not through its own
+// descriptor, so root installs the text that was written. (The commands are the
+// runner's; no root needed.)
+TEST_F(PpdWriter, TheAdministratorsCopyCannotBeChangedOnceHandedOver) {
+    ov::test::TempRoot root;
+    ov::test::ScopedFakeRunner admin;
+    const QString dir = ov::paths().ppdDir();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QByteArray text = "*PPD-Adobe: \"4.3\"\n*QuasiSet0: \"Name=Q1;\"\n";
+    QByteArray read;
+    QStringList changes;  // the ways of changing it that worked
+    admin.runner.handler = [&](const QStringList& argv) {
+        if (argv.first() == QLatin1String("/usr/bin/install")) {
+            const QByteArray copy = QFile::encodeName(argv.at(7));
+            read = ov::test::readFile(argv.at(7));
+            const int fd = ::open(copy.constData(), O_RDWR | O_CLOEXEC);
+            if (fd >= 0) {
+                if (::pwrite(fd, "X", 1, 0) == 1) changes << "written";
+                if (::ftruncate(fd, 0) == 0) changes << "emptied";
+                if (::ftruncate(fd, 1 << 20) == 0) changes << "grown";
+                ::close(fd);
+            }
+        }
+        ov::CommandResult r;
+        r.started = true;
+        r.exitCode = 0;
+        return r;
+    };
+    QString why;
+    ASSERT_TRUE(WritePPDFile(dir, QStringLiteral("Q1.PPD"), text, true, &why)) << why.toStdString();
+    EXPECT_EQ(read, text);
+    EXPECT_TRUE(changes.isEmpty()) << changes.join(", ").toStdString();
+}
+
 // What killed writes of a queue's PPD left in the folder (under any spelling of
-// the name) goes when the queue is written again; other queues' leftovers stay.
+// the name) goes when the queue is written again; other queues' leftovers stay
+// until they are ten minutes old, and then go with any write; so do the copies
+// earlier versions staged as ".NAME.new".
 TEST_F(PpdWriter, WritingAQueueSweepsTheLeftoversOfItsKilledWrites) {
     ov::test::TempRoot root;
     const QString dir = ov::paths().ppdDir();
     ASSERT_TRUE(QDir().mkpath(dir));
     const QByteArray part = "*PPD-Adobe: \"4.3\"\n*QuasiSet0: \"Name=Q1;DPI=203;\"\n";
-    for (const char* n : {".Q1.PPD.3w5e11264sgsg", ".q1.ppd.new", ".Q2.PPD.k2", "Q2.PPD"})
+    for (const char* n : {".Q1.PPD.ovtmp-3w5e11264sgsg", ".q1.ppd.ovtmp-0000000000000",
+                          ".Q2.PPD.ovtmp-00000000000k2", ".Q3.PPD.ovtmp-00000000000k3",
+                          ".Q3.PPD.new", ".q1.ppd.new", ".Q4.PPD.new", "Q2.PPD"})
         ASSERT_TRUE(ov::test::writeFile(dir + "/" + n, part));
+    // Q3's write was killed long ago.
+    for (const char* n : {".Q3.PPD.ovtmp-00000000000k3", ".Q3.PPD.new"})
+        ASSERT_EQ(QProcess::execute("/usr/bin/touch", {"-d", "-11 minutes", dir + "/" + n}), 0);
     QString why;
     ASSERT_TRUE(WritePPDFile(dir, QStringLiteral("Q1.PPD"), "*PPD-Adobe: \"4.3\"\n", false, &why))
         << why.toStdString();
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
-              QStringList({".Q2.PPD.k2", "Q1.PPD", "Q2.PPD"}));
+              QStringList({".Q2.PPD.ovtmp-00000000000k2", ".Q4.PPD.new", "Q1.PPD", "Q2.PPD"}));
     EXPECT_EQ(ov::test::readFile(dir + "/Q1.PPD"), "*PPD-Adobe: \"4.3\"\n");
 }
 
@@ -468,7 +516,7 @@ TEST_F(PpdWriter, TheAdministratorsCopyLeavesNothingBehind) {
     qputenv("TMPDIR", QFile::encodeName(tmp));
     const QString dir = ov::paths().ppdDir();
     ASSERT_TRUE(QDir().mkpath(dir));
-    for (const char* n : {".Q1.PPD.abc", ".Q1.PPD.new"})
+    for (const char* n : {".Q1.PPD.ovtmp-0000000000abc", ".Q1.PPD.ovtmp-0000000000new"})
         ASSERT_TRUE(ov::test::writeFile(dir + "/" + n, "partial"));
     ov::test::ScopedFakeRunner admin;
     QStringList inTmpAtInstall = {"(not run)"};
@@ -490,7 +538,8 @@ TEST_F(PpdWriter, TheAdministratorsCopyLeavesNothingBehind) {
     ASSERT_EQ(admin.runner.calls.size(), 4);
     QStringList removed = {admin.runner.calls[0].last(), admin.runner.calls[1].last()};
     removed.sort();
-    EXPECT_EQ(removed, QStringList({dir + "/.Q1.PPD.abc", dir + "/.Q1.PPD.new"}));
+    EXPECT_EQ(removed, QStringList({dir + "/.Q1.PPD.ovtmp-0000000000abc",
+                                    dir + "/.Q1.PPD.ovtmp-0000000000new"}));
     EXPECT_EQ(admin.runner.calls[0].mid(0, 3), QStringList({"/bin/rm", "-f", "--"}));
     EXPECT_EQ(admin.runner.calls[2].value(0), "/usr/bin/install");
     EXPECT_TRUE(admin.runner.calls[2].value(7).startsWith("/proc/"));

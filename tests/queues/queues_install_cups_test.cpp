@@ -20,6 +20,7 @@
 #include "core/PrivilegedRunner.h"
 #include "ppd/PpdWriter.h"
 #include "ppd/PrinterVars.h"
+#include "ppd/QueueSamples.h"
 #include "ppd/QueueName.h"
 #include "queues/Calibration.h"
 #include "queues/DeletePrinter.h"
@@ -158,21 +159,34 @@ TEST_F(CupsInstall, OneCommandCreatesAnAcceptingEnabledQueue) {
     ov::test::ScopedFakeRunner count;
     count.runner.passThrough = true;
     UtilityMod::Installprinter(1, false);
-    ASSERT_EQ(count.runner.calls.size(), 1);
-    EXPECT_EQ(count.runner.calls[0].mid(0, 4), QStringList({"/usr/sbin/lpadmin", "-p", q, "-E"}));
+    // The look for the queue, then the one command that makes it.
+    ASSERT_EQ(count.runner.calls.size(), 2);
+    EXPECT_EQ(count.runner.calls[0], QStringList({"/usr/bin/lpstat", "-p", q}));
+    EXPECT_EQ(count.runner.calls[1].mid(0, 4), QStringList({"/usr/sbin/lpadmin", "-p", q, "-E"}));
     EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " is idle.  enabled since"));
     EXPECT_TRUE(lpstat({"-a", q}).contains(q + " accepting requests since"));
 
-    // A queue stopped and rejecting (a paused printer, say) is running again after a
-    // reinstall.
+    // A queue stopped and rejecting (a paused printer, say) with jobs waiting
+    // stays so after a reinstall: none of its jobs is sent.
     ASSERT_TRUE(CupsServer::tool({"cupsdisable", q}).ok());
+    const QString job = root.path("ovact-job.txt");
+    ASSERT_TRUE(ov::test::writeFile(job, "^XA^FDwaiting^FS^XZ\n"));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(CupsServer::tool({"lp", "-d", q, "-o", "raw", job}).ok());
+    QFile::remove(job);
     ASSERT_TRUE(CupsServer::tool({"cupsreject", q}).ok());
     ASSERT_TRUE(lpstat({"-p", q}).contains("disabled"));
+    const QString jobsBefore = lpstat({"-o", q});
+    ASSERT_EQ(jobsBefore.count('\n'), 3) << jobsBefore.toStdString();
     count.runner.calls.clear();
     UtilityMod::Installprinter(1, false);
-    EXPECT_EQ(count.runner.calls.size(), 1);
-    EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " is idle.  enabled since"));
-    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " accepting requests since"));
+    ASSERT_EQ(count.runner.calls.size(), 2);
+    EXPECT_FALSE(count.runner.calls[1].contains("-E"));
+    EXPECT_TRUE(lpstat({"-p", q}).contains("disabled")) << lpstat({"-p", q}).toStdString();
+    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " not accepting requests since"))
+        << lpstat({"-a", q}).toStdString();
+    EXPECT_EQ(lpstat({"-o", q}), jobsBefore);
+    CupsServer::tool({"cancel", "-a", q});
 }
 
 TEST_F(CupsInstall, UnknownAnswerStillRunsTheFollowingSteps) {
@@ -197,8 +211,9 @@ TEST_F(CupsInstall, UnknownAnswerStillRunsTheFollowingSteps) {
     EXPECT_TRUE(ui.ui.messages.contains(ov::calibrationNotice()));
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(steps, QList<int>({2, 2, 0}));
-    // No separate accept or enable: lpadmin, and lpstat looking for the queue.
-    EXPECT_EQ(odd.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -p " + q});
+    // No separate accept or enable: the look for the queue before, lpadmin, and
+    // lpstat looking for the queue after.
+    EXPECT_EQ(odd.runner.renderedCalls().mid(2), QStringList{"/usr/bin/lpstat -p " + q});
     EXPECT_EQ(CupsServer::captures("vusb", q, 2).size(), 2);  // calibration and test label
 }
 
@@ -228,8 +243,8 @@ TEST_F(CupsInstall, RefusalsReachTheMessageTable) {
     ASSERT_EQ(ui.ui.messages.size(), 1);
     EXPECT_TRUE(ui.ui.messages[0].startsWith(
         "An error occurred Code: 99 \r\rlpadmin: Bad device-uri scheme"));
-    // lpadmin, then a look at the scheduler, which is running.
-    EXPECT_EQ(recorder.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -r"});
+    // The look for the queue, lpadmin, then a look at the scheduler, which is running.
+    EXPECT_EQ(recorder.runner.renderedCalls().mid(2), QStringList{"/usr/bin/lpstat -r"});
     EXPECT_TRUE(lpstat({"-p", q}).isEmpty());
     EXPECT_TRUE(steps.isEmpty());
     // A broken PPD.
@@ -241,7 +256,7 @@ TEST_F(CupsInstall, RefusalsReachTheMessageTable) {
     ASSERT_EQ(ui.ui.messages.size(), 1);
     EXPECT_TRUE(ui.ui.messages[0].contains("Unable to open PPD"))
         << ui.ui.messages[0].toStdString();
-    EXPECT_EQ(recorder.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -r"});
+    EXPECT_EQ(recorder.runner.renderedCalls().mid(2), QStringList{"/usr/bin/lpstat -r"});
     EXPECT_TRUE(lpstat({"-p", q}).isEmpty());
 }
 
@@ -329,12 +344,17 @@ TEST_F(CupsInstall, ExtractionTestsPrintTheSampleOrThePagePicture) {
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs[0], pdf);
     EXPECT_TRUE(QFile::exists(sample));
+    // The page printed is the queue's own sample from now on: its editor opens on it.
+    EXPECT_EQ(UtilityMod::queueSample(q), sample);
+    EXPECT_EQ(UtilityMod::queueSample(q.toUpper()), sample);
 
     App::pagesextract = 1;
     UtilityMod::PrintTestLabel(q, true);
     jobs = CupsServer::captures("vusb", q, 2);
     ASSERT_EQ(jobs.size(), 2);
     EXPECT_EQ(QImage::fromData(jobs[1]).size(), QSize(1725, 2436));
+    EXPECT_EQ(UtilityMod::queueSample(q), sample);  // a page picture is no sample
+    UtilityMod::keepQueueSample(q, QString());
     EXPECT_EQ(steps.mid(steps.size() - 4), QList<int>({2, 3, 2, 3}));
     UtilityMod::extractionImage.clear();
 }
@@ -500,7 +520,7 @@ TEST_F(CupsInstall, UnknownAnswerGoesOnOnlyForAnExistingQueue) {
               QStringList({"An error occurred Code: 99 \r\rlpadmin: a remark nobody knows"}));
     // Neither accepted nor enabled again; the queue is looked for through the same
     // runner, of the scheduler lpadmin reached.
-    EXPECT_EQ(odd.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -p " + q});
+    EXPECT_EQ(odd.runner.renderedCalls().mid(2), QStringList{"/usr/bin/lpstat -p " + q});
     EXPECT_EQ(steps, QList<int>({1}));
 
     // lpadmin (faked) made no queue.
@@ -519,7 +539,7 @@ TEST_F(CupsInstall, UnknownAnswerGoesOnOnlyForAnExistingQueue) {
     UtilityMod::Installprinter(1, false);
     EXPECT_EQ(ui.ui.messages.size(), 1);
     EXPECT_TRUE(steps.isEmpty());
-    EXPECT_EQ(odd.runner.renderedCalls().mid(1), QStringList{"/usr/bin/lpstat -p " + never});
+    EXPECT_EQ(odd.runner.renderedCalls().mid(2), QStringList{"/usr/bin/lpstat -p " + never});
 }
 
 TEST_F(CupsInstall, DeletionRemovesQueueAndPpd) {

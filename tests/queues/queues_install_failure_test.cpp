@@ -68,12 +68,17 @@ TEST(InstallFailure, SaysWhatTheSchedulerDid) {
         printerVars.setValue("Name", "Ship Labels");
         printerVars.setValue("Address", "ZD420");
         printerVars.setValue("Backend", "vusb://ZD420?serial=42");
-        fake.runner.handler = [&c](const QStringList& argv) {
+        const QStringList look = {QString(ov::cupstool::lpstat), "-p", "ShipLabels"};
+        fake.runner.handler = [&c, &look](const QStringList& argv) {
+            if (argv == look) return answer(1, {});  // no such queue yet
             return argv.first() == ov::cupstool::lpadmin ? c.lpadmin : c.lpstat;
         };
         EXPECT_FALSE(UtilityMod::Installprinter(1, true));
         EXPECT_EQ(ui.ui.messages, QStringList({c.message}));
-        QList<QStringList> expected = {fake.runner.calls.value(0)};
+        // The look for the queue, lpadmin, and the look at the scheduler when asked.
+        ASSERT_GE(fake.runner.calls.size(), 2);
+        EXPECT_EQ(fake.runner.calls[1].value(0), ov::cupstool::lpadmin);
+        QList<QStringList> expected = {look, fake.runner.calls.value(1)};
         if (c.asked) expected << QStringList({QString(ov::cupstool::lpstat), "-r"});
         EXPECT_EQ(fake.runner.calls, expected);
         EXPECT_EQ(refreshes, 0);

@@ -110,6 +110,9 @@ TEST_F(InstallTest, AddressFormsAndQueueNameNormalisation) {
         {4, "raw", "", "socket://10.0.0.9/"},
         {4, "0", "", "socket://10.0.0.9/"},
         {7, "untouched", "untouched", "smb://10.0.0.9"},
+        // CUPS takes letters beyond ASCII only as UTF-8 escapes.
+        {2, "名前", "名前", "lpd://10.0.0.9/%E5%90%8D%E5%89%8D"},
+        {3, "printers/Büro", "printers/Büro", "ipp://10.0.0.9/printers/B%C3%BCro"},
     };
     for (const Case& c : cases) {
         printerVars.setValue("QueueName", c.queueField);
@@ -121,6 +124,11 @@ TEST_F(InstallTest, AddressFormsAndQueueNameNormalisation) {
             << c.kind << " " << c.queueField.toStdString();
         EXPECT_EQ(printerVars.Text("QueueName").value_or("?"), c.storedAfter) << c.kind;
     }
+    printerVars.setValue("Address", "nas/Büro");
+    EXPECT_EQ(text(7),
+              "/usr/sbin/lpadmin -p \"ShipLabels\" -E -D 'Ship Labels' -L 'Desk' -P "
+              "/p/ShipLabels.PPD -v 'smb://nas/B%C3%BCro'");
+    printerVars.setValue("Address", "10.0.0.9");
     printerVars.setValue("SalesForce", true);
     printerVars.setValue("QueueName", "");
     EXPECT_EQ(text(4),
@@ -216,8 +224,8 @@ TEST_F(InstallTest, NameRulesLocationAndUriOptions) {
     EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "vusbu://ZD420?serial=42&Opt=BXVG");
     App::osver = 1100;
     EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "vusbu://ZD420?serial=42&Opt=BXVG");
-    printerVars.setValue("Backend", "usb://Zebra/ZD420?serial=42");
-    EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "usb://Zebra/ZD420?serial=42");
+    printerVars.setValue("Backend", "usb://Rudev/ZD420?serial=42");
+    EXPECT_EQ(ov::buildInstallCommand(1)->deviceUri, "usb://Rudev/ZD420?serial=42");
 }
 
 TEST_F(InstallTest, HostileValuesStayArguments) {
@@ -388,12 +396,21 @@ TEST_F(InstallTest, AcceptedInstallCalibratesAndPrints) {
     printerVars.setValue("Language", "Z");
     ov::setTestSizeChooser({});
     UtilityMod::sizes << UtilityMod::makeLabelSize("4x6", 4, 6, 0, false);
+    // The scheduler knows no queue of the name yet.
+    fake.runner.handler = [](const QStringList& argv) {
+        ov::CommandResult r;
+        r.started = true;
+        r.exitCode = argv.first().endsWith("lpstat") ? 1 : 0;
+        return r;
+    };
     UtilityMod::Installprinter(1, true);
     UtilityMod::sizes.clear();
-    // One administrator command: its "-E" accepts and enables the queue.
+    // The look for the queue, then one administrator command: its "-E" accepts
+    // and enables the new queue.
     const QStringList calls = fake.runner.renderedCalls();
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_TRUE(calls[0].startsWith("/usr/sbin/lpadmin -p ShipLabels -E -v"));
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0], "/usr/bin/lpstat -p ShipLabels");
+    EXPECT_TRUE(calls[1].startsWith("/usr/sbin/lpadmin -p ShipLabels -E -v"));
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(
         ui.ui.messages.contains(ov::calibrationNotice()));  // calibration offered (ZPL notice)
@@ -401,6 +418,42 @@ TEST_F(InstallTest, AcceptedInstallCalibratesAndPrints) {
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].first(), "/usr/bin/lpr");
     EXPECT_EQ(steps, QList<int>({2, 2, 0}));
+}
+
+TEST_F(InstallTest, AQueueThatExistsKeepsItsStateAndJobs) {
+    // A reinstall (a Save on the maintenance page, an import or the wizard over an
+    // installed queue) changes the queue in place: no "-E", so a paused or
+    // rejecting queue stays so and its waiting jobs are not sent. The "-E" taken
+    // out is the command's own, not a value that reads the same.
+    struct Case {
+        bool exists;
+        int kind;
+        bool hasE;
+    };
+    printerVars.setValue("Location", "-E");
+    for (const Case c : {Case{true, 1, false}, Case{false, 1, true}, Case{true, 4, false},
+                         Case{false, 4, true}, Case{true, 5, false}}) {
+        SCOPED_TRACE(testing::Message() << c.exists << " " << c.kind);
+        printerVars.setValue("Backend", c.kind == 5 ? "ddri://h/q" : "vusb://ZD420?serial=42");
+        printerVars.setValue("Address", c.kind == 4 ? "10.0.0.9" : "ZD420");
+        fake.runner.calls.clear();
+        fake.runner.handler = [exists = c.exists](const QStringList& argv) {
+            ov::CommandResult r;
+            r.started = true;
+            r.exitCode = argv.first().endsWith("lpstat") && !exists ? 1 : 0;
+            return r;
+        };
+        UtilityMod::Installprinter(c.kind, false);
+        ASSERT_EQ(fake.runner.calls.size(), 2);
+        EXPECT_EQ(fake.runner.calls[0], QStringList({"/usr/bin/lpstat", "-p", "ShipLabels"}));
+        const QStringList lpadmin = fake.runner.calls[1];
+        const auto built = ov::buildInstallCommand(c.kind);
+        ASSERT_TRUE(built);
+        QStringList expected = built->argv;
+        if (!c.hasE) expected.removeAt(3);
+        EXPECT_EQ(lpadmin, expected);
+        EXPECT_EQ(lpadmin.count("-E"), c.hasE ? 2 : 1);  // the location "-E" stays
+    }
 }
 
 TEST_F(InstallTest, KnownFailureStopsEverything) {
@@ -414,7 +467,7 @@ TEST_F(InstallTest, KnownFailureStopsEverything) {
     QWidget main;
     UtilityMod::MainWindow = &main;
     UtilityMod::Installprinter(1, true);
-    EXPECT_EQ(fake.runner.calls.size(), 1);
+    EXPECT_EQ(fake.runner.calls.size(), 2);  // the look for the queue, lpadmin
     ASSERT_EQ(ui.ui.messages.size(), 1);
     EXPECT_TRUE(ui.ui.messages[0].endsWith("error code: 5"));
     EXPECT_EQ(refreshes, 0);
@@ -430,9 +483,10 @@ TEST_F(InstallTest, RefusedWithUnknownAnswerStops) {
         return r;
     };
     UtilityMod::Installprinter(1, true);
-    // lpadmin, then the look at the scheduler (whose empty answer is no "not running").
-    ASSERT_EQ(fake.runner.calls.size(), 2);
-    EXPECT_EQ(fake.runner.calls[1], QStringList({"/usr/bin/lpstat", "-r"}));
+    // The look for the queue, lpadmin, then the look at the scheduler (whose empty
+    // answer is no "not running").
+    ASSERT_EQ(fake.runner.calls.size(), 3);
+    EXPECT_EQ(fake.runner.calls[2], QStringList({"/usr/bin/lpstat", "-r"}));
     EXPECT_EQ(
         ui.ui.messages,
         QStringList({"An error occurred Code: 99 \r\rlpadmin: Bad device-uri scheme \"nosuch\"."}));

@@ -201,8 +201,37 @@ TEST_F(TestPrintFlow, FailuresStillEndTheProgress) {
         ASSERT_EQ(runner.runner.calls.size(), 1);
         EXPECT_EQ(runner.runner.calls.first().first(), "/usr/bin/lpr");
         EXPECT_EQ(steps, QList<int>({2, fromMaintenance ? 3 : ov::kStepTestLabelNotSent}));
-        EXPECT_EQ(ui.ui.messages, QStringList({"A test label could not be printed."}));
+        // lpr's own reason is shown (a queue deleted outside the program, here).
+        EXPECT_EQ(ui.ui.messages,
+                  QStringList({"A test label could not be printed: lpr: Error - The printer or "
+                               "class does not exist."}));
         EXPECT_FALSE(QFileInfo::exists(ov::queuesScratchDir() + "/picTmp.jpg"));
+    }
+    // lpr silent, or never run: what happened to it.
+    const struct {
+        bool started, timedOut;
+        int exitCode;
+        QByteArray out;
+        const char* said;
+    } quiet[] = {
+        {true, false, 2, "", "lpr ended with status 2."},
+        {true, false, 1, "lpr: only on standard output\n", "lpr: only on standard output"},
+        {true, true, -1, "", "lpr did not end in time."},
+        {false, false, -1, "", "lpr could not be run."},
+    };
+    for (const auto& c : quiet) {
+        runner.runner.handler = [&c](const QStringList&) {
+            ov::CommandResult r;
+            r.started = c.started;
+            r.timedOut = c.timedOut;
+            r.exitCode = c.exitCode;
+            r.out = c.out;
+            return r;
+        };
+        ui.ui.messages.clear();
+        UtilityMod::PrintTestLabel("Q", true);
+        EXPECT_EQ(ui.ui.messages,
+                  QStringList({QStringLiteral("A test label could not be printed: ") + c.said}));
     }
     UtilityMod::MainWindow = nullptr;
     steps.clear();
@@ -265,8 +294,8 @@ TEST_F(DeleteTest, CommandsQuestionAndPpd) {
 // case of its name); another queue's leftovers and a folder stay.
 TEST_F(DeleteTest, TheLeftoversOfKilledWritesGoWithTheQueue) {
     const QString dir = ov::paths().ppdDir();
-    for (const char* n : {".ShipQ.PPD.3w5e11264sgsg", ".SHIPQ.ppd.new", ".Other.PPD.abc",
-                          ".ShipQ.PPD.x.y"})
+    for (const char* n : {".ShipQ.PPD.ovtmp-3w5e11264sgsg", ".SHIPQ.ppd.ovtmp-0000000000000",
+                          ".Other.PPD.ovtmp-0000000000000", ".ShipQ.PPD.x.y", ".ShipQ.PPD.new"})
         ASSERT_TRUE(ov::test::writeFile(dir + "/" + n, "partial"));
     ASSERT_TRUE(QDir().mkpath(dir + "/.ShipQ.PPD.dir"));
     ui.ui.answers = {true};
@@ -274,7 +303,8 @@ TEST_F(DeleteTest, TheLeftoversOfKilledWritesGoWithTheQueue) {
     EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
     EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                   QDir::Name),
-              QStringList({".Other.PPD.abc", ".ShipQ.PPD.dir", ".ShipQ.PPD.x.y", "Other.PPD"}));
+              QStringList({".Other.PPD.ovtmp-0000000000000", ".ShipQ.PPD.dir", ".ShipQ.PPD.new",
+                           ".ShipQ.PPD.x.y", "Other.PPD"}));
 }
 
 TEST_F(DeleteTest, QuietModeKeepsPpdAndFailureKeepsIt) {

@@ -5,6 +5,7 @@
 #include <QMap>
 
 #include "core/AppState.h"
+#include "extraction/ExtractionSettings.h"
 #include "ppd/PrinterVars.h"
 #include "settings/AdvancedSettingsForm.h"
 
@@ -53,12 +54,23 @@ TEST_F(Form, NumberReadingsAndTexts) {
     EXPECT_EQ(numberText(0.0 * -1), "0");
     EXPECT_EQ(numberText(150.0), "150");
 
-    App::isComma = 0;
-    EXPECT_DOUBLE_EQ(userNumber("1,5"), 1);
-    App::isComma = 1;
-    EXPECT_DOUBLE_EQ(userNumber("1,5"), 1.5);
-    EXPECT_DOUBLE_EQ(userNumber("-2"), -2);
-    EXPECT_EQ(numberText(userNumber("1,5") * 100), "150");
+    // Typed fields read as the extraction editor's do, in either number
+    // format; text that is not a number is no number at all (not 0).
+    using ov::extraction::typedNumber;
+    for (int comma : {0, 1}) {
+        App::isComma = comma;
+        const QList<std::pair<QString, double>> numbers = {
+            {"1,5", 1.5}, {"-1,5", -1.5}, {"1.5", 1.5}, {" 2 ", 2}, {"", 0},
+            {"  ", 0},    {"+3", 3},      {",5", 0.5},  {"-0", 0},  {"7.", 7}};
+        for (const auto& [text, value] : numbers) {
+            ASSERT_TRUE(typedNumber(text).has_value()) << text.toStdString();
+            EXPECT_DOUBLE_EQ(*typedNumber(text), value) << text.toStdString();
+        }
+        for (const QString& text :
+             QStringList{"abc", "1.5mm", "1,5,0", "--1", "1e5", "1 5", "nan", "inf", "+", ","})
+            EXPECT_FALSE(typedNumber(text).has_value()) << text.toStdString();
+    }
+    EXPECT_EQ(numberText(*typedNumber("1,5") * 100), "150");
 }
 
 TEST_F(Form, CutterArrowsAndCountText) {
@@ -214,14 +226,22 @@ TEST_F(Form, FillOrientationDitherOffsetsAndAdditions) {
         {QString("0"), "90", "90", 0},
         {QString("90"), "0", "0", 0},
     };
-    for (const Rot& r : rots) {
-        PrinterVarsDict d = defaults({{"orient", "-1"}, {"extracRot", r.extracRot}});
-        if (r.origRot) d.setValue("origRot", *r.origRot);
-        f = filled(d);
-        EXPECT_TRUE(f.orientationShown);
-        EXPECT_EQ(d.textOr("origRot"), r.base) << r.extracRot.toStdString();
-        EXPECT_EQ(f.origRot, r.base);
-        EXPECT_EQ(f.orientationRow, r.row) << r.extracRot.toStdString();
+    // The row shows the stored orientation: a printer that prints turned
+    // ("orient" 180, its model's own) shows the other row. The filling
+    // stores nothing: origRot stays as it was, or missing.
+    for (const char* orient : {"-1", "0", "180"}) {
+        for (const Rot& r : rots) {
+            SCOPED_TRACE(orient);
+            PrinterVarsDict d = defaults({{"orient", orient}, {"extracRot", r.extracRot}});
+            if (r.origRot) d.setValue("origRot", *r.origRot);
+            f = filled(d);
+            EXPECT_TRUE(f.orientationShown);
+            EXPECT_EQ(d.textOr("origRot", "<missing>"), r.origRot.value_or("<missing>"));
+            EXPECT_EQ(f.origRot, r.base);
+            const int row = QString(orient) == "180" ? 1 - r.row : r.row;
+            EXPECT_EQ(f.orientationRow, row) << r.extracRot.toStdString();
+            EXPECT_EQ(f.filledOrientationRow, row);
+        }
     }
 
     PrinterVarsDict nodither = defaults();
@@ -295,14 +315,27 @@ TEST_F(Form, SaveWritesPresentationOrientationReverseAndOffsets) {
         {"90", 1, "270"}, {"270", 1, "90"}, {"180", 1, "0"}, {"0", 1, "180"},
         {"", 1, "180"},   {"90", 0, "90"},  {"45", 0, "45"},
     };
+    // The person chose the other row: "orient" 0, origRot the base.
     for (const auto& [base, row, written] : orientation) {
-        PrinterVarsDict d = defaults({{"extracRot", "0"}});
+        PrinterVarsDict d = defaults({{"extracRot", "0"}, {"orient", "180"}});
         AdvancedForm f = filled(d);
         f.origRot = base;
+        f.filledOrientationRow = 1 - row;
         f.orientationRow = row;
         ASSERT_TRUE(save(f, d).ok);
         EXPECT_EQ(d.textOr("orient"), "0");
+        EXPECT_EQ(d.textOr("origRot"), base);
         EXPECT_EQ(d.textOr("extracRot"), written) << base.toStdString();
+    }
+    // The row the filling chose: the stored orientation stays, of a printer
+    // that prints turned too (it used to become "orient" 0: upside down).
+    for (const char* orient : {"180", "-1", "0"}) {
+        PrinterVarsDict d = defaults({{"extracRot", "0"}, {"orient", orient}});
+        AdvancedForm f = filled(d);
+        ASSERT_TRUE(save(f, d).ok);
+        EXPECT_EQ(d.textOr("orient"), orient);
+        EXPECT_EQ(d.textOr("extracRot"), "0");
+        EXPECT_FALSE(d.HasKey("origRot")) << orient;
     }
     {
         PrinterVarsDict d = defaults({{"extracRot", "90"}, {"orient", ""}});
@@ -389,6 +422,7 @@ TEST_F(Form, SaveShiftsTheExtractionByRotation) {
     // "180 degrees" is written first, then the shift follows the new rotation.
     PrinterVarsDict d = defaults({{"extracRot", "0"}, {"origRot", "0"}, {"extracLeft", "500"}});
     AdvancedForm f = filled(d);
+    ASSERT_EQ(f.filledOrientationRow, 0);
     f.orientationRow = 1;
     f.leftRow = 6;
     ASSERT_TRUE(save(f, d).ok);
@@ -407,6 +441,31 @@ TEST_F(Form, SaveIsAllOrNothing) {
     EXPECT_EQ(o.missingKey, "extracTop");
     EXPECT_EQ(d.textOr("defSpeed"), "3");
     EXPECT_EQ(d.keys(), before.keys());
+
+    // A typed offset that is not a number stores nothing either (it used to
+    // be stored as 0), and the outcome names it.
+    for (QString AdvancedForm::*field :
+         {&AdvancedForm::offTop, &AdvancedForm::offLeft, &AdvancedForm::pageOffset}) {
+        PrinterVarsDict e = defaults({{"defSpeed", "3"}, {"printOff", "150,0"}});
+        AdvancedForm g = filled(e);
+        g.speed.value = 4;
+        g.*field = " abc ";
+        const Outcome bad = save(g, e);
+        EXPECT_FALSE(bad.ok);
+        EXPECT_EQ(bad.notANumber, "abc");
+        EXPECT_EQ(e.textOr("defSpeed"), "3");
+        EXPECT_EQ(e.textOr("printOff"), "150,0");
+    }
+    // Typed with a decimal comma in a point format: stored as typed (it used
+    // to lose its fraction, -1,5 becoming -1).
+    App::isComma = 0;
+    PrinterVarsDict e = defaults();
+    AdvancedForm g = filled(e);
+    g.pageOffset = "-1,5";
+    g.offTop = "0,25";
+    ASSERT_TRUE(save(g, e).ok);
+    EXPECT_EQ(e.textOr("2+VAdjust"), "-150");
+    EXPECT_EQ(e.textOr("printOff"), "25,0");
 }
 
 // Opening and saving without a change keeps every setting, but for what the
@@ -418,13 +477,14 @@ TEST_F(Form, OpenAndSaveUnchangedKeepsTheSettings) {
         QMap<QString, QString> changed;  // key -> text after Save
     };
     const QList<Case> cases = {
-        {"defaults (EPL, orientation shown)", {}, {{"orient", "0"}, {"origRot", "0"}}},
+        {"defaults (EPL, orientation shown)", {}, {}},
+        {"a model that prints turned", {{"orient", "180"}, {"extracRot", "0"}}, {}},
         {"ZPL tear off",
          {{"Language", "Z"}, {"defReverse", "50"}, {"orient", ""}, {"defHeat", "7.5"}},
          {{"orient", "-1"}}},
         {"ZPL codes",
          {{"Language", "Z"}, {"defReverse", "1000"}, {"orient", "-1"}, {"extracRot", "90"}},
-         {{"orient", "0"}, {"origRot", "90"}}},
+         {}},
         {"EPL peeler",
          {{"Language", "E"}, {"peeler", "1"}, {"defPeelRew", "1"}, {"orient", ""}},
          {{"orient", "-1"}}},
@@ -435,11 +495,9 @@ TEST_F(Form, OpenAndSaveUnchangedKeepsTheSettings) {
         {"cutter 0",
          {{"cutter", "1"}, {"defCutter", "0"}, {"orient", ""}},
          {{"orient", "-1"}, {"cutter", "0"}}},
-        {"base 90 turned", {{"origRot", "90"}, {"extracRot", "270"}}, {{"orient", "0"}}},
-        {"base 180", {{"origRot", "180"}, {"extracRot", "180"}}, {{"orient", "0"}}},
-        {"turned by the editor",
-         {{"origRot", "0"}, {"extracRot", "90"}},
-         {{"orient", "0"}, {"origRot", "90"}}},
+        {"base 90 turned", {{"origRot", "90"}, {"extracRot", "270"}}, {}},
+        {"base 180", {{"origRot", "180"}, {"extracRot", "180"}}, {}},
+        {"turned by the editor", {{"origRot", "0"}, {"extracRot", "90"}}, {}},
         {"offsets",
          {{"printOff", "150,-20"}, {"2+VAdjust", "-100"}, {"orient", ""}},
          {{"orient", "-1"}}},
@@ -463,7 +521,7 @@ TEST_F(Form, OpenAndSaveUnchangedKeepsTheSettings) {
          {{"orient", "-1"}}},
         {"shipping area, turned",
          {{"extracRot", "90"}, {"extracTop", "1000|9000"}, {"extracLeft", "0|-35"}},
-         {{"orient", "0"}, {"origRot", "90"}}},
+         {}},
         // Page-two offsets as the extraction editor writes them (hundredths,
         // unrounded) and as this window does.
         {"page-two offset with a fraction",

@@ -137,7 +137,8 @@ TEST_F(Window, FillingRunsTheHandlersLikeThePerson) {
     EXPECT_EQ(w->offLeftFld->text(), "-0.2");
     EXPECT_EQ(w->leftpop->currentText(), "0");
     EXPECT_EQ(w->origRot, "0");
-    EXPECT_TRUE(printerVars.HasKey("origRot"));
+    // Opening stores nothing: the base goes in only when the orientation changes.
+    EXPECT_FALSE(printerVars.HasKey("origRot"));
 
     // The swatch is grey 255 - threshold.
     for (const auto& [v, grey] :

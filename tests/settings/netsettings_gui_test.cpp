@@ -328,14 +328,14 @@ TEST_F(NetSettingsTest, AnswerNoClosesWithoutSending) {
     EXPECT_EQ(frame.calls, QStringList({"overlay", "hideOverlay"}));
 }
 
-TEST_F(NetSettingsTest, AQuestionClosedWithoutAnAnswerSends) {
-    // Only "no" stops: a question window closed without a button goes on.
+TEST_F(NetSettingsTest, AQuestionClosedWithoutAnAnswerSendsNothing) {
+    // Only "Yes" sends: a question window closed without a button is a "No".
     ui.ui.closeUnanswered = true;
     toLastPage(false);
     p->SaveBtn->click();
     EXPECT_EQ(ui.ui.questions, QStringList({"Update Printer Network Settings?"}));
-    EXPECT_EQ(sent.size(), 1);
-    EXPECT_EQ(frame.calls.last(), "hideOverlay");
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(frame.calls, QStringList({"overlay", "hideOverlay"}));
 }
 
 TEST_F(NetSettingsTest, RefusedEntriesStayOnTheLastPage) {

@@ -2,8 +2,12 @@
 // the send of a secret, whose job number lp tells.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "settings/PrinterRawSend.h"
 #include "settings/SpoolPurge.h"
+#include "support/SilentCups.h"
 
 TEST(RawSendCommand, ArgvAndRefusedNames) {
     EXPECT_EQ(ov::rawSendArgv("Shop;rm -rf"),
@@ -33,7 +37,7 @@ TEST(SecretSend, ArgvJobNumberAndRefusedNames) {
         const char* out;
         int job;
     } cases[] = {
-        {"request id is Zebra-42 (0 file(s))\n", 42},
+        {"request id is Rudev-42 (0 file(s))\n", 42},
         {"request id is my-queue-7-x-1234 (1 file(s))\n", 1234},
         {"request id is Q-  (0 file(s))\n", 0},
         {"", 0},
@@ -54,4 +58,18 @@ TEST(SecretSend, ArgvJobNumberAndRefusedNames) {
     EXPECT_EQ(ov::sendSecretToQueue("Q", "k"), QString());
     ov::setRawSender({});
     EXPECT_EQ(seen, "k");
+}
+
+// A scheduler that takes the connection and never answers (stopped, or hung):
+// the watch waiting for it ends with the program at once, not when libcups gives
+// up a minute later.
+TEST(SecretSend, AWatchEndsPromptlyWhileCupsDoesNotAnswer) {
+    ov::test::SilentCups cups;
+    ASSERT_TRUE(cups.listening());
+    ov::watchAndPurgeJob(7);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));  // its request is under way
+    const auto start = std::chrono::steady_clock::now();
+    ov::endWatches();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(15));  // libcups alone waits a minute
 }

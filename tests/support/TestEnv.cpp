@@ -13,6 +13,7 @@
 
 #include "core/CupsTools.h"
 #include "core/InstallPaths.h"
+#include "core/ProgramList.h"
 
 namespace ov::test {
 
@@ -142,6 +143,13 @@ TempRoot::TempRoot() {
 TempRoot::~TempRoot() {
     paths().setRoot(QStringLiteral("/"));
     paths().setHome(QString());
+}
+
+bool runsAsRootOnAUsersDesktop(const QString& program) {
+    QString p = program;
+    const QString root = QDir::cleanPath(paths().root());
+    if (root != QLatin1String("/") && p.startsWith(root + QLatin1Char('/'))) p = p.mid(root.size());
+    return programs::runsAsRoot(p.toStdString());
 }
 
 QString sourceDir() {

@@ -74,10 +74,25 @@ public:
     RecordingUi ui;
 };
 
+// Whether the root helper would run `program`, read as the program would name it
+// with the installed tree at "/" (a test's moved root taken off).
+bool runsAsRootOnAUsersDesktop(const QString& program);
+
+// Puts a recording administrator runner in place. When it goes, every program it
+// was asked to run must be one the root helper runs (the program list in
+// core/ProgramList.h, backends under a test's moved root included): a command the
+// list misses would be refused on a user's desktop.
 class ScopedFakeRunner {
 public:
     ScopedFakeRunner() { setPrivilegedRunner(&runner); }
-    ~ScopedFakeRunner() { setPrivilegedRunner(nullptr); }
+    ~ScopedFakeRunner() {
+        setPrivilegedRunner(nullptr);
+        for (const QStringList& argv : runner.calls) {
+            if (!runsAsRootOnAUsersDesktop(argv.value(0)))
+                ADD_FAILURE() << "run as root, but not on the program list: "
+                              << argv.value(0).toStdString();
+        }
+    }
     FakeRunner runner;
 };
 

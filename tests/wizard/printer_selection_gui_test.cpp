@@ -375,6 +375,29 @@ TEST_F(Selection, ProtocolRowsPerEdition) {
     }
 }
 
+// Back to the connection step and Next again: the protocol the pop-up shows
+// decides the connection and the fields, also when its row did not change.
+TEST_F(Selection, SecondVisitFollowsTheShownProtocol) {
+    win->show();
+    for (const char* first : {"HP Jet Direct - RAW", "SMB"}) {
+        chooseConnection("Network Connected Printer");
+        UtilityMod::setpopupitem(win->PopupMenu1, first);
+        win->TextField1->setText("typed");
+        win->backBtn1->click();
+        ASSERT_EQ(step(), 0);
+        printerVars.setValue("Connection", "stale");
+        win->nextBtn->click();
+        ASSERT_EQ(step(), 1) << first;
+        EXPECT_EQ(win->PopupMenu1->currentText(), "HP Jet Direct - RAW") << first;
+        EXPECT_EQ(var("Connection"), "TCP-IP RAW (Jet Direct)") << first;
+        EXPECT_EQ(win->TextField1->text(), "9100") << first;
+        EXPECT_FALSE(win->TextField1->isHidden()) << first;
+        EXPECT_TRUE(win->Label4->isHidden()) << first;
+        EXPECT_TRUE(win->CheckBox1->isHidden()) << first;
+        win->backBtn1->click();
+    }
+}
+
 TEST_F(Selection, NetworkRefusals) {
     const QString prefix = ovtest::loopbackPrefix(48);
     const quint16 port = ovtest::freePort(prefix);
@@ -435,6 +458,17 @@ TEST_F(Selection, NetworkRefusals) {
 TEST_F(Selection, SameChecksAsTheWizard) {
     const QString queueRefusal =
         "The queue name must not contain blanks, control characters, \"#\", \"?\" or \"%\"";
+    const QString pathRefusal =
+        "The printer's path must not contain blanks, control characters, \"#\", \"?\" or \"%\"";
+    const QString asciiRefusal =
+        "The queue name of an LPR printer must be written in plain ASCII letters, digits and "
+        "signs";
+    auto clash = [](const char* typed, const char* field) {
+        return QStringLiteral("The address names port %1, but a raw printer prints to the port "
+                              "in the port field (%2). Remove the port from the address, or type "
+                              "the same port in both.")
+            .arg(typed, field);
+    };
     const struct {
         const char* protocol;
         QString address, queue;
@@ -446,8 +480,13 @@ TEST_F(Selection, SameChecksAsTheWizard) {
         {"TCP-IP LPR/LPD", "host", "", false, "You must enter a printer queue name"},
         {"HP Jet Direct - RAW", "host", "91a", true, "The port must be a number from 1 to 65535"},
         {"HP Jet Direct - RAW", "host", "+9100", true, "The port must be a number from 1 to 65535"},
-        {"IPP-Internet Printing Protocol", "host", "ipp/print", true,
-         "The port must be a number from 1 to 65535"},
+        {"IPP-Internet Printing Protocol", "host", "ipp/print me", true, pathRefusal},
+        {"IPP-Internet Printing Protocol", "host", "printers/Label#2", true, pathRefusal},
+        {"IPP-Internet Printing Protocol", "host", "ipp/print?x", true, pathRefusal},
+        {"TCP-IP LPR/LPD", "host", "名前", true, asciiRefusal},
+        {"TCP-IP LPR/LPD", "host", "Büro", false, asciiRefusal},
+        {"HP Jet Direct - RAW", "host:9101", "9102", false, clash("9101", "9102")},
+        {"HP Jet Direct - RAW", "[::1]:9101", "", true, clash("9101", "9100")},
         {"TCP-IP LPR/LPD", "fe80::1", "q", true, ov::wizard::addressRefusal(false)},
         {"TCP-IP LPR/LPD", "[fe80::1%eth0]", "q", true, ov::wizard::addressRefusal(false)},
         {"TCP-IP LPR/LPD", "bad host", "q", true, ov::wizard::addressRefusal(false)},
@@ -497,29 +536,6 @@ TEST_F(Selection, SameChecksAsTheWizard) {
     }
 }
 
-TEST_F(Selection, PortOfEachProtocol) {
-    const struct {
-        QString protocol, typed, field;
-        std::optional<QString> port;
-    } cases[] = {
-        {"HP Jet Direct - RAW", "", "9100", "9100"},
-        {"HP Jet Direct - RAW", "9000", "9100", "9000"},
-        {"HP Jet Direct - RAW", "", "9101", "9101"},
-        {"HP Jet Direct - RAW", "", "queue", "9100"},
-        {"IPP-Internet Printing Protocol", "", "631", "631"},
-        {"IPP-Internet Printing Protocol", "", "", "631"},
-        {"ipp-internet printing protocol", " 8631 ", "", "8631"},
-        {"TCP-IP LPR/LPD", "", "printer_0", "515"},
-        {"TCP-IP LPR/LPD", "9000", "printer_0", "9000"},
-        {"Rudev Print Server", "", "", "515"},
-        {"SMB", "9000", "", std::nullopt},
-        {"", "", "", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(printerSelWindow::portFor(c.protocol, c.typed, c.field), c.port)
-            << qPrintable(c.protocol + "|" + c.typed + "|" + c.field);
-}
-
 TEST_F(Selection, CheckOnLoopback) {
     const QString prefix = ovtest::loopbackPrefix(49);
     const quint16 port = ovtest::freePort(prefix);
@@ -536,9 +552,13 @@ TEST_F(Selection, CheckOnLoopback) {
     } cases[] = {
         {"HP Jet Direct - RAW", " " + prefix + "2 ", p, State::Tick, kReceived},  // trimmed
         {"TCP-IP LPR/LPD", prefix + "2:" + p, "printer_0", State::Tick, kReceived},
-        {"IPP-Internet Printing Protocol", prefix + "2", p, State::Tick, kReceived},
+        // The wizard's rule (PortByProtocol there): the port the device URI names.
+        {"IPP-Internet Printing Protocol", prefix + "2:" + p, "printers/Label", State::Tick,
+         kReceived},
+        {"IPP-Internet Printing Protocol", prefix + "2", p, State::Exclaim, kRefused},  // 631
         {"TCP-IP LPR/LPD", prefix + "4:" + p, "printer_0", State::Exclaim, kRefused},
-        {"HP Jet Direct - RAW", prefix + "3:" + p, "9100", State::Exclaim, kNotConnected},
+        {"HP Jet Direct - RAW", prefix + "2:1", p, State::Tick, kReceived},  // the field's port
+        {"HP Jet Direct - RAW", prefix + "3", p, State::Exclaim, kNotConnected},
     };
     for (const auto& c : cases) {
         UtilityMod::setpopupitem(win->PopupMenu1, c.protocol);
@@ -642,7 +662,7 @@ TEST_F(Selection, OverwriteRemovesNothingBeforeTheInstall) {
     EXPECT_EQ(step(), 2);
     ASSERT_EQ(ui.ui.cautions.size(), 1);
     EXPECT_EQ(ui.ui.cautions[0],
-              "A printer with this name is already installed\nWould you like to continue and "
+              "A printer named \"Front Desk\" is already installed\nWould you like to continue and "
               "overwrite the old printer?" +
                   UtilityMod::eol +
                   "The old printer will be replaced when the new one is installed.");

@@ -229,7 +229,8 @@ TEST_F(WizardCourier, TheSecondNamePage) {
         {"   ", {}, 13, "   ", "My Printer", {"You must enter a name for the printer"}, 0},
         {"Shop_Printer/2", {}, 13, "ShopPrinter2", "My Printer", {}, 0},
         {"shop-printer ", {1}, 13, "shop-printer ", "My Printer", {}, 0},
-        {"Shop Printer", {0}, 14, "Shop Printer", "Shop Printer", {}, 4},
+        // "Overwrite" removes nothing: the install replaces the old queue.
+        {"Shop Printer", {0}, 14, "Shop Printer", "Shop Printer", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -247,23 +248,6 @@ TEST_F(WizardCourier, TheSecondNamePage) {
         EXPECT_EQ(ui.ui.cautions.size(), c.typed.contains('_') || !c.cautions.isEmpty() ? 1 : 0);
         EXPECT_EQ(runner.runner.calls.size(), c.commands);
     }
-    EXPECT_EQ(runner.runner.renderedCalls().value(3), "/usr/sbin/lpadmin -x ShopPrinter");
-    // A failed removal keeps the page (the removal above reread the installed queues).
-    UtilityMod::InstalledPrinters.setValue(old.ExternalName, old);
-    runner.runner.handler = [](const QStringList& argv) {
-        ov::CommandResult r;
-        r.started = true;
-        r.exitCode = argv.first().endsWith("lpadmin") ? 1 : 0;
-        return r;
-    };
-    ui.ui.messages.clear();
-    ui.ui.cautionAnswers = {0};
-    printerVars.setValue("Name", "My Printer");
-    show(13);
-    wizard->nextBtn12->click();
-    EXPECT_EQ(page(), 13);
-    EXPECT_EQ(ui.ui.messages, QStringList({"Error: Could not uninstall old printer"}));
-    EXPECT_EQ(printerVars.textOr("Name"), "My Printer");
     UtilityMod::InstalledPrinters.clear();
     // Back is the courier page, whichever road led here.
     wizard->backBtn8112->click();

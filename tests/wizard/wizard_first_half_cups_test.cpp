@@ -1,7 +1,7 @@
 // The printer page and the queue-name page against the private cupsd: USB
 // printers from the stand-in backends, Bonjour printers through the real
-// lpinfo, shared printers from a responder on 127.0.0.1, and the removal of a
-// real queue when a new one takes its name.
+// lpinfo, shared printers from a responder on 127.0.0.1, and a real queue
+// that a new one of its name is to replace, left to the install.
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -172,7 +172,7 @@ TEST_F(WizardCups, SharedPrintersFromALoopbackResponder) {
     EXPECT_EQ(wizard->printerPop->count(), 1);
 }
 
-TEST_F(WizardCups, OverwriteRemovesTheRealQueueAndItsPpd) {
+TEST_F(WizardCups, OverwriteLeavesTheRealQueueToTheInstall) {
     const QString queue = "ovwizShop";
     auto r = CupsServer::tool({"lpadmin", "-p", queue, "-v", "socket://127.0.0.1:9/", "-m", "raw"});
     ASSERT_EQ(r.exitCode, 0) << r.errText().toStdString();
@@ -183,20 +183,24 @@ TEST_F(WizardCups, OverwriteRemovesTheRealQueueAndItsPpd) {
     show(7);
     wizard->EditField3->setText("OVWIZ-shop");  // the same CUPS name, spelt otherwise
     wizard->nextBtn7->click();
-    const bool gone = CupsServer::tool({"lpstat", "-p", queue}).exitCode != 0;
-    if (!gone) CupsServer::tool({"lpadmin", "-x", queue});
+    const bool kept = CupsServer::tool({"lpstat", "-p", queue}).exitCode == 0;
+    CupsServer::tool({"lpadmin", "-x", queue});
     ASSERT_EQ(ui.ui.cautions.size(), 1);
-    EXPECT_TRUE(ui.ui.cautions.first().startsWith("A printer with this name is already installed"));
+    EXPECT_TRUE(
+        ui.ui.cautions.first().startsWith("A printer named \"ovwiz Shop\" is already "
+                                          "installed"))
+        << ui.ui.cautions.first().toStdString();
     EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('|').toStdString();
-    EXPECT_TRUE(gone);
-    EXPECT_FALSE(QFileInfo::exists(ppd));
-    EXPECT_FALSE(UtilityMod::InstalledPrinters.HasKey("ovwiz Shop"));
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(QFileInfo::exists(ppd));
+    EXPECT_TRUE(UtilityMod::InstalledPrinters.HasKey("ovwiz Shop"));
     EXPECT_EQ(page(), 8);
     EXPECT_EQ(printerVars.textOr("Name"), "OVWIZ-shop");
 }
 
-TEST_F(WizardCups, FailedRemovalKeepsThePage) {
-    // lpadmin -x reaches no scheduler: the removal fails and nothing is lost.
+TEST_F(WizardCups, NoSchedulerNeededToChooseOverwrite) {
+    // The name page asks nothing of the scheduler: with none answering,
+    // "Overwrite" goes on and nothing is lost.
     const QString queue = "ovwizGone";
     ASSERT_TRUE(apptest::writeQueuePpd(queue, "ovwiz Gone"));
     UtilityMod::GetInstalledPrinters();
@@ -206,8 +210,8 @@ TEST_F(WizardCups, FailedRemovalKeepsThePage) {
     qputenv("CUPS_SERVER", "127.0.0.1:1");
     wizard->nextBtn7->click();
     qputenv("CUPS_SERVER", server);
-    EXPECT_EQ(ui.ui.messages, QStringList{"Error: Could not uninstall old printer"});
-    EXPECT_EQ(page(), 7);
+    EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('|').toStdString();
+    EXPECT_EQ(page(), 8);
     EXPECT_TRUE(QFileInfo::exists(ov::paths().ppdDir() + "/" + queue + ".PPD"));
-    EXPECT_NE(printerVars.textOr("Name"), "ovwiz Gone");
+    EXPECT_EQ(printerVars.textOr("Name"), "ovwiz Gone");
 }

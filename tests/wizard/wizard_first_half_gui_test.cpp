@@ -533,7 +533,8 @@ TEST_F(WizardFirstHalf, ProtocolRowsSetTheQueueField) {
         EXPECT_EQ(!wizard->StaticText20->isHidden(), c.label) << c.row;
         EXPECT_EQ(!wizard->CheckBox1->isHidden(), c.useDefault) << c.row;
         EXPECT_EQ(!wizard->findprinters->isHidden(), c.scan) << c.row;
-        EXPECT_FALSE(wizard->LabelT001->isHidden());
+        // The scan button's caption goes with it.
+        EXPECT_EQ(!wizard->LabelT001->isHidden(), c.scan) << c.row;
     }
     // On the device list a change only brings the scan button back.
     wizard->PagePanel4->setCurrentIndex(0);
@@ -541,6 +542,7 @@ TEST_F(WizardFirstHalf, ProtocolRowsSetTheQueueField) {
     wizard->EditField6->setText("kept");
     wizard->PopupMenu5->setCurrentText("IPP-Internet Printing Protocol");
     EXPECT_FALSE(wizard->findprinters->isHidden());
+    EXPECT_FALSE(wizard->LabelT001->isHidden());
     EXPECT_EQ(var("Connection"), "USB");
     EXPECT_EQ(wizard->EditField6->text(), "kept");
 }
@@ -566,10 +568,11 @@ TEST_F(WizardFirstHalf, RudevEditionPresetsItsPrintServer) {
     EXPECT_FALSE(rudev.findprinters->isHidden());
     EXPECT_EQ(var("Connection"), "");
     EXPECT_EQ(rudev.EditField6->text(), "Printer_0");
-    // The sub-page shows with the print server chosen: its connection and queue.
+    // The sub-page shows with the print server chosen: its connection, and the
+    // connection page's queue name; choosing the protocol again puts its own.
     rudev.nextBtn3->click();
     EXPECT_EQ(var("Connection"), "TCP-IP LPR/LPD");
-    EXPECT_EQ(rudev.EditField6->text(), "printer_0");
+    EXPECT_EQ(rudev.EditField6->text(), "Printer_0");
     rudev.PopupMenu5->setCurrentText("SMB");
     rudev.PopupMenu5->setCurrentText("Rudev Print Server");
     EXPECT_EQ(var("Connection"), "TCP-IP LPR/LPD");
@@ -787,6 +790,23 @@ TEST_F(WizardFirstHalf, NetworkAddressRule) {
 TEST_F(WizardFirstHalf, NetworkNextChecksInOrder) {
     wizard->connectionPop->setCurrentIndex(1);
     wizard->nextBtn3->click();
+
+    // No protocol chosen yet: Next asks for one and stores nothing (the
+    // connection page's row names no way to reach the printer).
+    ASSERT_EQ(wizard->PopupMenu5->currentIndex(), -1);
+    ASSERT_EQ(var("Connection"), "Network Connected Printer");
+    wizard->EditField5->setText("127.0.0.1");
+    printerVars.setValue("DefaultQueue", QStringLiteral("kept"));
+    const QString addressBefore = var("Address");
+    wizard->nextBtn4->click();
+    EXPECT_EQ(ui.ui.messages, QStringList{"Please choose the protocol your printer uses"});
+    EXPECT_TRUE(ui.ui.cautions.isEmpty());
+    EXPECT_EQ(page(), 4);
+    EXPECT_EQ(var("DefaultQueue"), "kept");
+    EXPECT_EQ(var("Address"), addressBefore);
+    EXPECT_EQ(wizard->EditField5->text(), "127.0.0.1");
+    ui.ui.messages.clear();
+
     wizard->PopupMenu5->setCurrentText("SMB");
 
     // The address first.
@@ -969,8 +989,9 @@ TEST_F(WizardNetworkCheck, QueueFieldCheckedBeforeTheUri) {
         {"HP Jet Direct - RAW", "91a", false, "The port must be a number from 1 to 65535"},
         {"HP Jet Direct - RAW", "70000", false, "The port must be a number from 1 to 65535"},
         {"HP Jet Direct - RAW", "0", true, "The port must be a number from 1 to 65535"},
-        {"IPP-Internet Printing Protocol", "ipp/print", true,
-         "The port must be a number from 1 to 65535"},
+        {"IPP-Internet Printing Protocol", "ipp/print me", true,
+         "The printer's path must not contain blanks, control characters, \"#\", \"?\" or "
+         "\"%\""},
     };
     for (const auto& c : cases) {
         wizard->PopupMenu5->setCurrentText(c.protocol);
@@ -1132,8 +1153,9 @@ TEST_F(WizardFirstHalf, OverwriteAsksForEveryNameOfTheSameQueue) {
     shop.InternalName = "ShopPrinter";
     UtilityMod::InstalledPrinters.setValue("Shop Printer", shop);
     const QString question =
-        "A printer with this name is already installed\nWould you like to continue and overwrite "
-        "the old printer?\rThis will remove the old printer immediately.";
+        "A printer named \"Shop Printer\" is already installed\nWould you like to continue and "
+        "overwrite the old printer?\rThe old printer will be replaced when the new one is "
+        "installed.";
     for (const char* typed : {"shop printer", "Shop Printer ", "Shop-Printer", "SHOPPRINTER"}) {
         show(7);
         ui.ui.cautions.clear();
@@ -1154,58 +1176,39 @@ TEST_F(WizardFirstHalf, OverwriteAsksForEveryNameOfTheSameQueue) {
     }
 }
 
-TEST_F(WizardFirstHalf, OverwriteRemovesTheQueueAndItsPpd) {
+TEST_F(WizardFirstHalf, OverwriteRemovesNothingBeforeTheInstall) {
+    // The install's own lpadmin of the same queue name replaces the old queue:
+    // "Overwrite" runs nothing and removes no file, so a wizard left before its
+    // install leaves the old printer as it was.
     ASSERT_TRUE(apptest::writeQueuePpd("ShopPrinter", "Shop Printer"));
     UtilityMod::GetInstalledPrinters();
     ASSERT_TRUE(UtilityMod::InstalledPrinters.HasKey("Shop Printer"));
     const QString ppd = ov::paths().ppdDir() + "/ShopPrinter.PPD";
+    const QByteArray before = ov::test::readFile(ppd);
 
-    // lpadmin -x fails: the old queue stays, and so does the page. Whether the
-    // scheduler still knows the queue is asked through the same runner (here: no
-    // scheduler answers), never of a scheduler that happens to run on the machine.
-    runner.handler = [](const QStringList& argv) {
-        ov::CommandResult r;
-        r.started = true;
-        r.exitCode = argv.contains("-x") && argv.first().endsWith("lpadmin") ? 1 : 0;
-        return r;
-    };
     show(7);
+    ui.ui.cautionAnswers = {0};  // "Overwrite"
     wizard->EditField3->setText("Shop Printer");
     wizard->nextBtn7->click();
-    EXPECT_EQ(ui.ui.messages, QStringList{"Error: Could not uninstall old printer"});
-    EXPECT_EQ(page(), 7);
-    EXPECT_TRUE(QFileInfo::exists(ppd));
-    EXPECT_EQ(runner.renderedCalls().mid(3),
-              (QStringList{"/usr/sbin/lpadmin -x ShopPrinter", "/usr/bin/lpstat -r"}));
-
-    // It succeeds: the four commands in order, the PPD gone, the list read again.
-    runner.calls.clear();
-    runner.handler = nullptr;
-    ui.ui.messages.clear();
-    wizard->nextBtn7->click();
-    EXPECT_EQ(
-        runner.renderedCalls(),
-        (QStringList{"/usr/bin/lpoptions -x ShopPrinter", "/usr/sbin/cupsreject ShopPrinter",
-                     "/usr/sbin/cupsdisable ShopPrinter", "/usr/sbin/lpadmin -x ShopPrinter"}));
-    EXPECT_TRUE(ui.ui.messages.isEmpty());
+    EXPECT_EQ(ui.ui.cautions.size(), 1);
+    EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('|').toStdString();
     EXPECT_EQ(page(), 8);
     EXPECT_EQ(var("Name"), "Shop Printer");
-    EXPECT_FALSE(QFileInfo::exists(ppd));
-    EXPECT_FALSE(UtilityMod::InstalledPrinters.HasKey("Shop Printer"));
+    EXPECT_TRUE(runner.calls.isEmpty()) << runner.renderedCalls().join('\n').toStdString();
+    EXPECT_EQ(ov::test::readFile(ppd), before);
+    EXPECT_TRUE(UtilityMod::InstalledPrinters.HasKey("Shop Printer"));
 
-    // A PPD that is a link is not followed.
-    QTemporaryDir elsewhere;
-    const QString target = elsewhere.filePath("precious.PPD");
-    ASSERT_TRUE(ov::test::writeFile(target, "*PPD-Adobe: \"4.3\"\n"));
-    ASSERT_TRUE(QFile::link(target, ppd));
-    UtilityMod::InstalledPrinter shop;
-    shop.ExternalName = "Shop Printer";
-    shop.InternalName = "ShopPrinter";
-    UtilityMod::InstalledPrinters.setValue("Shop Printer", shop);
-    show(7);
-    wizard->nextBtn7->click();
-    EXPECT_EQ(page(), 8);
-    EXPECT_TRUE(QFileInfo::exists(target));
+    // Back, and the second name page (a courier's) asks the same and removes
+    // nothing either.
+    wizard->backBtn8->click();
+    EXPECT_EQ(page(), 7);
+    show(13);
+    wizard->nameFld2->setText("shop-printer");
+    wizard->nextBtn12->click();
+    EXPECT_EQ(ui.ui.cautions.size(), 2);
+    EXPECT_EQ(page(), 14);
+    EXPECT_TRUE(runner.calls.isEmpty());
+    EXPECT_EQ(ov::test::readFile(ppd), before);
 }
 
 TEST_F(WizardFirstHalf, QuestionPagesSetTheirFlags) {

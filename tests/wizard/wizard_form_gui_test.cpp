@@ -2,13 +2,17 @@
 // stacking, the pages nothing shows, the pop-up menus' first state and their Open
 // events, and the keys that press buttons.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QtTest/QTest>
+
+#include <tuple>
 
 #include "catalogue/LabelSize.h"
 #include "controls/ButtonBox.h"
@@ -414,6 +418,26 @@ TEST_F(WizardForm, OpenEventsFillTheSizeUnitAndCourierMenus) {
     EXPECT_TRUE(frame.calls.isEmpty()) << frame.calls.join(',').toStdString();
 }
 
+TEST_F(WizardForm, ReturnStartsFromTheWelcomePage) {
+    // The start button takes no focus; Return (or Enter) presses it all the same.
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        wizard->PagePanel3->setCurrentIndex(0);
+        QSignalSpy started(wizard->startNextBtn, &ButtonBox::Action);
+        QTest::keyClick(form.get(), key,
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(started.count(), 1) << key;
+        EXPECT_EQ(wizard->PagePanel3->currentIndex(), 3) << key;
+    }
+    // Not from another page.
+    wizard->PagePanel3->setCurrentIndex(8);
+    QSignalSpy started(wizard->startNextBtn, &ButtonBox::Action);
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_EQ(started.count(), 0);
+}
+
 TEST_F(WizardForm, ReturnPressesInstallOnlyOnItsPage) {
     form->show();
     form->activateWindow();
@@ -467,6 +491,24 @@ TEST_F(WizardForm, EscapePressesTheBackButtonOfTheQuestionPages) {
     wizard->PagePanel3->setCurrentIndex(8);
     QTest::keyClick(form.get(), Qt::Key_Escape);
     EXPECT_EQ(back8.count(), 0);
+
+    // With a pop-up list open, Escape closes the list only: the page stays.
+    for (const auto& [page, menu, back] :
+         {std::tuple{3, static_cast<QComboBox*>(wizard->connectionPop), wizard->backBtn3},
+          std::tuple{4, static_cast<QComboBox*>(wizard->PopupMenu5), wizard->backBtn4}}) {
+        wizard->PagePanel4->setCurrentIndex(1);
+        wizard->PagePanel3->setCurrentIndex(page);
+        QSignalSpy pressed(back, &QPushButton::clicked);
+        menu->showPopup();
+        QWidget* list = QApplication::activePopupWidget();
+        ASSERT_NE(list, nullptr) << page;
+        QWidget* keys = list->focusWidget() ? list->focusWidget() : list;
+        QTest::keyClick(keys, Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << page;
+        EXPECT_EQ(pressed.count(), 0) << page;
+        EXPECT_EQ(wizard->PagePanel3->currentIndex(), page);
+        menu->hidePopup();
+    }
 }
 
 TEST_F(WizardForm, KeyAndMouseHandlersLeaveOrTakeTheirEvents) {

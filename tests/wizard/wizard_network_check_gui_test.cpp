@@ -20,15 +20,24 @@ namespace {
 using ov::wizard::printerPortFor;
 using State = ReachabilityMark::State;
 
+// The port probed is the port the queue's device URI names; both network pages
+// probe by this rule.
 TEST(WizardNetworkCheck, PortByProtocol) {
     const struct {
         QString protocol, typed, field;
         std::optional<QString> port;
     } cases[] = {
         {"HP Jet Direct - RAW", "", "9100", "9100"},
-        {"HP Jet Direct - RAW", "9101", "9100", "9100"},  // the typed port is not used
-        {"hp jet direct - raw", "", "abc", "abc"},        // the probe reads it as port 0
-        {"IPP-Internet Printing Protocol", "9101", "", "631"},
+        {"HP Jet Direct - RAW", "", "9101", "9101"},
+        {"HP Jet Direct - RAW", "9101", "9100", "9100"},  // the port field gives the port
+        {"HP Jet Direct - RAW", "", "", "9100"},          // "Use Default"
+        {"hp jet direct - raw", "", "abc", "9100"},       // no port: the socket default
+        {"HP Jet Direct - RAW", "9000", "queue", "9000"},  // socket://host:9000/
+        {"IPP-Internet Printing Protocol", "", "631", "631"},
+        {"IPP-Internet Printing Protocol", "", "", "631"},
+        {"IPP-Internet Printing Protocol", "", "ipp/print", "631"},  // a path, not a port
+        {"IPP-Internet Printing Protocol", "9101", "printers/Label", "9101"},
+        {"ipp-internet printing protocol", " 8631 ", "", "8631"},
         {"TCP-IP LPR/LPD", "", "printer_0", "515"},
         {"TCP-IP LPR/LPD", "9101", "printer_0", "9101"},
         {"Rudev Print Server", "", "", "515"},
@@ -37,7 +46,8 @@ TEST(WizardNetworkCheck, PortByProtocol) {
         {"", "", "", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(printerPortFor(c.protocol, c.typed, c.field), c.port) << qPrintable(c.protocol);
+        EXPECT_EQ(printerPortFor(c.protocol, c.typed, c.field), c.port)
+            << qPrintable(c.protocol + "|" + c.typed + "|" + c.field);
 }
 
 // The network sub-page of the printer page, in bare widgets.
@@ -98,12 +108,13 @@ TEST_F(Check, OutcomesOnLoopback) {
     } cases[] = {
         {"HP Jet Direct - RAW", prefix + "2", portText, State::Tick, ok},
         {"HP Jet Direct - RAW", prefix + "2:1", portText + " queue", State::Tick, ok},
-        {"HP Jet Direct - RAW", prefix + "2", "abc", State::Exclaim, refused},  // port 0
+        {"HP Jet Direct - RAW", prefix + "2", "abc", State::Exclaim, refused},  // 9100
         {"TCP-IP LPR/LPD", prefix + "2:" + portText, "printer_0", State::Tick, ok},
         {"TCP-IP LPR/LPD", prefix + "4:" + portText, "printer_0", State::Exclaim, refused},
         {"TCP-IP LPR/LPD", prefix + "3:" + portText, "printer_0", State::Exclaim, silentText},
-        {"IPP-Internet Printing Protocol", prefix + "2:" + portText, "631", State::Exclaim,
-         refused},  // 631, not the typed port
+        // The port of ipp://host:port/path; the field is the path, never a port.
+        {"IPP-Internet Printing Protocol", prefix + "2:" + portText, "ipp/print", State::Tick, ok},
+        {"IPP-Internet Printing Protocol", prefix + "2", portText, State::Exclaim, refused},
     };
     for (const auto& c : cases) {
         p.PopupMenu5->setCurrentText(c.protocol);
@@ -129,7 +140,7 @@ TEST_F(Check, OutcomesOnLoopback) {
         }
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(printer.accepted, 3);  // one connection per tick
+    EXPECT_EQ(printer.accepted, 4);  // one connection per tick
 }
 
 TEST_F(Check, SmbProbesNothingAndKeepsTheMark) {

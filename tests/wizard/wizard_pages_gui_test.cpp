@@ -422,6 +422,42 @@ protected:
     ov::test::ScopedFakeRunner runner;
 };
 
+TEST_F(WizardInstallPage, TheNoticesOfAnInstallStandOnItsOwnWords) {
+    // A second install: the page still says what the last one ended with. Behind
+    // the model's notice it says this install's words, with no answer buttons.
+    wizard->InstallStatus(1);
+    wizard->didPrintBtn->setVisible(true);
+    ASSERT_NE(label(), "Installing Printer\n\nPlease Wait");
+    class Watching : public ov::RecordingUi {
+    public:
+        std::function<void()> seen;
+        void message(const QString& text) override {
+            RecordingUi::message(text);
+            if (seen) seen();
+        }
+    } watching;
+    QStringList behind;
+    watching.seen = [&] {
+        behind << QString::number(page()) + " " + label() +
+                      (answersHidden() ? "" : " (answers showing)");
+    };
+    ov::setUi(&watching);
+    choose(modelWith("Connect the printer through its back port.", {}));
+    runner.runner.handler = [](const QStringList& argv) {
+        ov::CommandResult r;
+        r.started = true;
+        r.exitCode = argv.first().endsWith("lpadmin") ? 1 : 0;
+        r.err = "lpadmin: Bad device-uri scheme \"nosuch\".\n";
+        return r;
+    };
+    show(14);
+    wizard->addPrinterBtn->click();
+    ov::setUi(&ui.ui);
+    ASSERT_GE(behind.size(), 1);
+    EXPECT_EQ(watching.messages.value(0), "Connect the printer through its back port.");
+    EXPECT_EQ(behind[0], "15 Installing Printer\n\nPlease Wait");
+}
+
 TEST_F(WizardInstallPage, ARefusedInstallReturnsToThePage) {
     runner.runner.handler = [](const QStringList& argv) {
         ov::CommandResult r;
@@ -538,7 +574,10 @@ TEST_F(WizardInstallPage, ATestLabelLprRefusesGoesToTheHintsAtOnce) {
         for (const QStringList& c : runner.runner.calls) lprs += c.first().endsWith("/lpr");
         EXPECT_EQ(lprs, 1);
         EXPECT_EQ(steps, QList<int>({2, 2, ov::kStepTestLabelNotSent}));
-        EXPECT_EQ(ui.ui.messages, QStringList({"A test label could not be printed.", hints}));
+        EXPECT_EQ(ui.ui.messages,
+                  QStringList({"A test label could not be printed: lpr: Error - Scheduler not "
+                               "responding.",
+                               hints}));
         EXPECT_TRUE(ui.ui.questions.isEmpty());
         EXPECT_EQ(page(), 16);
         EXPECT_TRUE(answersHidden());
