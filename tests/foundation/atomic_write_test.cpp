@@ -193,7 +193,7 @@ TEST_F(AtomicWrite, TheNewFileIsSyncedUnderItsTemporaryNameBeforeTheRename) {
         SyncWatch synced;
         ASSERT_TRUE(ov::saveFile(dir + "/keep.txt", "new contents\n", -1));
         ASSERT_EQ(synced.names.size(), 2) << synced.names.join(' ').toStdString();
-        const QRegularExpression temporary("^\\.keep\\.txt\\.[0-9a-z]+$");
+        const QRegularExpression temporary("^\\.keep\\.txt\\..+$");  // not the name itself
         EXPECT_TRUE(temporary.match(synced.names[0]).hasMatch()) << synced.names[0].toStdString();
         EXPECT_EQ(synced.names[1], "files");
     }

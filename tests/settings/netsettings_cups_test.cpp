@@ -280,8 +280,8 @@ TEST_F(RawSend, ACancelledKeyJobIsPurged) {
 }
 
 // The watch of a waiting key job outlasts its scheduler's restart: the requests
-// that fail while the scheduler is away do not end it, and the job is purged
-// once it has been sent.
+// that fail while the scheduler is away (no connection, or one dropped without
+// an answer) do not end it, and the job is purged once it has been sent.
 TEST_F(RawSend, AKeyJobIsPurgedAfterItsSchedulerRestarted) {
     OV_REQUIRE_CUPS();
     ov::test::OwnScheduler own;
@@ -299,7 +299,22 @@ TEST_F(RawSend, AKeyJobIsPurgedAfterItsSchedulerRestarted) {
 
     own.halt();
     ASSERT_FALSE(own.running());
-    QTest::qWait(1500);  // the watch asks several times meanwhile, and gets no answer
+    QTest::qWait(1000);  // the watch finds nobody on the port, several times
+    {
+        // Then something on the port that drops each request unanswered.
+        QTcpServer dropper;
+        ASSERT_TRUE(dropper.listen(QHostAddress::LocalHost,
+                                   quint16(own.env.value("CUPS_SERVER").section(':', 1).toUInt())));
+        int dropped = 0;
+        QObject::connect(&dropper, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket* s = dropper.nextPendingConnection()) {
+                ++dropped;
+                s->abort();
+                s->deleteLater();
+            }
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dropped >= 2; }, 10000)) << dropped;
+    }
     ASSERT_TRUE(own.restart());
     ASSERT_TRUE(spool.waiting().startsWith("ov49restart-")) << "the job did not wait";
     ASSERT_EQ(own.tool({"cupsenable", "ov49restart"}).exitCode, 0);
