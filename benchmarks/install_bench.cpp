@@ -176,9 +176,12 @@ bool startServer() {
     if (!r.ok()) return false;
     QFile f(g_envFile);
     if (!f.open(QIODevice::ReadOnly)) return false;
+    // Its CUPS variables; not its HOME, a folder of the server that goes with it:
+    // whatever wrote there after the server's stop would be left in /tmp.
     for (const QByteArray& line : f.readAll().split('\n')) {
         const int eq = line.indexOf('=');
-        if (eq > 0) qputenv(line.left(eq).constData(), line.mid(eq + 1));
+        if (eq > 0 && line.startsWith("CUPS_"))
+            qputenv(line.left(eq).constData(), line.mid(eq + 1));
     }
     return true;
 }
@@ -194,6 +197,7 @@ int main(int argc, char** argv) {
     QTemporaryDir tree;
     ov::paths().setRoot(tree.path() + "/root");
     ov::paths().setHome(tree.path() + "/home");
+    qputenv("HOME", QFile::encodeName(tree.path() + "/home"));
     QDir().mkpath(ov::paths().ppdDir());
     g_envFile = tree.path() + "/cups.env";
     // From the source tree's path given at build time (__FILE__ may be relative:
@@ -205,7 +209,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (g_server) ov::runCommand({"/bin/bash", g_script, "stop", g_envFile});
+    if (QFileInfo::exists(g_envFile)) ov::runCommand({"/bin/bash", g_script, "stop", g_envFile});
     ov::paths().setRoot("/");
     return 0;
 }

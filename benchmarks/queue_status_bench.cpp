@@ -106,9 +106,12 @@ bool startServer(const QString& dir) {
     if (!tool({"/bin/bash", g_script, "start", g_envFile}).ok()) return false;
     QFile f(g_envFile);
     if (!f.open(QIODevice::ReadOnly)) return false;
+    // Its CUPS variables; not its HOME, a folder of the server that goes with it:
+    // whatever wrote there after the server's stop would be left in /tmp.
     for (const QByteArray& line : f.readAll().split('\n')) {
         const int eq = line.indexOf('=');
-        if (eq > 0) qputenv(line.left(eq).constData(), line.mid(eq + 1));
+        if (eq > 0 && line.startsWith("CUPS_"))
+            qputenv(line.left(eq).constData(), line.mid(eq + 1));
     }
     // A disabled queue on a printer nobody answers, holding the jobs.
     if (!tool({ov::cupstool::lpadmin, "-p", kQueue, "-v", "socket://127.0.0.1:9/?snmp=false", "-m",
@@ -138,6 +141,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir tree;
     g_envFile = tree.path() + "/cups.env";
+    qputenv("HOME", QFile::encodeName(tree.path()));
     // From the source tree's path given at build time (__FILE__ may be relative:
     // ccache with a base folder makes it so).
     g_script = QStringLiteral(OV_SOURCE_DIR "/scripts/cups-test-server.sh");

@@ -2,6 +2,8 @@
 # A private cupsd on 127.0.0.1 for the tests, isolated from any system CUPS.
 #   cups-test-server.sh start ENVFILE [TEST_BACKENDS_DIR] [DRIVER_BACKENDS_DIR]
 #   cups-test-server.sh stop ENVFILE
+#   cups-test-server.sh restart ENVFILE   (the same server again: its folder, port,
+#                                          queues and waiting jobs)
 # Run by root, cupsd runs its filters and backends as lp (backends 0700 as root),
 # as on a real system. Run by a user, it runs as that user, as CUPS's own test
 # suite does: every file of the server is the user's, and so are its backends.
@@ -107,6 +109,12 @@ DefaultAuthType None
   </Limit>
 </Policy>
 CONF
+    launch "$dir" "$port" "$envfile"
+}
+
+# Starts the cupsd of dir on port, writes envfile and waits until it answers.
+launch() {
+    local dir=$1 port=$2 envfile=$3
     setsid "$dir/sbin/cupsd" -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
         </dev/null >>"$dir/log/cupsd.out" 2>&1 &
     local pid=$!
@@ -133,9 +141,9 @@ ENV
     die "cupsd did not start"
 }
 
-stop() {
+# Ends the cupsd of envfile (only the one it started), leaving its folder.
+halt() {
     local envfile=$1
-    [ -f "$envfile" ] || return 0
     local dir pid
     dir=$(sed -n 's/^OV_CUPS_DIR=//p' "$envfile")
     pid=$(sed -n 's/^OV_CUPS_PID=//p' "$envfile")
@@ -149,14 +157,38 @@ stop() {
         done
         [ -d "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != "Z" ] && kill -9 "$pid" 2>/dev/null
     fi
+    return 0
+}
+
+stop() {
+    local envfile=$1
+    [ -f "$envfile" ] || return 0
+    local dir
+    dir=$(sed -n 's/^OV_CUPS_DIR=//p' "$envfile")
+    halt "$envfile"
     case "$dir" in
         /tmp/ov-cupsd.*) rm -rf "$dir" ;;
     esac
     rm -f "$envfile"
 }
 
+restart() {
+    local envfile=$1
+    [ -f "$envfile" ] || die "no server in $envfile"
+    local dir server
+    dir=$(sed -n 's/^OV_CUPS_DIR=//p' "$envfile")
+    server=$(sed -n 's/^CUPS_SERVER=//p' "$envfile")
+    case "$dir" in
+        /tmp/ov-cupsd.*) [ -x "$dir/sbin/cupsd" ] || die "no server in $dir" ;;
+        *) die "not a server of this script: $dir" ;;
+    esac
+    halt "$envfile"
+    launch "$dir" "${server##*:}" "$envfile"
+}
+
 case "${1:-}" in
     start) shift; start "$@" ;;
     stop) shift; stop "$@" ;;
-    *) echo "usage: $0 start ENVFILE [TEST_BACKENDS] [DRIVER_BACKENDS] | stop ENVFILE" >&2; exit 2 ;;
+    restart) shift; restart "$@" ;;
+    *) echo "usage: $0 start ENVFILE [TEST_BACKENDS] [DRIVER_BACKENDS] | stop ENVFILE | restart ENVFILE" >&2; exit 2 ;;
 esac

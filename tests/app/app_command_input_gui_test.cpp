@@ -40,18 +40,26 @@ using ov::test::postClick;
 
 }  // namespace
 
-using CommandInput = apptest::WindowOnTheWizard;
+class CommandInput : public apptest::WindowOnTheWizard {
+protected:
+    // The window shown on the install page, a USB printer's settings and model
+    // chosen.
+    void onTheInstallPage() {
+        prepareUsbInstall();
+        auto model = std::make_shared<UtilityMod::PrinterModel>("ZX 420");
+        w->wizard->printerModelPop->clear();
+        w->wizard->printerModelPop->addItem(model->Model, QVariant::fromValue(model));
+        w->wizard->printerModelPop->setCurrentIndex(0);
+        UtilityMod::model = model;
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->activateWindow();
+        w->PagePanel3->setCurrentIndex(14);
+    }
+};
 
 TEST_F(CommandInput, TheInstallTabTakesNoClickWhileLpadminRuns) {
-    prepareUsbInstall();
-    auto model = std::make_shared<UtilityMod::PrinterModel>("ZX 420");
-    w->wizard->printerModelPop->clear();
-    w->wizard->printerModelPop->addItem(model->Model, QVariant::fromValue(model));
-    w->wizard->printerModelPop->setCurrentIndex(0);
-    UtilityMod::model = model;
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->PagePanel3->setCurrentIndex(14);
+    ASSERT_NO_FATAL_FAILURE(onTheInstallPage());
 
     // lpadmin is a real program that runs until the test lets it end, waited
     // for as the runners wait (the window host pumping events).
@@ -117,4 +125,42 @@ TEST_F(CommandInput, TheInstallTabTakesNoClickWhileLpadminRuns) {
     EXPECT_FALSE(host.quitRequested());
     EXPECT_FALSE(App::quiter);
     EXPECT_EQ(w->MainTabs->selectedCell(), 0);
+}
+
+// Return presses the install button while the install page shows, and Space the
+// button that has the focus: typed while lpadmin runs (as the window system
+// hands keys over, the shortcuts looked at first), neither starts the install
+// again, during the command or once it has ended.
+TEST_F(CommandInput, KeysDuringLpadminDoNotStartTheInstallAgain) {
+    ASSERT_NO_FATAL_FAILURE(onTheInstallPage());
+    w->wizard->addPrinterBtn->setFocus();
+
+    QTemporaryDir dir;
+    const QString flag = dir.path() + "/end";
+    int installs = 0;
+    fake.runner.handler = [&](const QStringList& argv) {
+        ov::CommandResult r;
+        r.started = true;
+        r.exitCode = 0;
+        if (!argv.first().endsWith("lpadmin")) return r;
+        if (++installs > 1) return r;
+        QTimer::singleShot(0, [&] {
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+                QTest::keyClick(w->windowHandle(), key);
+            QTimer::singleShot(60, [&] {
+                QFile f(flag);
+                EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+                // Keys that come in as the command ends.
+                for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
+                    QTest::keyClick(w->windowHandle(), key);
+            });
+        });
+        return ov::runCommand(
+            {"/bin/sh", "-c", "while [ ! -e \"$1\" ]; do sleep 0.01; done", "sh", flag});
+    };
+    // Return on the install page starts the install.
+    QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    QTest::qWait(100);
+    EXPECT_EQ(installs, 1);
+    EXPECT_EQ(w->PagePanel3->currentIndex(), 16);
 }

@@ -65,14 +65,22 @@ public:
     QList<QByteArray> jobs;
 };
 
-// The jobs a stand-in backend captured for a queue, once at least n are there.
-QList<QByteArray> captured(const QString& prefix, int n, int timeoutMs = 60000) {
+// The files of the jobs a stand-in backend captured whose names begin with prefix.
+QStringList captureFiles(const QString& prefix) {
+    return QDir(CupsServer::captureDir()).entryList({prefix + "*.bin"}, QDir::Files, QDir::Time);
+}
+
+// The jobs a stand-in backend captured for a queue, once at least n are there;
+// those of earlier runs against the same scheduler (the files in `earlier`) do
+// not count.
+QList<QByteArray> captured(const QString& prefix, int n, const QStringList& earlier,
+                           int timeoutMs = 60000) {
     QElapsedTimer t;
     t.start();
     QStringList hits;
     do {
-        hits =
-            QDir(CupsServer::captureDir()).entryList({prefix + "*.bin"}, QDir::Files, QDir::Time);
+        hits = captureFiles(prefix);
+        for (const QString& e : earlier) hits.removeAll(e);
         if (hits.size() >= n) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     } while (t.elapsed() < timeoutMs);
@@ -178,16 +186,17 @@ TEST_F(WizardInstallCups, AUsbPrinterFromWelcomeToCompletion) {
     const QString name = "ovwiz Usb Labels";
     throughThePages(name, "USB", "vusb://ZX420?serial=WZ1", "ZX420", "", model("ZX420", {}), "Z",
                     0);
+    const QString q = UtilityMod::cupsQueueName(name);
+    const QStringList earlier = captureFiles("vusb-" + q + "-");
     wz()->addPrinterBtn->click();
     EXPECT_EQ(page(), 15);
     EXPECT_FALSE(wz()->didPrintBtn->isHidden());
     EXPECT_EQ(wz()->checkingInstallLbl1->text(), "Did the test label print?");
-    const QString q = UtilityMod::cupsQueueName(name);
     EXPECT_EQ(lpstat({"-v", q}).trimmed(),
               "device for " + q + ": vusb://ZX420?serial=WZ1&Opt=BXVG");
     EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q));
     // The calibration and the test label, which went through the queue's filter.
-    const QList<QByteArray> jobs = captured("vusb-" + q + "-", 2);
+    const QList<QByteArray> jobs = captured("vusb-" + q + "-", 2, earlier);
     ASSERT_EQ(jobs.size(), 2);
     EXPECT_TRUE(jobs[0].startsWith("%PDF") || jobs[1].startsWith("%PDF"));
     // The queue is listed for the maintenance page at once.

@@ -436,14 +436,19 @@ TEST(RootHelper, CommandEndsWithItsHelper) {
     ASSERT_TRUE(QFile::exists(helperPath())) << "build ostrevane-root-helper first";
     const QByteArray itself = "echo $$ >\"$1\"; exec sleep 60";
     const QByteArray started = "sleep 60 & echo $! >\"$1\"; wait";
+    // Its output closed first: the helper has stopped reading pipes and only
+    // waits for it to end.
+    const QByteArray quiet = "echo $$ >\"$1\"; exec >/dev/null 2>&1; exec sleep 60";
     struct Case {
         const char* how;
         QByteArray script;  // writes the pid that must go into $1
+        bool outputClosedFirst = false;
     } const cases[] = {
         {"SIGKILL", itself},
         {"SIGTERM", started},
         {"SIGHUP", started},
         {"input closed", started},
+        {"input closed after the output", quiet, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -466,6 +471,17 @@ TEST(RootHelper, CommandEndsWithItsHelper) {
         const qint64 command = pidFrom(pidFile);
         ASSERT_GT(command, 0) << "the command did not start";
 
+        if (c.outputClosedFirst) {
+            // Once the helper has closed its ends of the command's pipes (only its
+            // own standard input, output and error are left), it is in its last wait.
+            const QString fds = QString("/proc/%1/fd").arg(helper.processId());
+            QElapsedTimer t;
+            t.start();
+            while (QDir(fds).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+                           .size() > 3 &&
+                   t.elapsed() < 10000)
+                QThread::msleep(10);
+        }
         const QString how = c.how;
         if (how == "SIGKILL")
             helper.kill();

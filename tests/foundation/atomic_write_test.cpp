@@ -1,6 +1,7 @@
 // The one write every file of the program goes through: each failed step keeps
 // the old file and leaves no copy, a full disk is told, and the leftovers of a
 // killed write are swept by the next write of the name.
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -10,12 +11,40 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/SafeFiles.h"
 #include "support/FullDisk.h"
 #include "support/TestEnv.h"
 
 namespace {
+
+// The names the files had when this program synced them, while a test listens.
+QStringList* g_synced = nullptr;
+
+}  // namespace
+
+// Every fsync of this program comes here first (the program's own definition
+// goes before the C library's), then goes on to the real one.
+extern "C" int fsync(int fd) {
+    using Real = int (*)(int);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "fsync"));
+    if (g_synced) {
+        const QString path = QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(fd));
+        *g_synced << QFileInfo(path).fileName();
+    }
+    return real(fd);
+}
+
+namespace {
+
+// Records the names synced while it lives.
+class SyncWatch {
+public:
+    SyncWatch() { g_synced = &names; }
+    ~SyncWatch() { g_synced = nullptr; }
+    QStringList names;
+};
 
 int modeOf(const QString& path) {
     struct stat st {};
@@ -154,6 +183,25 @@ TEST_F(AtomicWrite, LeftoversOfAKilledWriteAreSweptByTheNextWriteOfTheName) {
     EXPECT_TRUE(existed);
     EXPECT_EQ(ov::test::readFile(dir + "/made.txt"), "first");
     EXPECT_EQ(modeOf(dir + "/made.txt"), 0644);
+}
+
+// The new file is on the disk before its name replaces the old one: it is synced
+// under its temporary name, then the folder is. Without that, a power loss could
+// leave the name on an empty file.
+TEST_F(AtomicWrite, TheNewFileIsSyncedUnderItsTemporaryNameBeforeTheRename) {
+    {
+        SyncWatch synced;
+        ASSERT_TRUE(ov::saveFile(dir + "/keep.txt", "new contents\n", -1));
+        ASSERT_EQ(synced.names.size(), 2) << synced.names.join(' ').toStdString();
+        const QRegularExpression temporary("^\\.keep\\.txt\\..+$");  // not the name itself
+        EXPECT_TRUE(temporary.match(synced.names[0]).hasMatch()) << synced.names[0].toStdString();
+        EXPECT_EQ(synced.names[1], "files");
+    }
+    // A file whose loss costs nothing is not waited for.
+    SyncWatch synced;
+    ASSERT_TRUE(ov::replaceFile(dir, "cache.txt", "x", 0644, nullptr, ov::FileSync::None));
+    EXPECT_TRUE(synced.names.isEmpty()) << synced.names.join(' ').toStdString();
+    EXPECT_EQ(ov::test::readFile(dir + "/keep.txt"), "new contents\n");
 }
 
 // A link the user keeps at a file's name (to a synced folder, a dotfiles

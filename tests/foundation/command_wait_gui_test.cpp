@@ -6,20 +6,28 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <signal.h>
 
 #include "core/CommandRunner.h"
 #include "support/PostedInput.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -40,6 +48,48 @@ private:
 };
 
 using ov::test::postClick;
+
+void postKey(QWidget* w, Qt::Key key, const QString& text = {}) {
+    for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(w, new QKeyEvent(t, key, Qt::NoModifier, text));
+}
+
+// One notch of the wheel, down, over the middle of w.
+void postWheel(QWidget* w) {
+    const QPointF at = QPointF(w->rect().center());
+    QCoreApplication::postEvent(
+        w, new QWheelEvent(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false));
+}
+
+// A command that runs until the test ends it, and says its process number.
+class EndableCommand {
+public:
+    QStringList argv() const {
+        return {"/bin/sh", "-c", "echo $$ >\"$1.new\"; mv \"$1.new\" \"$1\"; exec sleep 60", "sh",
+                pidFile()};
+    }
+    // Ends it and waits until it is gone.
+    void end() const {
+        const qint64 pid = ov::test::readFile(pidFile()).trimmed().toLongLong();
+        ASSERT_GT(pid, 0);
+        ::kill(pid_t(pid), SIGKILL);
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            const QByteArray stat = ov::test::readFile(QString("/proc/%1/stat").arg(pid));
+            const int close = stat.lastIndexOf(')');
+            if (stat.isEmpty() || (close > 0 && stat.mid(close + 2, 1) == "Z")) break;
+            ASSERT_LT(t.elapsed(), 10000) << "the command did not end";
+            QThread::msleep(1);
+        }
+    }
+    bool started() const { return QFile::exists(pidFile()); }
+
+private:
+    QString pidFile() const { return m_dir.path() + "/pid"; }
+    QTemporaryDir m_dir;
+};
 
 // A close as the window manager asks for it.
 bool closeFromOutside(QWidget* w) {
@@ -151,4 +201,92 @@ TEST(CommandWait, AWindowOpenedModallyDuringTheCommandTakesInput) {
     });
     EXPECT_TRUE(ov::runCommand(command.argv()).ok());
     EXPECT_TRUE(answered);
+}
+
+// Keys and the wheel are the person's input as much as clicks: typed text does not
+// go into a field, Return does not press a window's default button, and the wheel
+// does not change a pop-up's choice while a command runs, nor once it is over.
+TEST(CommandWait, KeysAndTheWheelChangeNothingDuringACommand) {
+    QDialog window;  // Return presses a dialog's default button
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* choice = new QComboBox(&window);
+    choice->addItems({"203 dpi", "300 dpi", "600 dpi"});
+    auto* install = new QPushButton("Install", &window);
+    install->setDefault(true);
+    layout->addWidget(field);
+    layout->addWidget(choice);
+    layout->addWidget(install);
+    int clicks = 0;
+    QObject::connect(install, &QPushButton::clicked, [&] { ++clicks; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    field->setFocus();
+
+    // The same input when no command runs: the controls take it.
+    auto input = [&] {
+        postKey(field, Qt::Key_A, "a");
+        postKey(field, Qt::Key_Return);
+        postWheel(choice);
+    };
+    input();
+    QTest::qWait(20);
+    ASSERT_EQ(field->text(), "a");
+    ASSERT_EQ(clicks, 1);
+    ASSERT_EQ(choice->currentIndex(), 1);
+
+    HeldCommand command;
+    struct During {
+        QString text;
+        int clicks = -1, choice = -1;
+    } during;
+    QTimer::singleShot(0, [&] {
+        input();
+        QTimer::singleShot(60, [&] {
+            during = {field->text(), clicks, choice->currentIndex()};
+            command.end();
+        });
+    });
+    EXPECT_TRUE(ov::runCommand(command.argv()).ok());
+    EXPECT_EQ(during.text, "a");
+    EXPECT_EQ(during.clicks, 1);
+    EXPECT_EQ(during.choice, 1);
+    QTest::qWait(50);
+    EXPECT_EQ(field->text(), "a");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(choice->currentIndex(), 1);
+}
+
+// A click that comes in as the command ends, after the wait's last look at the
+// input, is dropped all the same: it is not acted on once the command is over.
+TEST(CommandWait, AClickAsTheCommandEndsIsDropped) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new QPushButton("Install", &window);
+    layout->addWidget(button);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+
+    EndableCommand command;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!command.started()) return;
+        poll.stop();
+        // The click arrives, the command ends, and this pass of the events is
+        // over before the click's turn: the runner sees the end next.
+        postClick(button, button->rect().center());
+        command.end();
+        QElapsedTimer spent;
+        spent.start();
+        while (spent.elapsed() < 20) QThread::msleep(1);
+    });
+    poll.start(1);
+    ov::RunOptions o;
+    o.timeoutMs = 30000;
+    ov::runCommand(command.argv(), o);
+    QTest::qWait(50);
+    EXPECT_EQ(clicks, 0);
 }

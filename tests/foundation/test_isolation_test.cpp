@@ -1,11 +1,15 @@
 // What every test program runs in: a home, XDG folders, CUPS client settings and
 // web proxies of its own, none of them the machine's. A test that would talk to
 // a scheduler running on the machine, use the user's files or go through the
-// machine's proxy reaches nothing instead, whatever runs there.
+// machine's proxy reaches nothing instead, whatever runs there. A modal window
+// nobody answers fails the test instead of hanging it.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <pwd.h>
@@ -15,6 +19,7 @@
 #include "core/CommandRunner.h"
 #include "core/CupsTools.h"
 #include "core/LaunchAgent.h"
+#include "support/ModalGuard.h"
 #include "support/TestIsolation.h"
 
 namespace {
@@ -69,4 +74,25 @@ TEST(TestIsolation, EveryProxyRefusesAndNoHostIsExempt) {
     }
     for (const char* name : ov::test::kNoProxyVariables)
         EXPECT_FALSE(qEnvironmentVariableIsSet(name)) << name;
+}
+
+namespace {
+
+void waitInAModalWindowNobodyAnswers() {
+    QDialog box;
+    box.setWindowTitle("Nobody answers");
+    // Without the guard the test fails here (the guard's failure is missing), not hangs.
+    QTimer::singleShot(15000, &box, &QDialog::reject);
+    box.exec();
+}
+
+}  // namespace
+
+// A test that would wait for ever in a modal window fails, naming the window, and
+// goes on.
+TEST(TestIsolation, AModalWindowNobodyAnswersFailsTheTest) {
+    ov::test::setModalWindowLimitMs(300);
+    EXPECT_NONFATAL_FAILURE(waitInAModalWindowNobodyAnswers(), "QDialog \"Nobody answers\"");
+    ov::test::setModalWindowLimitMs(0);
+    EXPECT_EQ(ov::test::modalWindowLimitMs(), 20000);
 }

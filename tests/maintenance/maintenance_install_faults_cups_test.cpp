@@ -4,11 +4,19 @@
 // have, the queue's earlier PPD back after a failed reinstall).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -21,73 +29,74 @@
 #include "ppd/Edition.h"
 #include "ppd/PpdWriter.h"
 #include "ppd/PrinterVars.h"
+#include "ppd/QueueOptionsReader.h"
 #include "ppd/Template.h"
 #include "queues/DeletePrinter.h"
 #include "queues/Installer.h"
 #include "queues/PpdInstall.h"
 #include "maintenance/MaintenanceFixtures.h"
+#include "support/OwnScheduler.h"
 #include "support/TestEnv.h"
 
 using ov::test::CupsServer;
 using UtilityMod::printerVars;
 
+using ov::test::OwnScheduler;
+
 namespace {
 
-// A private cupsd of this test alone (the suite's own is shared, and never stopped).
-class OwnScheduler {
+// A folder this process cannot write, as the PPD folder (root's) is for a user:
+// a read-only bind mount over it when the tests run as root (root writes any
+// folder it may), mode 0555 otherwise. Commands given to run() are the
+// administrator's: they run with the folder writable, files given to root only
+// when root runs them.
+class AdministratorsFolder {
 public:
-    bool start() {
-        envFile = dir.path() + "/cups.env";
-        const ov::CommandResult r =
-            ov::runCommand({"/bin/bash", ov::test::sourceDir() + "/scripts/cups-test-server.sh",
-                            "start", envFile});
-        if (!r.ok()) {
-            ADD_FAILURE() << r.errText().toStdString();
-            return false;
+    explicit AdministratorsFolder(const QString& dir) : m_dir(dir), m_path(QFile::encodeName(dir)) {
+        if (m_root) {
+            m_mounted = ::mount(m_path.constData(), m_path.constData(), nullptr, MS_BIND,
+                                nullptr) == 0;
+            if (!m_mounted) m_why = QString::fromLocal8Bit(std::strerror(errno));
         }
-        for (const QByteArray& line : ov::test::readFile(envFile).split('\n')) {
-            const int eq = line.indexOf('=');
-            if (eq > 0)
-                env.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+        lock(true);
+    }
+    ~AdministratorsFolder() {
+        if (m_mounted) ::umount2(m_path.constData(), MNT_DETACH);
+        if (!m_root) ::chmod(m_path.constData(), 0755);
+    }
+    AdministratorsFolder(const AdministratorsFolder&) = delete;
+    AdministratorsFolder& operator=(const AdministratorsFolder&) = delete;
+
+    // Whether this process cannot write the folder (as the program sees it).
+    bool closed() const { return !QFileInfo(m_dir).isWritable(); }
+    QString why() const { return m_why.isEmpty() ? QStringLiteral("still writable") : m_why; }
+
+    ov::CommandResult run(QStringList argv) {
+        if (!m_root) {
+            const qsizetype owner = argv.indexOf(QStringLiteral("-o"));
+            if (argv.first() == QStringLiteral("/usr/bin/install") && owner > 0)
+                argv.remove(owner, 4);  // "-o root -g root"
         }
-        pid = env.value("OV_CUPS_PID").toLongLong();
-        for (const char* k : {"CUPS_SERVER", "CUPS_SERVERROOT", "CUPS_STATEDIR", "HOME"})
-            qputenv(k, env.value(k).toUtf8());
-        return pid > 0;
-    }
-    // Ends it for good (its folder stays until stop()).
-    void halt() {
-        ::kill(pid_t(pid), SIGTERM);
-        for (int i = 0; i < 500 && running(); ++i) QThread::msleep(10);
-    }
-    void freeze() { ::kill(pid_t(pid), SIGSTOP); }
-    void thaw() { ::kill(pid_t(pid), SIGCONT); }
-    void stop() {
-        if (envFile.isEmpty()) return;
-        thaw();
-        ov::runCommand(
-            {"/bin/bash", ov::test::sourceDir() + "/scripts/cups-test-server.sh", "stop", envFile});
-        envFile.clear();
-    }
-    bool running() const {
-        const QByteArray stat = ov::test::readFile(QString("/proc/%1/stat").arg(pid));
-        const int close = stat.lastIndexOf(')');
-        return !stat.isEmpty() && close > 0 && stat.mid(close + 2, 1) != "Z";
-    }
-    // A CUPS tool against this scheduler.
-    ov::CommandResult tool(const QStringList& argv) const {
-        ov::RunOptions o;
-        o.timeoutMs = 30000;
-        o.keepUiResponsive = false;
-        QStringList full = argv;
-        full.first() = ov::cupstool::pathOf(full.first());
-        return ov::runCommand(full, o);
+        lock(false);
+        const ov::CommandResult r = ov::runCommand(argv);
+        lock(true);
+        return r;
     }
 
-    QTemporaryDir dir;
-    QString envFile;
-    QMap<QString, QString> env;
-    qint64 pid = 0;
+private:
+    void lock(bool readOnly) {
+        if (m_mounted)
+            ::mount(nullptr, m_path.constData(), nullptr,
+                    MS_REMOUNT | MS_BIND | (readOnly ? MS_RDONLY : 0), nullptr);
+        else if (!m_root)
+            ::chmod(m_path.constData(), readOnly ? 0555 : 0755);
+    }
+
+    const bool m_root = ::geteuid() == 0;
+    QString m_dir;
+    QByteArray m_path;
+    bool m_mounted = false;
+    QString m_why;
 };
 
 }  // namespace
@@ -350,4 +359,43 @@ TEST_F(InstallFaults, ListingMarksAPpdWhoseQueueCupsLacks) {
     const Listed unasked = listedState("ovf orphan");
     EXPECT_TRUE(unasked.there);
     EXPECT_FALSE(unasked.cupsLacksIt);
+}
+
+// For a user the PPD folder is root's: a failed reinstall puts the queue's earlier
+// PPD back through the administrator, and an earlier PPD that could not be read
+// is left as the write made it, never "put back" as an empty file.
+TEST_F(InstallFaults, AFailedReinstallPutsThePpdBackThroughTheAdministrator) {
+    settings("ovf admin");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    const QString keptPpd = printerVars.textOr("PPDLoc");
+    const QMap<QString, QByteArray> before = folder();
+    ASSERT_EQ(before.size(), 1);
+
+    AdministratorsFolder ppds(ov::paths().ppdDir());
+    ASSERT_TRUE(ppds.closed()) << ppds.why().toStdString();
+    ov::test::ScopedFakeRunner admin;
+    admin.runner.handler = [&ppds](const QStringList& argv) { return ppds.run(argv); };
+    scheduler.halt();
+
+    settings("ovf admin", 3);
+    printerVars.setValue("PPDLoc", keptPpd);
+    EXPECT_FALSE(ov::rewriteQueue());
+    ASSERT_EQ(ui.ui.messages.size(), 1) << ui.ui.messages.join('\n').toStdString();
+    EXPECT_TRUE(ui.ui.messages[0].contains("(CUPS) is not running"))
+        << ui.ui.messages[0].toStdString();
+    EXPECT_EQ(folder(), before);
+    // Written, and put back, by the administrator's install and mv.
+    EXPECT_EQ(admin.runner.renderedCalls().filter(QRegularExpression("^/bin/mv ")).size(), 2)
+        << admin.runner.renderedCalls().join('\n').toStdString();
+
+    // An earlier PPD larger than any PPD is read.
+    ASSERT_TRUE(ppds.run({"/usr/bin/truncate", "-s",
+                          QString::number(UtilityMod::kMaxQueueFileBytes + 1), keptPpd})
+                    .ok());
+    ui.ui.messages.clear();
+    EXPECT_FALSE(ov::rewriteQueue());
+    EXPECT_EQ(ui.ui.messages.size(), 1) << ui.ui.messages.join('\n').toStdString();
+    const QByteArray left = ov::test::readFile(keptPpd);
+    EXPECT_TRUE(left.startsWith("*PPD-Adobe")) << left.size() << " bytes";
+    EXPECT_EQ(folder().keys(), before.keys());
 }

@@ -421,6 +421,12 @@ TEST(NetworkCommands, TypedTextsStayInsideTheirFields) {
              c.securityMode = "WEP 40-bit";
              c.keys = {"0123456789", v, "", ""};
          }},
+        {"WEP key 4",
+         [](NetworkChoices& c, const QString& v) {
+             c.securityMode = "WEP 128-bit";
+             c.hexKeyStorage = false;
+             c.keys = {"abcdefghijklm", "", "", v};
+         }},
     };
     const QStringList refused = {"Cafe,Bar~JR",
                                  "a^XZ^XA^JUF",

@@ -14,12 +14,16 @@
 #include <QTextEdit>
 #include <QtTest/QTest>
 
+#include <functional>
+
 #include "controls/LocalisedControls.h"
 #include "core/Frame.h"
 #include "core/WindowState.h"
 #include "ppd/PrinterVars.h"
 #include "settings/CommandWin.h"
 #include "settings/NetSettings.h"
+#include "settings/SpoolPurge.h"
+#include "support/OwnScheduler.h"
 #include "support/TestEnv.h"
 
 using ov::test::CupsServer;
@@ -64,6 +68,44 @@ void removeQueue(const QString& name) {
     CupsServer::tool({"cancel", "-a", name});
     CupsServer::tool({"lpadmin", "-x", name});
 }
+
+// What the spool of the scheduler of `tool` keeps of a job that carried key.
+class KeyInTheSpool {
+public:
+    using Tool = std::function<ov::CommandResult(const QStringList&)>;
+    KeyInTheSpool(const QString& spool, const QByteArray& key, const QString& queue, Tool tool)
+        : m_spool(spool), m_key(key), m_queue(queue), m_tool(std::move(tool)) {}
+
+    // The spooled files that hold the key (the spool is root's and lp's when the
+    // tests run as root; run by a user, the scheduler's own files are the user's).
+    QStringList files() const {
+        QStringList out;
+        for (const QString& f : m_spool.entryList(QDir::Files))
+            if (ov::test::readFile(m_spool.filePath(f)).contains(m_key)) out << f;
+        return out;
+    }
+    // The queue's jobs among the completed, cancelled and aborted ones.
+    QString ended() const {
+        return m_tool({"lpstat", "-W", "completed", "-o", m_queue}).outText().trimmed();
+    }
+    // The queue's one waiting job ("QUEUE-N").
+    QString waiting() const {
+        return m_tool({"lpstat", "-o", m_queue}).outText().section(' ', 0, 0).trimmed();
+    }
+    // Waits until the job is purged: no file holds the key, no ended job is listed.
+    void expectPurged() const {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files().isEmpty(); }, 20000))
+            << files().join(" ").toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended().isEmpty(); }, 20000))
+            << ended().toStdString();
+    }
+
+private:
+    QDir m_spool;
+    QByteArray m_key;
+    QString m_queue;
+    Tool m_tool;
+};
 
 }  // namespace
 
@@ -134,20 +176,9 @@ TEST_F(RawSend, KeyJobIsPurgedFromTheSpoolOnceSent) {
     EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join("\n").toStdString();
     EXPECT_TRUE(printer.receive().contains(key));
 
-    const QDir spool(CupsServer::dir() + "/spool");
-    const auto filesWithKey = [&] {
-        QStringList out;
-        for (const QString& f : spool.entryList(QDir::Files))
-            if (ov::test::readFile(spool.filePath(f)).contains(key)) out << f;
-        return out;
-    };
-    const auto completed = [] {
-        return CupsServer::tool({"lpstat", "-W", "completed", "-o", "ov36key"}).outText().trimmed();
-    };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return filesWithKey().isEmpty(); }, 20000))
-        << filesWithKey().join(" ").toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return completed().isEmpty(); }, 5000))
-        << completed().toStdString();
+    KeyInTheSpool(CupsServer::dir() + "/spool", key, "ov36key", [](const QStringList& argv) {
+        return CupsServer::tool(argv);
+    }).expectPurged();
     removeQueue("ov36key");
 }
 
@@ -228,4 +259,67 @@ TEST_F(RawSend, QueueNameWithShellCharactersIsOneArgument) {
     delete w;
     removeQueue(name);
     QDir::setCurrent(before);
+}
+
+// A key job its owner cancels while it waits for its printer is purged as well.
+TEST_F(RawSend, ACancelledKeyJobIsPurged) {
+    OV_REQUIRE_CUPS();
+    FakePrinter printer;
+    ASSERT_TRUE(addRawQueue("ov49cancel", printer));
+    ASSERT_EQ(CupsServer::tool({"cupsdisable", "ov49cancel"}).exitCode, 0);
+    const QByteArray key = "^WX09,5e1c0a7f3b2d48e69a0c1b7d2f4e6a8c0b1d3f5a7c9e0b2d4f6a8c0e1f3a5b7d";
+    const KeyInTheSpool spool(CupsServer::dir() + "/spool", key.mid(6), "ov49cancel",
+                              [](const QStringList& argv) { return CupsServer::tool(argv); });
+    ASSERT_TRUE(ov::sendSecretToQueue("ov49cancel", "^XA" + key + "^XZ").isEmpty());
+    const QString job = spool.waiting();
+    ASSERT_TRUE(job.startsWith("ov49cancel-")) << job.toStdString();
+    ASSERT_EQ(CupsServer::tool({"cancel", job}).exitCode, 0);
+    spool.expectPurged();
+    EXPECT_TRUE(printer.quietFor(100));
+    removeQueue("ov49cancel");
+}
+
+// The watch of a waiting key job outlasts its scheduler's restart: the requests
+// that fail while the scheduler is away (no connection, or one dropped without
+// an answer) do not end it, and the job is purged once it has been sent.
+TEST_F(RawSend, AKeyJobIsPurgedAfterItsSchedulerRestarted) {
+    OV_REQUIRE_CUPS();
+    ov::test::OwnScheduler own;
+    ASSERT_TRUE(own.start());
+    FakePrinter printer;
+    ASSERT_EQ(own.tool({"lpadmin", "-p", "ov49restart", "-E", "-v", printer.uri(), "-m", "raw"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(own.tool({"cupsdisable", "ov49restart"}).exitCode, 0);
+    const QByteArray key = "^WX09,0f2e4d6c8b0a1928374655647382910a0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e";
+    const KeyInTheSpool spool(own.dir() + "/spool", key.mid(6), "ov49restart",
+                              [&own](const QStringList& argv) { return own.tool(argv); });
+    ASSERT_TRUE(ov::sendSecretToQueue("ov49restart", "^XA" + key + "^XZ").isEmpty());
+    ASSERT_TRUE(spool.waiting().startsWith("ov49restart-"));
+
+    own.halt();
+    ASSERT_FALSE(own.running());
+    QTest::qWait(1000);  // the watch finds nobody on the port, several times
+    {
+        // Then something on the port that drops each request unanswered.
+        QTcpServer dropper;
+        ASSERT_TRUE(dropper.listen(QHostAddress::LocalHost,
+                                   quint16(own.env.value("CUPS_SERVER").section(':', 1).toUInt())));
+        int dropped = 0;
+        QObject::connect(&dropper, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket* s = dropper.nextPendingConnection()) {
+                ++dropped;
+                s->abort();
+                s->deleteLater();
+            }
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dropped >= 2; }, 10000)) << dropped;
+    }
+    ASSERT_TRUE(own.restart());
+    ASSERT_TRUE(spool.waiting().startsWith("ov49restart-")) << "the job did not wait";
+    ASSERT_EQ(own.tool({"cupsenable", "ov49restart"}).exitCode, 0);
+    EXPECT_TRUE(printer.receive().contains(key));
+    spool.expectPurged();
+    own.stop();
+    CupsServer::applyToProcess();
 }

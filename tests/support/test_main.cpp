@@ -3,7 +3,8 @@
 // starts on loopback, and reads nothing of the machine's user: before anything
 // else it gets a home and XDG folders of its own, a CUPS server and web proxies
 // that refuse every connection (the cups tests switch to the private cupsd), and
-// no session bus or user manager. Run by hand or by CTest, the same.
+// no session bus or user manager. A modal window nobody answers fails the test
+// within seconds (ModalGuard.h). Run by hand or by CTest, the same.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QByteArray>
@@ -21,6 +22,7 @@
 
 #include "core/PrivilegedRunner.h"
 #include "core/Proxy.h"
+#include "support/ModalGuard.h"
 #include "support/TestIsolation.h"
 
 namespace {
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     // asks for a password (as a user, the private cupsd needs no more).
     ov::setDefaultPrivilegedRunnerFactory([] { return new ov::DirectRunner(); });
     ProxyMod::setLoopbackOnly(true);
+    ov::test::installModalWindowGuard();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
