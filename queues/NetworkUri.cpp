@@ -50,6 +50,15 @@ QString escapedBeyondAscii(const QString& text) {
     return out;
 }
 
+// An IPP path as the part after the address's "/": the slashes a person types
+// before it ("/ipp/print", as printers print their URI) name the same path, and
+// a URI with two slashes after the address reaches no queue.
+QString ippPath(const QString& path) {
+    qsizetype start = 0;
+    while (start < path.size() && path[start] == QLatin1Char('/')) ++start;
+    return path.mid(start);
+}
+
 }  // namespace
 
 QString networkQueueName(int kind, const QString& queue) {
@@ -74,7 +83,7 @@ QString networkDeviceUri(int kind, const QString& address, const QString& queue)
         case kLprKind:
             return QStringLiteral("lpd://") + address + slash + escapedBeyondAscii(queue);
         case kIppKind:
-            return QStringLiteral("ipp://") + address + slash + escapedBeyondAscii(queue);
+            return QStringLiteral("ipp://") + address + slash + escapedBeyondAscii(ippPath(queue));
         case kRawKind:
             if (queue.isEmpty()) return QStringLiteral("socket://") + address + slash;
             return QStringLiteral("socket://") + withoutTypedPort(address) + QLatin1Char(':') +

@@ -24,7 +24,8 @@ QString networkQueueName(int kind, const QString& queue);
 // The device URI of kind for the address as stored and the stored queue name
 // (networkQueueName): "lpd://" address "/" queue; "ipp://" address "/" path;
 // "socket://" host ":" port, or "socket://" address "/" without a port;
-// "smb://" address. Characters beyond ASCII in a queue, path or share are
+// "smb://" address. An IPP path is written without the slashes typed before
+// it ("/ipp/print" as "ipp/print"). Characters beyond ASCII in a queue, path or share are
 // written as percent escapes of their UTF-8 bytes, the form CUPS takes in a
 // device URI; ASCII text stays as it is. Empty for any other kind.
 QString networkDeviceUri(int kind, const QString& address, const QString& queue);

@@ -134,12 +134,17 @@ QString queueFieldProblem(const QString& connection, const QString& address,
         return ov::networkPortClash(kind, address, queue);
     }
     if (queue.isEmpty()) return QString();
-    if (kind == ov::kIppKind)
+    if (kind == ov::kIppKind) {
+        // Slashes alone name no path: the URI leaves out those before the path.
+        static const QRegularExpression slashes(QStringLiteral("^/+$"));
+        if (slashes.match(queue).hasMatch())
+            return QStringLiteral("You must enter a printer queue name");
         return remoteQueueAllowed(queue)
                    ? QString()
                    : QStringLiteral(
                          "The printer's path must not contain blanks, control characters, "
                          "\"#\", \"?\" or \"%\"");
+    }
     if (!remoteQueueAllowed(queue))
         return QStringLiteral(
             "The queue name must not contain blanks, control characters, \"#\", \"?\" or \"%\"");

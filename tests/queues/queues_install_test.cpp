@@ -105,6 +105,9 @@ TEST_F(InstallTest, AddressFormsAndQueueNameNormalisation) {
         {2, " lead", "_lead", "lpd://10.0.0.9/_lead"},
         {3, "", "631", "ipp://10.0.0.9/631"},
         {3, "ipp/print me", "ipp/print me", "ipp://10.0.0.9/ipp/print me"},
+        // The slashes typed before an IPP path are not doubled after the address.
+        {3, "/ipp/print", "/ipp/print", "ipp://10.0.0.9/ipp/print"},
+        {3, "//printers/Label", "//printers/Label", "ipp://10.0.0.9/printers/Label"},
         {4, "", "9100", "socket://10.0.0.9:9100"},
         {4, "9101", "9101", "socket://10.0.0.9:9101"},
         {4, "raw", "", "socket://10.0.0.9/"},

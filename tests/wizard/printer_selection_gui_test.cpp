@@ -483,6 +483,8 @@ TEST_F(Selection, SameChecksAsTheWizard) {
         {"IPP-Internet Printing Protocol", "host", "ipp/print me", true, pathRefusal},
         {"IPP-Internet Printing Protocol", "host", "printers/Label#2", true, pathRefusal},
         {"IPP-Internet Printing Protocol", "host", "ipp/print?x", true, pathRefusal},
+        {"IPP-Internet Printing Protocol", "host", "/", true,
+         "You must enter a printer queue name"},
         {"TCP-IP LPR/LPD", "host", "名前", true, asciiRefusal},
         {"TCP-IP LPR/LPD", "host", "Büro", false, asciiRefusal},
         {"HP Jet Direct - RAW", "host:9101", "9102", false, clash("9101", "9102")},

@@ -989,6 +989,8 @@ TEST_F(WizardNetworkCheck, QueueFieldCheckedBeforeTheUri) {
         {"HP Jet Direct - RAW", "91a", false, "The port must be a number from 1 to 65535"},
         {"HP Jet Direct - RAW", "70000", false, "The port must be a number from 1 to 65535"},
         {"HP Jet Direct - RAW", "0", true, "The port must be a number from 1 to 65535"},
+        {"IPP-Internet Printing Protocol", "/", false, "You must enter a printer queue name"},
+        {"IPP-Internet Printing Protocol", "//", true, "You must enter a printer queue name"},
         {"IPP-Internet Printing Protocol", "ipp/print me", true,
          "The printer's path must not contain blanks, control characters, \"#\", \"?\" or "
          "\"%\""},
