@@ -161,7 +161,8 @@ void BM_InstallOwnWork(benchmark::State& state) {
         UtilityMod::Installprinter(1, false);
         benchmark::DoNotOptimize(fake.calls.size());
     }
-    if (fake.calls.size() != 1) state.SkipWithError("unexpected command count");
+    // The look for a queue of the name (a queue that exists keeps its state), then lpadmin.
+    if (fake.calls.size() != 2) state.SkipWithError("unexpected command count");
     ov::setPrivilegedRunner(nullptr);
     ov::setUi(nullptr);
 }
