@@ -284,9 +284,12 @@ bool sameBytes(int a, int b) {
 
 // Whether the installed item is whole and the bundle's own: the same kind of item;
 // a file of the same size and bytes; a link to the same place; a folder with the
-// same names, each the same. A file this user may not read (root's backend of mode
-// 0700) is judged by its size and modification time, which a copy keeps and a copy
-// cut short never has (copies are renamed into place once whole).
+// same names, each the same. A file of the bundle's size and exact modification
+// time is the bundle's copy without reading it (copies keep the bundle's time and
+// are renamed into place once whole; a copy cut short never gets that time), so
+// the start reads no part while the tree is up to date; the bytes are compared
+// only when the times differ. That also judges a file this user may not read
+// (root's backend of mode 0700).
 bool sameItem(const QString& installed, const QString& bundle, int depth = 0) {
     struct stat a {}, b{};
     if (depth > 32 || ::lstat(QFile::encodeName(installed).constData(), &a) != 0 ||
@@ -315,11 +318,11 @@ bool sameItem(const QString& installed, const QString& bundle, int depth = 0) {
         return true;
     }
     if (!S_ISREG(a.st_mode) || a.st_size != b.st_size) return false;
+    if (a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec)
+        return true;
     const int fa = ::open(QFile::encodeName(installed).constData(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fa < 0)
-        return errno == EACCES && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-               a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    if (fa < 0) return false;
     const int fb =
         ::open(QFile::encodeName(bundle).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     const bool same = fb >= 0 && sameBytes(fa, fb);
