@@ -352,12 +352,21 @@ int installTimeLimitMs() {
     return installLimit() > 0 ? installLimit() : RunOptions{}.timeoutMs;
 }
 
-SchedulerState schedulerState() {
+namespace {
+
+// lpstat with its arguments, through the runner lpadmin runs through, so that it
+// asks the scheduler lpadmin reached.
+CommandResult lpstatOfInstall(const QStringList& args, int timeoutMs) {
     RunOptions opt;
-    opt.timeoutMs = 10000;
+    opt.timeoutMs = timeoutMs;
     opt.extraEnv << QStringLiteral("LC_ALL=C");
-    // The scheduler lpadmin talked to, through the same runner.
-    const CommandResult r = privilegedRunner().run({cupstool::lpstat, QStringLiteral("-r")}, opt);
+    return privilegedRunner().run(QStringList{cupstool::lpstat} + args, opt);
+}
+
+}  // namespace
+
+SchedulerState schedulerState() {
+    const CommandResult r = lpstatOfInstall({QStringLiteral("-r")}, 10000);
     if (r.timedOut) return SchedulerState::NoAnswer;
     if (r.outText().contains(QStringLiteral("scheduler is not running")))
         return SchedulerState::NotRunning;
@@ -385,20 +394,12 @@ QString unreachableSchedulerNote() {
 }
 
 bool queueExists(const QString& queue, int timeoutMs) {
-    if (queue.isEmpty()) return false;
-    RunOptions opt;
-    opt.timeoutMs = timeoutMs;
-    opt.extraEnv << QStringLiteral("LC_ALL=C");
-    // Asked through the runner lpadmin ran through, of the scheduler it reached.
-    return privilegedRunner().run({cupstool::lpstat, QStringLiteral("-p"), queue}, opt).ok();
+    return !queue.isEmpty() && lpstatOfInstall({QStringLiteral("-p"), queue}, timeoutMs).ok();
 }
 
 QueuePresence queuePresence(const QString& queue, const QDeadlineTimer& deadline) {
     auto lpstat = [&deadline](const QStringList& args) {
-        RunOptions opt;
-        opt.timeoutMs = int(qMax<qint64>(1, deadline.remainingTime()));
-        opt.extraEnv << QStringLiteral("LC_ALL=C");
-        return privilegedRunner().run(QStringList{cupstool::lpstat} + args, opt);
+        return lpstatOfInstall(args, int(qMax<qint64>(1, deadline.remainingTime())));
     };
     if (queue.isEmpty() || deadline.hasExpired() ||
         !lpstat({QStringLiteral("-r")}).outText().contains(QLatin1String("scheduler is running")))
