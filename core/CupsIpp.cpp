@@ -25,6 +25,7 @@ std::optional<CupsIpp> loadCupsIpp() {
         bind(lib, f.getInteger, "ippGetInteger") && bind(lib, f.deleteIpp, "ippDelete") &&
         bind(lib, f.user, "cupsUser") && bind(lib, f.doRequest, "cupsDoRequest") &&
         bind(lib, f.lastError, "cupsLastError") && bind(lib, f.server, "cupsServer") &&
+        bind(lib, f.setServer, "cupsSetServer") &&
         bind(lib, f.port, "ippPort") && bind(lib, f.encryption, "cupsEncryption") &&
         bind(lib, f.connect, "httpConnect2") && bind(lib, f.setTimeout, "httpSetTimeout") &&
         bind(lib, f.close, "httpClose") && bind(lib, f.assembleUri, "httpAssembleURI");
@@ -56,6 +57,7 @@ const CupsIpp* cupsIpp() {
 
 http_t* connectToCups(const CupsIpp& c, int connectMs, double waitSeconds,
                       http_timeout_cb_t keepWaiting, void* data) {
+    c.setServer(nullptr);
     http_t* http = c.connect(c.server(), c.port(), nullptr, AF_UNSPEC, c.encryption(), 1,
                              connectMs, nullptr);
     if (http) c.setTimeout(http, waitSeconds, keepWaiting, data);
@@ -83,16 +85,13 @@ std::optional<bool> cupsHasPrinter(const QString& name, const QDeadlineTimer& de
     c->addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                  c->user());
     c->addString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-type");
+                 "printer-name");
     ipp_t* response = c->doRequest(http, request, "/");
     std::optional<bool> has;
-    if (response && c->statusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-        // lpstat -p lists printers, not classes.
-        ipp_attribute_t* type = c->findAttribute(response, "printer-type", IPP_TAG_ENUM);
-        has = !(type && (c->getInteger(type, 0) & CUPS_PRINTER_CLASS));
-    } else if (!deadline.hasExpired() && c->lastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+    if (response && c->statusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        has = true;
+    else if (!deadline.hasExpired() && c->lastError() == IPP_STATUS_ERROR_NOT_FOUND)
         has = false;
-    }
     if (response) c->deleteIpp(response);
     c->close(http);
     return has;

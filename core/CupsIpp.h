@@ -27,6 +27,7 @@ struct CupsIpp {
     decltype(&cupsDoRequest) doRequest = nullptr;
     decltype(&cupsLastError) lastError = nullptr;
     decltype(&cupsServer) server = nullptr;
+    decltype(&cupsSetServer) setServer = nullptr;
     decltype(&ippPort) port = nullptr;
     decltype(&cupsEncryption) encryption = nullptr;
     decltype(&httpConnect2) connect = nullptr;
@@ -39,13 +40,15 @@ struct CupsIpp {
 // cannot be loaded or lacks a function: the caller then does without.
 const CupsIpp* cupsIpp();
 
-// A connection to the CUPS server of this user, made within connectMs; every
+// A connection to the CUPS server of this user as a CUPS program started now
+// would find it (CUPS_SERVER and the client configuration read again, not what
+// an earlier request on this thread found), made within connectMs; every
 // later wait for the server calls keepWaiting each waitSeconds, and ends (the
 // request fails) when it returns 0. Null when the server cannot be reached.
 http_t* connectToCups(const CupsIpp& c, int connectMs, double waitSeconds,
                       http_timeout_cb_t keepWaiting, void* data);
 
-// Whether the CUPS server has a printer (not a class) of this name, asked with
+// Whether the CUPS server has a printer or class of this name, asked with
 // Get-Printer-Attributes, as "lpstat -p NAME" would tell: true or false as CUPS
 // answered; nothing when libcups is not there, the server cannot be reached, or
 // it did not answer by the deadline or answered anything else. Asked from the
