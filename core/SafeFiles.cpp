@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -282,8 +283,8 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes, QByteArray* out
 bool replaceFile(const QString& dir, const QString& name, const QByteArray& data, int mode,
                  QString* why, FileSync sync, Leftovers leftovers) {
     QString reason;
-    if (writeFile(dir, name, data, mode, sync, Existing::Replace, nullptr, &reason,
-                  AtLink::Replace, leftovers))
+    if (writeFile(dir, name, data, mode, sync, Existing::Replace, nullptr, &reason, AtLink::Replace,
+                  leftovers))
         return true;
     if (why) *why = QStringLiteral("Could not write %1/%2: %3").arg(dir, name, reason);
     return false;
@@ -308,14 +309,14 @@ bool createFile(const QString& dir, const QString& name, const QByteArray& data,
     return false;
 }
 
-QStringList namesIn(const QString& dir) {
+QStringList namesIn(const QString& dir, const std::function<bool(const char*)>& keep) {
     QStringList out;
     DIR* d = ::opendir(QFile::encodeName(dir).constData());
     if (!d) return out;
     while (const dirent* e = ::readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-        out << QFile::decodeName(n);
+        if (!keep || keep(n)) out << QFile::decodeName(n);
     }
     ::closedir(d);
     return out;
@@ -344,8 +345,7 @@ bool isTemporaryName(const QString& entry, const QString& name, Qt::CaseSensitiv
 
 }  // namespace
 
-QStringList leftoversAmong(const QStringList& names, const QString& name,
-                           Qt::CaseSensitivity cs) {
+QStringList leftoversAmong(const QStringList& names, const QString& name, Qt::CaseSensitivity cs) {
     QStringList out;
     if (!validName(name)) return out;
     for (const QString& e : names)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ov {
 
 enum class ReadResult {
@@ -65,8 +67,10 @@ bool createFile(const QString& dir, const QString& name, const QByteArray& data,
 
 // The names in dir, "." and ".." left out, in the folder's own order: read
 // straight from the folder, nothing looked up about each entry, so that a
-// folder of a thousand queues' PPDs is cheap to go through at every write.
-QStringList namesIn(const QString& dir);
+// folder of a thousand queues' PPDs is cheap to go through at every write. With
+// keep, only the names it keeps (it sees each name's bytes as the folder holds
+// them, before anything is made of them).
+QStringList namesIn(const QString& dir, const std::function<bool(const char*)>& keep = {});
 
 // The name under which a new copy of `name` is written before it is renamed into
 // place (by replaceFile, and by the administrator's writes and copies): ".NAME",

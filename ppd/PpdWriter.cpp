@@ -1,5 +1,6 @@
 #include "ppd/PpdWriter.h"
 
+#include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -936,9 +937,21 @@ bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray&
         *why = QStringLiteral("The PPD folder %1 does not exist.").arg(dir);
         return false;
     }
-    // The folder is read once for everything below (a folder of a thousand
-    // queues' PPDs is read once per write, not once per kind of name).
-    const QStringList names = ov::namesIn(dir);
+    // The folder is read once for everything below, and of its names only those
+    // that may be swept or be another spelling of fileName are kept: the hidden
+    // ones (every name swept starts with a dot), and those equal to fileName
+    // ignoring letter case (in ASCII, or any name not plain ASCII, compared in
+    // full below). A folder of a thousand queues' PPDs costs one quick reading.
+    const QByteArray own = QFile::encodeName(fileName);
+    auto plain = [](const char* n) {
+        for (; *n; ++n)
+            if (static_cast<unsigned char>(*n) >= 0x80) return false;
+        return true;
+    };
+    const bool ownPlain = plain(own.constData());
+    const QStringList names = ov::namesIn(dir, [&](const char* n) {
+        return n[0] == '.' || !ownPlain || ::strcasecmp(n, own.constData()) == 0 || !plain(n);
+    });
     // CUPS queue names ignore letter case: a PPD left under another spelling of the
     // same name would be a second, stale PPD of the one queue.
     const QStringList others = [&] {

@@ -524,6 +524,37 @@ TEST_F(PpdWriter, AWriteReadsTheFolderOnce) {
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 50);
 }
 
+// Any other spelling of the written name goes (CUPS queue names ignore letter
+// case), beyond ASCII too; names that only look alike stay.
+TEST_F(PpdWriter, OtherSpellingsOfTheNameGo) {
+    struct Case {
+        QString name;
+        QStringList there, left;
+    };
+    const QList<Case> cases = {
+        {"Q1.PPD",
+         {"q1.ppd", "Q1.ppd", "Q10.PPD", "Q1.PPDx", "Q1.PPD"},
+         {"Q10.PPD", "Q1.PPD", "Q1.PPDx"}},
+        {"étiq.PPD", {"ÉTIQ.PPD", "Étiq.ppd", "etiq.PPD"}, {"etiq.PPD", "étiq.PPD"}},
+        {"Etiq.PPD", {"ETIQ.PPD", "Étiq.PPD"}, {"Etiq.PPD", "Étiq.PPD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ov::test::TempRoot root;
+        const QString dir = ov::paths().ppdDir();
+        ASSERT_TRUE(QDir().mkpath(dir));
+        for (const QString& n : c.there) ASSERT_TRUE(ov::test::writeFile(dir + "/" + n, "old\n"));
+        QString why;
+        ASSERT_TRUE(WritePPDFile(dir, c.name, "*PPD-Adobe: \"4.3\"\n", false, &why))
+            << why.toStdString();
+        QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QStringList expected = c.left;
+        expected.sort();
+        EXPECT_EQ(left, expected);
+    }
+}
+
 TEST_F(PpdWriter, WritingAQueueSweepsTheLeftoversOfItsKilledWrites) {
     ov::test::TempRoot root;
     const QString dir = ov::paths().ppdDir();
