@@ -611,6 +611,7 @@ void takeFolder(FolderRead f, const QHash<QString, ov::ListedFile>& before) {
 std::optional<ov::CupsQueues> g_cupsQueues;
 
 CutOffSaveRepair g_saveRepair;
+bool g_repairing = false;  // a repair of a save is under way
 
 // Marks the listed queues that CUPS does not have (by its last answer).
 void markQueuesCupsLacks() {
@@ -650,12 +651,17 @@ void settleWithCups(const QStringList& saveMarks, bool repair) {
             cutOffWithoutPpd.insert(key);
             continue;
         }
-        if (!repair) continue;
+        // One repair at a time: its wait lets events run, and a listing they
+        // start leaves the save as it is.
+        if (!repair || g_repairing) continue;
         InstalledPrinter rec = InstalledPrinters.Value(*at);
         const QString queue = g_cupsQueues->value(key).first;
-        if (g_saveRepair && g_saveRepair(queue, dir + QLatin1Char('/') + ppd) &&
-            ov::clearSaveMark(dir, ppd))
-            continue;
+        // The PPD as the folder spells it (the mark names it as the save did).
+        const QString file = ov::entriesNamedIgnoringCase(dir, ppd).value(0, ppd);
+        g_repairing = true;
+        const bool repaired = g_saveRepair && g_saveRepair(queue, dir + QLatin1Char('/') + file);
+        g_repairing = false;
+        if (repaired && ov::clearSaveMark(dir, ppd)) continue;
         rec.problem = QString::fromLatin1(ov::kSaveCutOff);
         InstalledPrinters.setValue(rec.ExternalName, rec);
     }
