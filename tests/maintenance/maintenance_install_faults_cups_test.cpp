@@ -215,7 +215,8 @@ TEST_F(InstallFaults, FrozenSchedulerIsGivenUpAtTheTimeLimit) {
         "answer within 2 seconds"))
         << ui.ui.messages[0].toStdString();
     QMap<QString, QByteArray> now = folder();
-    EXPECT_EQ(now.take(".ovffrozen.PPD.ovsaving"), QByteArray());
+    EXPECT_TRUE(now.contains(".ovffrozen.PPD.ovsaving"));
+    now.remove(".ovffrozen.PPD.ovsaving");
     EXPECT_EQ(now, before);
 
     // A new queue: nothing is removed while CUPS cannot say whether it has it.
