@@ -715,22 +715,21 @@ void ListInstalledPrintersWhenDue() {
 void ListInstalledPrintersInBackground() {
     if (!g_listingDue || g_listing) return;
     auto read = std::make_shared<FolderRead>();
-    // CUPS is asked on the same thread, when there is a queue to ask about.
+    // CUPS is asked on the same thread, when there is a PPD folder.
     auto cups = std::make_shared<std::optional<ov::CupsQueues>>();
     const QString dir = ov::paths().ppdDir();
     const QHash<QString, ov::ListedFile> before = ov::listedFiles();
     g_listing = new ov::BackgroundWork(
         [read, cups, dir, before] {
             *read = readFolder(dir, before);
-            if (!read->entries.isEmpty()) *cups = ov::queuesCupsHas(false);
+            if (read->isDir) *cups = ov::queuesCupsHas(false);
         },
         [read, cups, before] {
             if (!g_listingDue) return;
             g_listingDue = false;
-            const bool asked = !read->entries.isEmpty();
             const QStringList marks = read->saveMarks;
             takeFolder(std::move(*read), before);
-            if (asked) g_cupsQueues = *cups;
+            g_cupsQueues = *cups;
             // Taken: a repair's wait below lets events run, and nothing may end
             // this work from them.
             g_listing->deleteLater();
@@ -754,10 +753,11 @@ void listNow(bool ask) {
     const QHash<QString, ov::ListedFile> before = ov::listedFiles();
     const QString dir = ov::paths().ppdDir();
     FolderRead read = readFolder(dir, before);
-    const bool anyEntry = !read.entries.isEmpty();
+    const bool isDir = read.isDir;
     const QStringList marks = read.saveMarks;
     takeFolder(std::move(read), before);
-    if (ask && anyEntry) g_cupsQueues = ov::queuesCupsHas(true);
+    // Also with no PPD left: CUPS may still have queues of the program.
+    if (ask) g_cupsQueues = isDir ? ov::queuesCupsHas(true) : std::nullopt;
     settleWithCups(marks, ask);
 }
 

@@ -436,12 +436,19 @@ TEST_F(InstallFaults, AQueueCupsHasWithoutItsPpdIsListedToBeDeleted) {
     EXPECT_TRUE(UtilityMod::listedWithoutPpd("OVFPORT"));
     EXPECT_FALSE(UtilityMod::listedWithoutPpd("ovfkept"));
 
+    // Also once no PPD is left, the listing follows what CUPS has now.
+    ui.ui.answers = {true};
+    UtilityMod::DeletePrinter("ovfkept", false);
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(UtilityMod::InstalledPrinters.keys(), QStringList({"ovfport"}));
+    ui.ui.messages.clear();
     ui.ui.answers = {true};
     UtilityMod::DeletePrinter("ovfport", false);
     EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
     EXPECT_FALSE(scheduler.tool({"lpstat", "-p", "ovfport"}).ok());
     UtilityMod::GetInstalledPrinters();
-    EXPECT_EQ(UtilityMod::InstalledPrinters.keys(), QStringList({"ovf kept"}));
+    EXPECT_TRUE(UtilityMod::InstalledPrinters.isEmpty())
+        << UtilityMod::InstalledPrinters.keys().join(",").toStdString();
 }
 
 namespace {
