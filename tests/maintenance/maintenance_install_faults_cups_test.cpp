@@ -517,7 +517,8 @@ TEST_F(InstallFaults, ASaveCutOffIsGivenToCupsAtTheNextListing) {
         printerVars.setValue("Location", "unchanged");
         const Listed after = listedState(name);
         EXPECT_TRUE(after.there);
-        EXPECT_FALSE(after.cupsLacksIt) << UtilityMod::InstalledPrinters.Value(name).problem.toStdString();
+        EXPECT_TRUE(UtilityMod::InstalledPrinters.Value(name).problem.isEmpty())
+            << UtilityMod::InstalledPrinters.Value(name).problem.toStdString();
         EXPECT_EQ(heightInCups(queue), 216);
         EXPECT_TRUE(marks().isEmpty());
         EXPECT_EQ(printerVars.textOr("Location"), "unchanged");
