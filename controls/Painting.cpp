@@ -1,10 +1,12 @@
 #include "controls/Painting.h"
 
+#include <QBackingStore>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>
+#include <QWindow>
 
 namespace ov {
 
@@ -109,6 +111,18 @@ void drawHalo(QPainter& g, const QRect& r) {
         fillBlended(g, QRect(x + w, y, k, h), black);
     }
     g.setOpacity(before);
+}
+
+bool keepsLastFrame(const QWidget* window) {
+    if (!window || !window->isWindow() || !window->isVisible()) return false;
+    const QWindow* shownIn = window->windowHandle();
+    if (!shownIn || !shownIn->isExposed()) return false;
+    QBackingStore* store = window->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    // A picture with transparency is cleared where it is painted again.
+    if (!device || device->devType() != QInternal::Image) return false;
+    const QImage& frame = *static_cast<const QImage*>(device);
+    return !frame.isNull() && !frame.hasAlphaChannel();
 }
 
 QWidget* filledRect(QWidget* parent, const QRect& r, const QColor& c) {
