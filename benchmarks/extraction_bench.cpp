@@ -275,6 +275,7 @@ void BM_LoadPageInEditorWindow(benchmark::State& state, bool a4) {
         // The frame again: the page's canvas and all under the question's
         // backdrop. (A repaint of the window alone paints neither the canvas
         // nor the question laid over it.)
+        QCoreApplication::processEvents();  // the veil's first frame over
         const auto t1 = Clock::now();
         c->update();
         backdrop->repaint();

@@ -33,6 +33,13 @@ bool fits(qint64 w, qint64 h) {
 #define OV_PDFREADER_INSTALL_DIR "/usr/local/lib/ostrevane"
 #endif
 
+// The module's entry that keeps the reader's state for the run (set with the
+// opener; null in a module without it).
+OvKeepPdfReaderReadyFn& keepReady() {
+    static OvKeepPdfReaderReadyFn keep = nullptr;
+    return keep;
+}
+
 // The reader module's entry, loaded once (from whichever thread opens the first
 // PDF) and never unloaded: documents it made may live on.
 OvOpenPdfFn pdfOpener(QString* error) {
@@ -48,6 +55,8 @@ OvOpenPdfFn pdfOpener(QString* error) {
                 continue;
             }
             open = reinterpret_cast<OvOpenPdfFn>(lib.resolve(kOvOpenPdfSymbol));
+            keepReady() =
+                reinterpret_cast<OvKeepPdfReaderReadyFn>(lib.resolve(kOvKeepPdfReaderReadySymbol));
             if (open) return;
             tried << lib.errorString();
         }
@@ -84,14 +93,17 @@ QStringList pdfReaderPlaces() {
     return places;
 }
 
+bool keepPdfReaderReady() {
+    if (!pdfOpener(nullptr) || !keepReady()) return false;
+    keepReady()();
+    return true;
+}
+
 void preloadPdfReader() {
     static bool started = false;
     if (started) return;
     started = true;
-    BackgroundWork::detach([] {
-        // An open that finds no file sets up the reader's own state as well.
-        if (const OvOpenPdfFn open = pdfOpener(nullptr)) delete open("");
-    });
+    BackgroundWork::detach([] { keepPdfReaderReady(); });
 }
 
 DocumentRef loadDocument(const QString& path, QString* error) {

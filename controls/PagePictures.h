@@ -53,8 +53,12 @@ void applyAllocationLimit();
 // null when the file is no PDF or the reader module cannot be loaded (then
 // *error, when given, says why).
 DocumentRef loadDocument(const QString& path, QString* error = nullptr);
-// Loads the PDF reader module on a thread of its own, so that the first PDF
-// opened does not wait for it (once; the first open waits for a load under way).
+// Loads the PDF reader module and keeps its state set up for the run (the
+// reader's font and character tables, which it otherwise sets up at an open
+// while no document is open): false when the module or that entry is missing.
+bool keepPdfReaderReady();
+// keepPdfReaderReady on a thread of its own, so that the first PDF opened waits
+// for neither (once; the first open waits for a load under way).
 void preloadPdfReader();
 // Where the PDF reader module is looked for: next to the program, then in
 // ../lib/ostrevane from it and in the installed lib/ostrevane (the program's

@@ -1,10 +1,13 @@
 #include "controls/Painting.h"
 
+#include <QBackingStore>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QWidget>
+#include <QWindow>
 
 namespace ov {
 
@@ -109,6 +112,24 @@ void drawHalo(QPainter& g, const QRect& r) {
         fillBlended(g, QRect(x + w, y, k, h), black);
     }
     g.setOpacity(before);
+}
+
+bool keepsLastFrame(const QWidget* window) {
+    if (!window || !window->isWindow() || !window->isVisible()) return false;
+    const QWindow* shownIn = window->windowHandle();
+    if (!shownIn || !shownIn->isExposed()) return false;
+    // A window with transparency is cleared where it is painted again.
+    if (shownIn->format().hasAlpha() || window->testAttribute(Qt::WA_TranslucentBackground))
+        return false;
+    QBackingStore* store = window->backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return false;
+    const QImage& frame = *static_cast<const QImage*>(device);
+    if (frame.isNull()) return false;
+    // The X11 backing store paints an opaque window into a picture with an alpha
+    // channel (blending is quicker there) and clears it only for a window with
+    // transparency; other platforms' pictures with one are taken as cleared.
+    return !frame.hasAlphaChannel() || QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 QWidget* filledRect(QWidget* parent, const QRect& r, const QColor& c) {

@@ -42,6 +42,12 @@ void drawScaledBanded(QPainter& g, const QRect& target, const QImage& img, const
 // drawn (what lies inside r is the caller's to cover). Leaves the opacity as is.
 void drawHalo(QPainter& g, const QRect& r);
 
+// Whether the shown top-level window is painted into a picture of this process
+// that keeps its last frame where it is painted again (an opaque window on X11 or
+// offscreen): a widget that counts as opaque and paints over what is there then
+// paints over that frame's pixels.
+bool keepsLastFrame(const QWidget* window);
+
 // A plain rectangle filled with one colour, placed on parent at r.
 QWidget* filledRect(QWidget* parent, const QRect& r, const QColor& c);
 

@@ -21,9 +21,14 @@ public:
 
 }  // namespace ov::pages
 
-// The module's one entry: opens the PDF at a UTF-8 path, nullptr when it cannot
-// be opened. The caller owns the document.
+// The module's entries. Open: opens the PDF at a UTF-8 path, nullptr when it
+// cannot be opened; the caller owns the document. Keep ready: sets up the
+// reader's process-wide state (its font and character tables) and keeps it for
+// the run; the reader otherwise sets it up at each open made while no document
+// is open, and drops it with the last document closed.
 extern "C" {
 using OvOpenPdfFn = ov::pages::PdfDocument* (*)(const char* utf8Path);
+using OvKeepPdfReaderReadyFn = void (*)();
 }
 inline constexpr const char* kOvOpenPdfSymbol = "ovOpenPdf";
+inline constexpr const char* kOvKeepPdfReaderReadySymbol = "ovKeepPdfReaderReady";

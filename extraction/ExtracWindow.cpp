@@ -308,6 +308,8 @@ void ExtracWindow::applyAnchors() {
 
 void ExtracWindow::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
+    // A window of another size is painted anew: no last frame to veil.
+    endVeiledFrame();
     applyAnchors();
 }
 
@@ -381,6 +383,10 @@ bool ExtracWindow::eventFilter(QObject* watched, QEvent* e) {
                 const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
                 repeatsBack_MouseMove(at.x(), at.y());
             }
+            break;
+        case QEvent::Hide:
+            // Hidden with the window too: shown again, the window paints anew.
+            if (watched == repeatsBack) endVeiledFrame();
             break;
         default:
             break;

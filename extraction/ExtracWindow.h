@@ -324,6 +324,8 @@ private:
     void setCanvasScale();
     void showRepeatsPopup();
     void hideRepeatsPopup();
+    void veilLastFrame();
+    void endVeiledFrame();
     void commitCount(QLineEdit* field, bool across);
     void commitGap(QLineEdit* field, bool horizontal);
 
@@ -331,6 +333,9 @@ private:
     void finish(ov::extraction::Ending e);
 
     bool mmultipleLabels = false;
+    // The veil's first frame is laid over the window's last frame as it stands
+    // (none of the controls under it paints for it).
+    bool mVeilOverLastFrame = false;
     bool mClosed = false;
     ov::extraction::Ending mEnding = ov::extraction::Ending::Cancelled;
     ov::extraction::EditorEnd mEnd;

@@ -12,6 +12,7 @@
 #include "catalogue/LabelSize.h"
 #include "controls/AreasPallette.h"
 #include "controls/FormControls.h"
+#include "controls/Painting.h"
 #include "controls/PreviewControl.h"
 #include "controls/SelectControl.h"
 #include "controls/Translator.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int kMinScale = 50;
 constexpr int kMaxScale = 100;
+// The veil behind the multiple-labels question: black, half covering.
+const QColor kVeil(0, 0, 0, 128);
 
 bool isCommitKey(const QString& key) {
     return key == QLatin1String("\r") || key == QLatin1String("\n");
@@ -325,7 +328,9 @@ void ExtracWindow::SelectControl1_MoveSelectionChanged(qint64 index) {
 // ---------------------------------------------------------------- multiple labels
 
 void ExtracWindow::showRepeatsPopup() {
+    const bool veiled = !repeatsBack->isHidden();
     repeatsBack->setGeometry(0, 0, width(), height());
+    if (!veiled) veilLastFrame();
     repeatsBack->setVisible(true);
     keepPlace(repeatsBack);
     repeatsPopup->setVisible(true);
@@ -335,8 +340,28 @@ void ExtracWindow::showRepeatsPopup() {
 }
 
 void ExtracWindow::hideRepeatsPopup() {
+    endVeiledFrame();
     repeatsPopup->setVisible(false);
     repeatsBack->setVisible(false);
+}
+
+// The question comes in the frame after the page's, and the translucent veil
+// would have every control under it paint again for that frame, unchanged. Where
+// the window keeps its last frame, the veil counts as opaque for its first frame
+// and is laid over that frame's pixels: only the veil and the question paint,
+// and the pixels are those of the veil over the window painted anew.
+void ExtracWindow::veilLastFrame() {
+    mVeilOverLastFrame = ov::keepsLastFrame(this);
+    repeatsBack->setAttribute(Qt::WA_OpaquePaintEvent, mVeilOverLastFrame);
+}
+
+// After its first frame the veil is translucent again, and the controls under it
+// paint once more behind the question, in case one changed in the meantime.
+void ExtracWindow::endVeiledFrame() {
+    mVeilOverLastFrame = false;
+    if (!repeatsBack->testAttribute(Qt::WA_OpaquePaintEvent)) return;
+    repeatsBack->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    repeatsBack->update();
 }
 
 void ExtracWindow::repeatBtn_Action() {
@@ -415,7 +440,13 @@ bool ExtracWindow::VertGapFld_KeyDown(const QString& key) {
 }
 
 void ExtracWindow::repeatsBack_Paint(QPainter& g) {
-    g.fillRect(repeatsBack->rect(), QColor(0, 0, 0, 128));
+    if (repeatsBack->testAttribute(Qt::WA_OpaquePaintEvent)) {
+        // Once laid over the last frame, the veil is there until the controls
+        // under it paint again.
+        if (!std::exchange(mVeilOverLastFrame, false)) return;
+        QMetaObject::invokeMethod(this, &ExtracWindow::endVeiledFrame, Qt::QueuedConnection);
+    }
+    ov::fillBlended(g, repeatsBack->rect(), kVeil);
 }
 
 void ExtracWindow::repeatsPopup_Paint(QPainter& g) {

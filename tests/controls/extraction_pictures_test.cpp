@@ -80,6 +80,21 @@ TEST(PagePictures, PdfPagesRenderAtOnePixelPerPointWithTheirMarks) {
     EXPECT_FALSE(renderPage(first.document, 0).error.isEmpty());
 }
 
+// The reader's state kept for the run (as after the window's first paint)
+// changes no picture a PDF gives.
+TEST(PagePictures, AReaderKeptReadyRendersPagesAsBefore) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("marks.pdf");
+    ASSERT_TRUE(extest::writePdf(pdf, {{QSizeF(300, 200), {{QRect(10, 20, 30, 40), Qt::red}}}}));
+    const Loaded before = openPdf(pdf, 1);
+    ASSERT_TRUE(before.error.isEmpty()) << before.error.toStdString();
+    ASSERT_TRUE(keepPdfReaderReady());
+    ASSERT_TRUE(keepPdfReaderReady());  // once for the run, however often asked
+    const Loaded after = openPdf(pdf, 1);
+    ASSERT_TRUE(after.error.isEmpty()) << after.error.toStdString();
+    EXPECT_TRUE(after.picture == before.picture);
+}
+
 TEST(PagePictures, FractionalPageSizesAreTruncatedAndTheRotateEntryHonoured) {
     QTemporaryDir dir;
     const QString a4 = dir.filePath("a4.pdf");

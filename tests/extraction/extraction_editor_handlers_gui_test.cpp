@@ -3,6 +3,7 @@
 // question, the multiple-labels pop-up with its counts and gaps, the moved
 // sections kept in step between canvas and list, the preview following the
 // canvas, and screenshots of the editor's states.
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -49,6 +50,55 @@ public:
 private:
     SelectCanvas* m_canvas;
     QWidget* m_veil;
+};
+
+// What a window shows: its backing store's pixels (a picture on the offscreen
+// platform the tests run on), or a null picture.
+QImage shownPixels(QWidget* window) {
+    QPaintDevice* d = window->backingStore() ? window->backingStore()->paintDevice() : nullptr;
+    if (!d || d->devType() != QInternal::Image) return {};
+    return static_cast<QImage*>(d)->copy();
+}
+
+// Reads the window's pixels as soon as the question's first frame is out, and
+// counts the paints of controls under the veil from the veil's showing until
+// then.
+class QuestionFrame : public QObject {
+public:
+    QuestionFrame(ExtracWindow* e, const QList<QWidget*>& under) : m_window(e), m_under(under) {
+        e->repeatsBack->installEventFilter(this);
+        e->repeatsPopup->installEventFilter(this);
+        for (QWidget* w : under) w->installEventFilter(this);
+    }
+    QImage pixels;
+    int underPaints = -1;
+    std::function<void()> atVeil;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == m_window->repeatsBack && e->type() == QEvent::Show) {
+            m_counting = true;
+            m_paints = 0;
+            if (atVeil) atVeil();
+        }
+        if (!m_counting || e->type() != QEvent::Paint) return false;
+        if (m_under.contains(o)) ++m_paints;
+        if (o == m_window->repeatsPopup) {
+            m_counting = false;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pixels = shownPixels(m_window);
+                    underPaints = m_paints;
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    ExtracWindow* m_window;
+    QList<QWidget*> m_under;
+    bool m_counting = false;
+    int m_paints = 0;
 };
 
 }  // namespace
@@ -310,6 +360,52 @@ TEST_F(EditorTest, ThePageIsPaintedBeforeTheQuestionCoversIt) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !canvas()->loading(); }, 20000));
     EXPECT_FALSE(canvas()->fileDroppedPending());
     EXPECT_TRUE(asked());
+}
+
+// The question's frame after a new PDF paints only the veil and the question
+// over the page's frame, and shows the pixels of the veil over the whole window
+// painted anew. A control under the veil that changes before that frame is out
+// shows its change once the question is up.
+TEST_F(EditorTest, TheQuestionsFrameShowsTheWindowPaintedAnewUnderTheVeil) {
+    ExtracWindow* e = openShown();
+    ASSERT_FALSE(shownPixels(e).isNull());
+    LabelT* label = e->lblSizeLbl;
+    QuestionFrame question(e, {canvas(), e->PreviewControl1->previewCanvas(), label});
+    const auto paintedAnew = [e] {
+        e->update();
+        for (QWidget* w : e->findChildren<QWidget*>()) w->update();
+        QTest::qWait(50);
+        return shownPixels(e);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> atVeil;
+    };
+    const Case cases[] = {
+        {"nothing changes", nullptr},
+        {"a label changes as the veil shows", [label] { label->setText(QStringLiteral("9 x 9")); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        question.pixels = QImage();
+        question.underPaints = -1;
+        question.atVeil = c.atVeil;
+        ASSERT_TRUE(canvas()->dropFile(pdf(QStringLiteral("page%1.pdf").arg(++n))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !question.pixels.isNull(); }, 20000));
+        if (!c.atVeil) {
+            EXPECT_EQ(question.underPaints, 0);
+        }
+        QTest::qWait(50);  // what follows the question's frame
+        const QImage settled = shownPixels(e);
+        const QImage anew = paintedAnew();
+        EXPECT_TRUE(settled == anew);
+        if (!c.atVeil) {
+            EXPECT_TRUE(question.pixels == anew);
+        }
+        e->repeatsNBtn->click();
+        QTest::qWait(20);
+    }
 }
 
 TEST_F(EditorTest, MultipleLabelsStateMachine) {
