@@ -96,8 +96,28 @@ def wait_for_orphans(keep, limit_s=180):
         time.sleep(0.02)
 
 
+# Set by --as-user: the uid the program runs as, and the stand-in pkexec it
+# starts the root helper with.
+AS_USER = None
+
+
+def stand_in_pkexec():
+    """A root-owned pkexec stand-in that starts the helper without asking."""
+    d = tempfile.mkdtemp(prefix="ov-killtrial-pkexec.")
+    os.chmod(d, 0o755)
+    path = os.path.join(d, "pkexec")
+    with open(path, "w") as f:
+        f.write('#!/bin/sh\nexec "$@"\n')
+    os.chmod(path, 0o755)
+    return path
+
+
 class Trial:
     def __init__(self, driver):
+        self.prefix = []
+        if AS_USER is not None:
+            uid, pkexec = AS_USER
+            self.prefix = ["/usr/bin/setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups"]
         self.driver = driver
         self.envfile = tempfile.mktemp(prefix="ov-killtrial-env.")
         r = subprocess.run([SERVER_SCRIPT, "start", self.envfile], capture_output=True, text=True)
@@ -121,6 +141,12 @@ class Trial:
             "ASAN_OPTIONS": "detect_leaks=0:abort_on_error=0",
             "http_proxy": "http://127.0.0.1:9", "https_proxy": "http://127.0.0.1:9",
         })
+        if AS_USER is not None:
+            self.env["OV_KILLTRIAL_PKEXEC"] = AS_USER[1]
+            for folder, _, files in os.walk(self.root):
+                os.chown(folder, AS_USER[0], AS_USER[0])
+                for f in files:
+                    os.chown(os.path.join(folder, f), AS_USER[0], AS_USER[0])
 
     def close(self):
         pid = int(self.cups.get("OV_CUPS_PID", "0"))
@@ -133,7 +159,7 @@ class Trial:
         return os.path.join(self.root, "var", "opt", "ostrevane", "PPDS")
 
     def run(self, *args):
-        r = subprocess.run([self.driver, *args], env=self.env, capture_output=True, text=True,
+        r = subprocess.run(self.prefix + [self.driver, *args], env=self.env, capture_output=True, text=True,
                            stdin=subprocess.DEVNULL, timeout=600)
         return r
 
@@ -173,6 +199,12 @@ def queue_of(name):
     return "".join(ch for ch in name if ch != " ").lower()
 
 
+def files_by_lower_name(folder):
+    if not os.path.isdir(folder):
+        return {}
+    return {n.lower(): os.path.join(folder, n) for n in os.listdir(folder)}
+
+
 def check(trial, findings, what):
     """Counts each failure kind of the state the next start meets."""
     listed, r = trial.listing()
@@ -193,13 +225,11 @@ def check(trial, findings, what):
         if not enabled or not accepting:
             findings["d_stopped_or_rejecting"].append(
                 f"{what}: {q} enabled={enabled} accepting={accepting}")
-        folder = os.path.join(trial.ppd_dir(), q + ".PPD")
-        theirs = os.path.join(trial.cups["OV_CUPS_DIR"], "etc", "ppd", q + ".ppd")
-        names = {n.lower(): n for n in os.listdir(trial.ppd_dir())} if os.path.isdir(trial.ppd_dir()) else {}
-        if (q + ".ppd") in names and os.path.exists(theirs):
-            folder = os.path.join(trial.ppd_dir(), names[q + ".ppd"])
-            if open(folder, "rb").read() != open(theirs, "rb").read():
-                findings["c_ppd_differs"].append(f"{what}: {q}")
+        # Both folders spell the file as the queue is spelled; queue names ignore case.
+        ours = files_by_lower_name(trial.ppd_dir()).get(q + ".ppd")
+        theirs = files_by_lower_name(os.path.join(trial.cups["OV_CUPS_DIR"], "etc", "ppd")).get(q + ".ppd")
+        if ours and theirs and open(ours, "rb").read() != open(theirs, "rb").read():
+            findings["c_ppd_differs"].append(f"{what}: {q}")
     if os.path.isdir(trial.ppd_dir()):
         for n in os.listdir(trial.ppd_dir()):
             if n.startswith("."):
@@ -217,7 +247,7 @@ def iteration(driver, op, duration, rng, kill=True):
                 raise RuntimeError(f"set-up install {args} failed: {r.stdout}{r.stderr[-2000:]}")
         bystander_before = trial.cups_state().get(queue_of(BYSTANDER))
         args = [QUEUE] + ([] if op == "delete" else [INSTALL_HEIGHT if op == "install" else REINSTALL_HEIGHT])
-        p = subprocess.Popen([driver, op, *args], env=trial.env, stdout=subprocess.PIPE,
+        p = subprocess.Popen(trial.prefix + [driver, op, *args], env=trial.env, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, stdin=subprocess.DEVNULL, text=True)
         line = p.stdout.readline()
         if line.strip() != "go":
@@ -272,9 +302,17 @@ def main():
     ap.add_argument("--duration", type=float, default=None,
                     help="the operation's usual duration in s (default: measured, median of 3)")
     ap.add_argument("--log", default=None, help="one JSON line per iteration")
+    ap.add_argument("--as-user", type=int, default=None, metavar="UID",
+                    help="run the program as this user (run the trial as root), its administrator "
+                         "commands through the root helper, started by a stand-in pkexec")
     ap.add_argument("--deadline", type=float, default=None, help="stop starting iterations after this many s")
     a = ap.parse_args()
     set_subreaper()
+    # A run stopped with SIGTERM still stops its cupsd and removes its folders.
+    signal.signal(signal.SIGTERM, lambda *_: (_ for _ in ()).throw(KeyboardInterrupt()))
+    global AS_USER
+    if a.as_user is not None:
+        AS_USER = (a.as_user, stand_in_pkexec())
     seed = a.seed if a.seed is not None else random.randrange(1 << 30)
     rng = random.Random(seed)
     start = time.monotonic()

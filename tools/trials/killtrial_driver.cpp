@@ -3,7 +3,9 @@
 // windows run (writePpdAndInstall, rewriteQueue, deleteQueueAndRescan and the
 // start's listing), with a recording host in place of the windows. The trial
 // root comes from OSTREVANE_ROOT, the scheduler from CUPS_SERVER and its
-// companions, as for the program.
+// companions, as for the program. OV_KILLTRIAL_PKEXEC names a stand-in for
+// pkexec: administrator commands then go through the root helper, as in a
+// user's run (the stand-in starts the helper without asking for rights).
 //
 //   ov-killtrial install NAME [HEIGHT]    a new queue (the wizard's install)
 //   ov-killtrial reinstall NAME [HEIGHT]  new settings for an installed queue (a Save)
@@ -19,8 +21,10 @@
 #include <cstdio>
 
 #include "catalogue/LabelSize.h"
+#include "core/AdminShell.h"
 #include "core/AppState.h"
 #include "core/InstallPaths.h"
+#include "core/PrivilegedRunner.h"
 #include "core/UiHost.h"
 #include "discovery/InstalledPrinters.h"
 #include "maintenance/QueueRoads.h"
@@ -78,6 +82,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     ov::paths().setRoot(root);
+    const QString pkexec = qEnvironmentVariable("OV_KILLTRIAL_PKEXEC");
+    if (!pkexec.isEmpty()) {
+        ov::keepOtherProcessesOut();
+        ov::setDefaultPrivilegedRunnerFactory([pkexec]() -> ov::PrivilegedRunner* {
+            ov::AuthorizationShell::Options o;
+            o.pkexec = pkexec;
+            return new ov::AuthorizationShell(o);
+        });
+    }
     App::initSystemFacts();
     App::osver = App::kLinuxOsver;
     UtilityMod::SetDriverTypeFor(QStringLiteral("Zevoviv"));
