@@ -55,6 +55,7 @@
 #include "ppd/Edition.h"
 #include "ppd/PrinterVars.h"
 #include "queues/Installer.h"
+#include "queues/PpdInstall.h"
 #include "wizard/PrinterSelWindow.h"
 #include "wizard/SetupWizard.h"
 
@@ -260,6 +261,8 @@ Window1::Window1(QWidget* parent)
         ov::setFrame(mFrame);
         // The installer and the test print report their steps to the frame.
         ov::setInstallStatusHandler([](int step) { ov::frame().InstallStatus(step); });
+        // A save that a run ended during is put right by the next listing.
+        ov::repairCutOffSaves();
     }
     openUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
     showFirstRunNotice = [] { passwordinfo::showModal(); };
@@ -294,6 +297,7 @@ Window1::~Window1() {
     if (mFrame && &ov::frame() == mFrame) {
         ov::setFrame(nullptr);
         ov::setInstallStatusHandler({});
+        UtilityMod::setCutOffSaveRepair({});
     }
     delete mFrame;
     if (UtilityMod::MainWindow == this) UtilityMod::MainWindow = nullptr;

@@ -33,6 +33,7 @@
 #include "core/SafeFiles.h"
 #include "core/UiHost.h"
 #include "discovery/DiscoveryText.h"
+#include "ppd/QueueName.h"
 #include "ppd/SettingsLines.h"
 
 namespace UtilityMod {
@@ -323,32 +324,121 @@ bool writeNewPpdCopy(const QString& folder, const QString& name, const QByteArra
     return r.ok();
 }
 
-QSet<QString> queuesInDeviceListing(const QString& output) {
-    QSet<QString> names;
+QList<QPair<QString, QString>> devicesInDeviceListing(const QString& output) {
+    QList<QPair<QString, QString>> devices;
     const QLatin1String head("device for ");
     for (const QString& line : text::outputLines(output)) {
         if (!line.startsWith(head)) continue;
         const qsizetype colon = line.indexOf(QLatin1Char(':'), head.size());
-        if (colon > head.size()) names.insert(line.mid(head.size(), colon - head.size()).toLower());
+        if (colon <= head.size()) continue;
+        devices.append({line.mid(head.size(), colon - head.size()), line.mid(colon + 1).trimmed()});
     }
+    return devices;
+}
+
+QSet<QString> queuesInDeviceListing(const QString& output) {
+    QSet<QString> names;
+    for (const auto& device : devicesInDeviceListing(output)) names.insert(device.first.toLower());
     return names;
+}
+
+bool driverDeviceUri(const QString& uri) {
+    static const char* const schemes[] = {"vusb", "vusbu", "vusbl", "vdri",
+                                          "vusbo", "ddri", "ddri97", "ddri80"};
+    const qsizetype colon = uri.indexOf(QLatin1Char(':'));
+    if (colon <= 0) return false;
+    const QString scheme = uri.left(colon);
+    for (const char* s : schemes)
+        if (scheme.compare(QLatin1String(s), Qt::CaseInsensitive) == 0) return true;
+    // The local ports of the program's own print server and shared printers.
+    for (const char* local : {"socket://localhost:6631", "socket://localhost:6632"}) {
+        const QLatin1String l(local);
+        if (uri.startsWith(l, Qt::CaseInsensitive) &&
+            (uri.size() == l.size() || uri.at(l.size()) == QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 namespace {
 
-// The queues CUPS has (names in lower case, as CUPS compares them), from one
-// "lpstat -v"; nullopt when it did not answer. On any thread (responsive: on the
-// interface thread, which paints meanwhile).
-std::optional<QSet<QString>> queuesCupsHas(bool responsive) {
+const QLatin1String kSaveMarkEnd(".ovsaving");
+
+// The saves of this run under way, by queue (lower case): their marks are not
+// left behind by a run that ended.
+QSet<QString>& savesUnderWay() {
+    static QSet<QString> saves;
+    return saves;
+}
+
+}  // namespace
+
+QString saveMarkName(const QString& ppdFileName) {
+    return QLatin1Char('.') + ppdFileName + kSaveMarkEnd;
+}
+
+QString ppdOfSaveMark(const QString& name) {
+    if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(kSaveMarkEnd)) return QString();
+    const QString ppd = name.mid(1, name.size() - 1 - kSaveMarkEnd.size());
+    return plainPpdFileName(ppd) ? ppd : QString();
+}
+
+bool markSaveUnderWay(const QString& folder, const QString& ppdFileName) {
+    if (!plainPpdFileName(ppdFileName)) return false;
+    savesUnderWay().insert(ppdFileName.chopped(4).toLower());
+    const QString name = saveMarkName(ppdFileName);
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
+        bool existed = false;
+        return createFile(folder, name, QByteArray(), 0644, &existed) || existed;
+    }
+    // An empty file: that it is there is all it says.
+    return privilegedRunner()
+        .run({cupstool::install, QStringLiteral("-m"), QStringLiteral("0644"),
+              QStringLiteral("-T"), QStringLiteral("/dev/null"),
+              folder + QLatin1Char('/') + name})
+        .ok();
+}
+
+bool clearSaveMark(const QString& folder, const QString& ppdFileName) {
+    if (!plainPpdFileName(ppdFileName)) return false;
+    savesUnderWay().remove(ppdFileName.chopped(4).toLower());
+    const QString path = folder + QLatin1Char('/') + saveMarkName(ppdFileName);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return true;
+    if (QFile::remove(path)) return true;
+    return privilegedRunner()
+               .run({cupstool::rm, QStringLiteral("-f"), QStringLiteral("--"), path})
+               .ok() &&
+           ::lstat(QFile::encodeName(path).constData(), &st) != 0;
+}
+
+void forgetSavesUnderWay() {
+    savesUnderWay().clear();
+}
+
+namespace {
+
+// The queues CUPS has, by name in lower case (as CUPS compares them): each
+// with its name as CUPS spells it and its device URI.
+using CupsQueues = QHash<QString, QPair<QString, QString>>;
+
+// The queues CUPS has, from one "lpstat -v"; nullopt when it did not answer. On
+// any thread (responsive: on the interface thread, which paints meanwhile).
+std::optional<CupsQueues> queuesCupsHas(bool responsive) {
     RunOptions opt;
     opt.timeoutMs = 10000;
     opt.keepUiResponsive = responsive;
     const CommandResult r = runCommand({cupstool::lpstat, QStringLiteral("-v")}, opt);
-    if (r.ok()) return queuesInDeviceListing(r.outText());
+    if (r.ok()) {
+        CupsQueues queues;
+        for (const auto& device : devicesInDeviceListing(r.outText()))
+            queues.insert(device.first.toLower(), device);
+        return queues;
+    }
     // A scheduler without queues says so and fails.
     if (r.started && !r.timedOut && r.exitCode == 1 &&
         r.errText().contains(QLatin1String("No destinations added")))
-        return QSet<QString>();
+        return CupsQueues();
     return std::nullopt;
 }
 
@@ -419,6 +509,7 @@ struct FolderRead {
     bool isDir = false;
     QStringList entries;
     QList<EntryRead> reads;
+    QStringList saveMarks;  // the marks of saves (ov::saveMarkName) among the entries
 };
 
 FolderRead readFolder(const QString& dir, const QHash<QString, ov::ListedFile>& before) {
@@ -427,6 +518,8 @@ FolderRead readFolder(const QString& dir, const QHash<QString, ov::ListedFile>& 
     f.isDir = QFileInfo(dir).isDir();
     if (!f.isDir) return f;
     f.entries = ov::folderEntries(dir);
+    for (const QString& entry : std::as_const(f.entries))
+        if (!ov::ppdOfSaveMark(entry).isEmpty()) f.saveMarks << entry;
     const qsizetype n = f.entries.size();
     f.reads.resize(n);
     // Many files are read by several threads at once, each a run of entries of
@@ -515,16 +608,75 @@ void takeFolder(FolderRead f, const QHash<QString, ov::ListedFile>& before) {
 
 // The queues CUPS had at its last answer to a listing (nullopt: none yet, or it
 // did not answer), with the queues installed since.
-std::optional<QSet<QString>> g_cupsQueues;
+std::optional<ov::CupsQueues> g_cupsQueues;
+
+CutOffSaveRepair g_saveRepair;
 
 // Marks the listed queues that CUPS does not have (by its last answer).
 void markQueuesCupsLacks() {
-    if (!g_cupsQueues) return;
     for (int i = 0; i < InstalledPrinters.Count(); ++i) {
         InstalledPrinter rec = InstalledPrinters.ValueAt(i);
         if (g_cupsQueues->contains(rec.InternalName.toLower())) continue;
         rec.problem = QString::fromLatin1(ov::kCupsLacksQueue);
         InstalledPrinters.setValue(rec.ExternalName, rec);
+    }
+}
+
+// The listed queues against what CUPS has (by its last answer), with the marks
+// of saves the folder holds (its entries' names): see GetInstalledPrinters.
+// Saves are put right only when repair is set.
+void settleWithCups(const QStringList& saveMarks, bool repair) {
+    if (!g_cupsQueues) return;
+    markQueuesCupsLacks();
+    const QString dir = ov::paths().ppdDir();
+    // The listed queues by CUPS name (lower case), each with its display name.
+    QHash<QString, QString> listed;
+    for (int i = 0; i < InstalledPrinters.Count(); ++i)
+        listed.insert(InstalledPrinters.ValueAt(i).InternalName.toLower(), InstalledPrinters.Key(i));
+    // Queues of a save cut off whose PPD the folder lacks: this program's, too.
+    QSet<QString> cutOffWithoutPpd;
+    for (const QString& mark : saveMarks) {
+        const QString ppd = ov::ppdOfSaveMark(mark);
+        const QString key = ppd.chopped(4).toLower();
+        if (ov::savesUnderWay().contains(key)) continue;
+        // Nothing to give settings to: the queue is not made here (the PPD of
+        // an install cut off stays marked as not installed in CUPS).
+        if (!g_cupsQueues->contains(key)) {
+            ov::clearSaveMark(dir, ppd);
+            continue;
+        }
+        const auto at = listed.constFind(key);
+        if (at == listed.cend()) {
+            cutOffWithoutPpd.insert(key);
+            continue;
+        }
+        if (!repair) continue;
+        InstalledPrinter rec = InstalledPrinters.Value(*at);
+        const QString queue = g_cupsQueues->value(key).first;
+        if (g_saveRepair && g_saveRepair(queue, dir + QLatin1Char('/') + ppd) &&
+            ov::clearSaveMark(dir, ppd))
+            continue;
+        rec.problem = QString::fromLatin1(ov::kSaveCutOff);
+        InstalledPrinters.setValue(rec.ExternalName, rec);
+    }
+    // The program's queues CUPS has whose PPD the folder lacks, after the others
+    // in name order.
+    QStringList missing;
+    for (auto it = g_cupsQueues->cbegin(); it != g_cupsQueues->cend(); ++it) {
+        if (listed.contains(it.key())) continue;
+        if (cutOffWithoutPpd.contains(it.key()) || ov::driverDeviceUri(it->second))
+            missing << it->first;
+    }
+    std::sort(missing.begin(), missing.end());
+    for (const QString& queue : std::as_const(missing)) {
+        if (InstalledPrinters.HasKey(queue) || !isValidCupsQueueName(queue)) continue;
+        InstalledPrinter rec;
+        rec.ExternalName = queue;
+        rec.InternalName = queue;
+        rec.OstrevaneDriver = true;
+        rec.problem = QString::fromLatin1(ov::kPpdMissing);
+        rec.ppdMissing = true;
+        InstalledPrinters.setValue(queue, rec);
     }
 }
 
@@ -558,7 +710,7 @@ void ListInstalledPrintersInBackground() {
     if (!g_listingDue || g_listing) return;
     auto read = std::make_shared<FolderRead>();
     // CUPS is asked on the same thread, when there is a queue to ask about.
-    auto cups = std::make_shared<std::optional<QSet<QString>>>();
+    auto cups = std::make_shared<std::optional<ov::CupsQueues>>();
     const QString dir = ov::paths().ppdDir();
     const QHash<QString, ov::ListedFile> before = ov::listedFiles();
     g_listing = new ov::BackgroundWork(
@@ -570,10 +722,14 @@ void ListInstalledPrintersInBackground() {
             if (!g_listingDue) return;
             g_listingDue = false;
             const bool asked = !read->entries.isEmpty();
+            const QStringList marks = read->saveMarks;
             takeFolder(std::move(*read), before);
             if (asked) g_cupsQueues = *cups;
-            markQueuesCupsLacks();
+            // Taken: a repair's wait below lets events run, and nothing may end
+            // this work from them.
             g_listing->deleteLater();
+            g_listing.clear();
+            settleWithCups(marks, true);
         });
 }
 
@@ -591,9 +747,12 @@ void listNow(bool ask) {
     // What the listing before learnt; this one keeps what it meets again.
     const QHash<QString, ov::ListedFile> before = ov::listedFiles();
     const QString dir = ov::paths().ppdDir();
-    takeFolder(readFolder(dir, before), before);
-    if (ask && InstalledPrinters.Count() > 0) g_cupsQueues = ov::queuesCupsHas(true);
-    markQueuesCupsLacks();
+    FolderRead read = readFolder(dir, before);
+    const bool anyEntry = !read.entries.isEmpty();
+    const QStringList marks = read.saveMarks;
+    takeFolder(std::move(read), before);
+    if (ask && anyEntry) g_cupsQueues = ov::queuesCupsHas(true);
+    settleWithCups(marks, ask);
 }
 
 }  // namespace
@@ -603,8 +762,23 @@ void GetInstalledPrinters() {
 }
 
 void ListInstalledPrintersAfterInstall(const QString& queue) {
-    if (g_cupsQueues) g_cupsQueues->insert(queue.toLower());
+    if (g_cupsQueues && !g_cupsQueues->contains(queue.toLower()))
+        g_cupsQueues->insert(queue.toLower(), {queue, QString()});
     listNow(false);
+}
+
+CutOffSaveRepair setCutOffSaveRepair(CutOffSaveRepair repair) {
+    std::swap(g_saveRepair, repair);
+    return repair;
+}
+
+bool listedWithoutPpd(const QString& internalName) {
+    for (int i = 0; i < InstalledPrinters.Count(); ++i) {
+        const InstalledPrinter& rec = InstalledPrinters.ValueAt(i);
+        if (rec.ppdMissing && rec.InternalName.compare(internalName, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace UtilityMod

@@ -1,9 +1,13 @@
 #pragma once
 // The queues installed with this driver, read from the PPD folder.
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include "discovery/NoCaseDict.h"
 #include "ppd/QueueOptionsReader.h"
@@ -16,8 +20,14 @@ struct InstalledPrinter {
     bool OstrevaneDriver = false;  // written by this program (true for every listed queue)
     QString Resolution;            // its "DPI" setting
     // What is wrong with it, shown beside its name (empty: nothing): CUPS
-    // answered and has no queue of this name (kCupsLacksQueue).
+    // answered and has no queue of this name (kCupsLacksQueue); CUPS has the
+    // queue but its PPD is not in the PPD folder (kPpdMissing); a save of new
+    // settings was cut off and they could not be given to CUPS since
+    // (kSaveCutOff).
     QString problem;
+    // CUPS has the queue, and the PPD folder has no PPD of it: there are no
+    // settings to read (ExternalName and InternalName are the CUPS queue's name).
+    bool ppdMissing = false;
 };
 
 using InstalledPrintersDict = ov::NoCaseDict<InstalledPrinter>;
@@ -33,14 +43,35 @@ extern InstalledPrintersDict InstalledPrinters;
 // modification and change times, and settled: see ov::setListingSettleNs) is
 // not read again: what it gave then is taken, so the records are the same as a
 // reading of every file gives, and a listing after an install reads the new
-// PPD alone. When it lists a queue, one "lpstat -v" (10 s at most) asks CUPS
-// which queues it has: a listed PPD whose queue CUPS does not have (an install
-// or a deletion cut short) stays listed, marked with what is wrong, so that it
-// can be deleted or set up again. When CUPS does not answer, nothing is marked.
+// PPD alone. When it lists a queue, or the folder holds the mark of a save
+// (ov::markSaveUnderWay), one "lpstat -v" (10 s at most) asks CUPS which queues
+// it has and their device URIs: a listed PPD whose queue CUPS does not have (an
+// install or a deletion cut short) stays listed, marked with what is wrong, so
+// that it can be deleted or set up again. A queue CUPS has on one of the
+// driver's own backends (ov::driverDeviceUri), or one whose save was cut off,
+// but whose PPD the folder lacks, is listed after the others, marked
+// kPpdMissing (ppdMissing), so that it can be deleted or installed again. A
+// save that was cut off (its mark left in the folder by a run that ended
+// during it) is put right: the folder's PPD is given to CUPS again through
+// the repair set with setCutOffSaveRepair, and the mark removed; when that
+// fails, or no repair is set, the queue is marked kSaveCutOff. A save's mark
+// whose queue CUPS does not have is removed and nothing is installed. When
+// CUPS does not answer, nothing is marked or repaired.
 void GetInstalledPrinters();
 // The listing after CUPS has confirmed the install of queue: CUPS is not asked
-// again; the queues are marked by its last answer, with queue added.
+// again; the queues are marked by its last answer, with queue added. No save
+// is repaired.
 void ListInstalledPrintersAfterInstall(const QString& queue);
+
+// Gives CUPS the settings of the PPD at ppdPath for its queue queue, as a save
+// of them does; true when CUPS took them.
+using CutOffSaveRepair = std::function<bool(const QString& queue, const QString& ppdPath)>;
+// The repair a listing runs for each save that was cut off (none: such queues
+// are only marked). Returns the one set before.
+CutOffSaveRepair setCutOffSaveRepair(CutOffSaveRepair repair);
+
+// Whether the listed queue internalName (its CUPS name) has no PPD in the folder.
+bool listedWithoutPpd(const QString& internalName);
 
 // The start lists the queues just after its first page is painted: until then
 // the list is empty and due. PutOffInstalledPrinters empties it and makes it due;
@@ -64,9 +95,36 @@ namespace ov {
 
 // What a listed PPD whose queue CUPS does not have is marked with.
 inline constexpr const char* kCupsLacksQueue = "not installed in CUPS";
+// What a queue CUPS has but whose PPD the folder lacks is marked with.
+inline constexpr const char* kPpdMissing = "its PPD file is missing: delete it or install it again";
+// What a queue whose save was cut off, and could not be put right, is marked with.
+inline constexpr const char* kSaveCutOff = "settings not saved to CUPS: save them again";
 
 // The queue names in "lpstat -v" output ("device for NAME: URI"), in lower case.
 QSet<QString> queuesInDeviceListing(const QString& output);
+// Each queue of "lpstat -v" output with its device URI, names as CUPS spells them.
+QList<QPair<QString, QString>> devicesInDeviceListing(const QString& output);
+// Whether a device URI is one the installer gives a queue on the driver's own
+// backends (vusb, vusbu, vusbl, vdri, vusbo, ddri, ddri97, ddri80) or on the
+// program's local ports (socket://localhost:6631 and 6632): such a queue is
+// this program's.
+bool driverDeviceUri(const QString& uri);
+
+// The mark of a save of the queue whose PPD file is ppdFileName: a hidden file
+// beside the PPD, made before the PPD is written and removed once CUPS has
+// taken the settings (or refused them and the PPD is back as it was). One left
+// behind tells the next listing that a run ended during the save.
+QString saveMarkName(const QString& ppdFileName);
+// The PPD file name a mark is of (empty: name is no mark).
+QString ppdOfSaveMark(const QString& name);
+// Makes the mark in folder (as the user when the folder is writable, else
+// through the administrator runner); false when it could not be made.
+bool markSaveUnderWay(const QString& folder, const QString& ppdFileName);
+// Removes the mark; false when it is still there.
+bool clearSaveMark(const QString& folder, const QString& ppdFileName);
+// The saves this run has under way are taken as ended with it: their marks,
+// if left, are put right by the next listing as after a new start (tests).
+void forgetSavesUnderWay();
 
 // The message shown when the PPD folder cannot be used.
 inline constexpr const char* kNoAdminPasswordMessage =

@@ -85,6 +85,15 @@ void MaintenancePage::port_Change() {
     const QString text = portText();
     ov::win().gport = port->itemData(port->currentIndex()).toString();
     ov::win().gname = text;
+    if (UtilityMod::listedWithoutPpd(ov::win().gport)) {
+        // A queue CUPS has without its PPD: no settings to read or change. It
+        // can be deleted (or installed again from the Install tab).
+        setEnabled(queueBound, false);
+        setEnabled({maintResetPrinterBtn, maintCalibrateBtn, maintNetBtn, butMedType}, false);
+        setEnabled({maintDelBtn, maintIntNameBtn, maintQueueBtn}, true);
+        emit portChanged();
+        return;
+    }
     setEnabled(queueBound, true);
     butMedType->setEnabled(false);
     emit portChanged();

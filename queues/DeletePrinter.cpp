@@ -13,6 +13,7 @@
 #include "core/PrivilegedRunner.h"
 #include "core/SafeFiles.h"
 #include "core/UiHost.h"
+#include "discovery/InstalledPrinters.h"
 #include "ppd/QueueName.h"
 #include "queues/Installer.h"
 
@@ -37,9 +38,11 @@ bool removeQueuePpd(const QString& queue) {
     const QString name = queue + QStringLiteral(".PPD");
     if (name.contains(QLatin1Char('/')) || name.contains(QChar(0))) return true;
     bool allGone = true;
-    // With it go the leftovers of killed writes of it, which must not outlive it.
+    // With it go the leftovers of killed writes of it and the mark of a save of
+    // it, which must not outlive it.
     for (const QString& entry : entriesNamedIgnoringCase(folder, name) +
-                                    writeLeftovers(folder, name, Qt::CaseInsensitive)) {
+                                    writeLeftovers(folder, name, Qt::CaseInsensitive) +
+                                    entriesNamedIgnoringCase(folder, saveMarkName(name))) {
         const QString path = QDir(folder).filePath(entry);
         struct stat st {};
         if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

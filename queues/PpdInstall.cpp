@@ -2,12 +2,17 @@
 
 #include <QFileInfo>
 
+#include "catalogue/LabelSize.h"
+#include "catalogue/PrinterModel.h"
+#include "core/CommandRunner.h"
 #include "core/InstallPaths.h"
+#include "core/PrivilegedRunner.h"
 #include "core/SafeFiles.h"
 #include "core/UiHost.h"
 #include "ppd/PpdWriter.h"
 #include "ppd/QueueName.h"
 #include "ppd/QueueOptionsReader.h"
+#include "discovery/InstalledPrinters.h"
 #include "queues/DeletePrinter.h"
 #include "queues/Installer.h"
 
@@ -48,21 +53,79 @@ bool PpdFolderSnapshot::restore(QString* why) const {
 
 bool writePpdAndInstall(int installKind, bool wizard) {
     const PpdFolderSnapshot before = PpdFolderSnapshot::take();
-    if (!UtilityMod::MakePPD()) return false;
+    // A save to a queue that has a PPD is marked until CUPS has the settings
+    // the folder holds: a run that ends in between leaves the mark, and the
+    // next listing gives CUPS the folder's PPD again. (A new queue needs none:
+    // its PPD without a queue is listed as not installed in CUPS.)
+    const bool marked = before.hadPpd() && markSaveUnderWay(before.folder(), before.fileName());
+    const auto settled = [&] {
+        if (marked) clearSaveMark(before.folder(), before.fileName());
+    };
+    if (!UtilityMod::MakePPD()) {
+        settled();  // the PPD is as it was
+        return false;
+    }
     const InstallOutcome outcome = installQueue(installKind, wizard);
-    if (outcome == InstallOutcome::Installed) return true;
+    if (outcome == InstallOutcome::Installed) {
+        settled();
+        return true;
+    }
     // CUPS has the queue though lpadmin's answer was lost: its PPD stays. When
     // CUPS could not be asked, a new queue's PPD stays too (the listing shows
     // what CUPS has once it answers); a reinstall gets the earlier PPD back.
+    // Either way CUPS may hold other settings than the folder: a reinstall's
+    // mark stays for the next listing.
     if (outcome == InstallOutcome::Unconfirmed ||
         (outcome == InstallOutcome::Unknown && !before.hadPpd()))
         return false;
     QString why;
-    if (!before.restore(&why))
+    if (!before.restore(&why)) {
         ui().message(QStringLiteral("The printer was not installed, and its PPD file could not be "
                                     "put back as it was: ") +
                      why);
+        return false;
+    }
+    // CUPS refused the settings, or may have taken them (no answer): only in
+    // the first case does the PPD put back match what CUPS has.
+    if (outcome == InstallOutcome::NotInstalled) settled();
     return false;
+}
+
+bool reapplyQueuePpd(const QString& queue, const QString& ppdPath) {
+    QByteArray bytes;
+    if (readRegularFile(ppdPath, UtilityMod::kMaxQueueFileBytes, &bytes) != ReadResult::Ok)
+        return false;
+    // The settings are read as a save has them, and everything they replace is
+    // given back afterwards.
+    const UtilityMod::PrinterVarsDict vars = UtilityMod::printerVars;
+    const UtilityMod::PrinterModelRef model = UtilityMod::model;
+    const UtilityMod::LabelSizeList sizes = UtilityMod::sizes;
+    const int defaultSize = UtilityMod::defaultSizeIndex;
+    bool taken = false;
+    if (UtilityMod::readPrinterOptionsText(QString::fromUtf8(bytes), false) == 0) {
+        UtilityMod::printerVars.setValue(QStringLiteral("PPDLoc"), ppdPath);
+        const std::optional<InstallCommand> cmd = buildInstallCommand(
+            UtilityMod::installKindFor(UtilityMod::printerVars.textOr(QStringLiteral("Connection"))));
+        if (cmd && cmd->queueName.compare(queue, Qt::CaseInsensitive) == 0) {
+            // The queue is there: it keeps whether it accepts jobs and is enabled.
+            QStringList argv = cmd->argv;
+            if (argv.value(3) == QStringLiteral("-E")) argv.removeAt(3);
+            RunOptions opt;
+            opt.timeoutMs = installTimeLimitMs();
+            opt.extraEnv << QStringLiteral("LC_ALL=C");
+            const CommandResult r = privilegedRunner().run(argv, opt);
+            taken = r.ok() && lpadminAnswer(r).isEmpty();
+        }
+    }
+    UtilityMod::printerVars = vars;
+    UtilityMod::model = model;
+    UtilityMod::sizes = sizes;
+    UtilityMod::defaultSizeIndex = defaultSize;
+    return taken;
+}
+
+void repairCutOffSaves() {
+    UtilityMod::setCutOffSaveRepair(reapplyQueuePpd);
 }
 
 }  // namespace ov

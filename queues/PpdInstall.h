@@ -29,6 +29,9 @@ public:
     bool restore(QString* why) const;
     // There was a PPD of the queue before the write (a reinstall).
     bool hadPpd() const { return !m_oldName.isEmpty(); }
+    // The PPD folder, and the name the write gives the queue's PPD.
+    const QString& folder() const { return m_dir; }
+    const QString& fileName() const { return m_fileName; }
 
 private:
     QString m_dir;
@@ -46,6 +49,21 @@ private:
 // lpadmin did not answer and CUPS has the queue, the PPD stays; when CUPS could
 // not be asked, a new queue's PPD stays and a reinstall's earlier PPD comes
 // back. True when the queue is installed.
+//
+// A reinstall is marked in the PPD folder (ov::markSaveUnderWay) from before
+// the write until CUPS has the settings the folder holds: installed, or
+// refused with the earlier PPD back. A run that ends in between, or an
+// outcome CUPS could not confirm, leaves the mark for the next listing, which
+// gives CUPS the folder's PPD again (reapplyQueuePpd).
 bool writePpdAndInstall(int installKind, bool wizard);
+
+// Gives CUPS the settings of the PPD at ppdPath for queue, as a save does: the
+// install's command built from the PPD's settings (without "-E": the queue keeps
+// its state), through the administrator runner, within the install's time
+// limit. The settings, model and sizes in memory are left as they were. False
+// when the PPD cannot be read, names another queue, or lpadmin did not take it.
+bool reapplyQueuePpd(const QString& queue, const QString& ppdPath);
+// Makes reapplyQueuePpd the repair of the installed-queue listing.
+void repairCutOffSaves();
 
 }  // namespace ov

@@ -321,6 +321,51 @@ TEST(DiscoveryInstalledNames, QueuesOfTheDeviceListing) {
         EXPECT_EQ(ov::queuesInDeviceListing(QString::fromUtf8(c.output)), c.names) << c.output;
 }
 
+// Each queue with its device URI, and which URIs are the program's own: its
+// backends and its local ports, never a printer's own address.
+TEST(DiscoveryInstalledNames, DevicesOfTheListingAndTheProgramsOwn) {
+    const QList<QPair<QString, QString>> devices = ov::devicesInDeviceListing(QString::fromUtf8(
+        "device for Shop-Label_2: vusb://ZX420?serial=7&Opt=BXVG\r\n"
+        "device for b: ipp://h:631/printers/x\n"
+        "device for : socket://x\n"));
+    EXPECT_EQ(devices, (QList<QPair<QString, QString>>{
+                           {"Shop-Label_2", "vusb://ZX420?serial=7&Opt=BXVG"},
+                           {"b", "ipp://h:631/printers/x"}}));
+    const struct {
+        const char* uri;
+        bool ours;
+    } cases[] = {
+        {"vusb://ZX420?serial=7&Opt=BXVG", true},
+        {"VUSBU://x", true},
+        {"vusbl:/x", true},
+        {"vdri://x", true},
+        {"vusbo://x", true},
+        {"ddri://10.0.0.5", true},
+        {"ddri97://10.0.0.5", true},
+        {"ddri80://10.0.0.5", true},
+        {"socket://localhost:6631", true},
+        {"socket://localhost:6632/", true},
+        {"socket://localhost:66310", false},
+        {"socket://127.0.0.1:9/?snmp=false", false},
+        {"socket://10.0.0.5:9100", false},
+        {"ipp://h:631/printers/x", false},
+        {"usb://Rudev/ZD420", false},
+        {"vusbx://x", false},
+        {"", false},
+        {"vusb", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ov::driverDeviceUri(c.uri), c.ours) << c.uri;
+}
+
+// The mark of a save names the PPD it is of; nothing else reads as a mark.
+TEST(DiscoveryInstalledNames, SaveMarks) {
+    EXPECT_EQ(ov::saveMarkName("Shop.PPD"), ".Shop.PPD.ovsaving");
+    EXPECT_EQ(ov::ppdOfSaveMark(".Shop.PPD.ovsaving"), "Shop.PPD");
+    for (const char* other : {"Shop.PPD", ".Shop.PPD", ".Shop.PPD.ovtmp-abcdefghijklm",
+                              "Shop.PPD.ovsaving", "..ovsaving", "..PPD.ovsaving"})
+        EXPECT_TRUE(ov::ppdOfSaveMark(other).isEmpty()) << other;
+}
+
 TEST(DiscoveryInstalledNames, AppendArrayKeepsOrder) {
     QStringList t{"a"};
     const QStringList s{"b", "", "c"};

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -113,9 +114,12 @@ protected:
         OV_REQUIRE_CUPS();
         maintenancetest::zevovivOnLinux();
         ov::setInstalledQueuesRefresher([] {});
+        // As the program has it: a listing puts right a save that was cut off.
+        ov::repairCutOffSaves();
         ASSERT_TRUE(scheduler.start());
     }
     void TearDown() override {
+        UtilityMod::setCutOffSaveRepair({});
         scheduler.stop();
         ov::setInstallTimeLimitMs(0);
         ov::setInstalledQueuesRefresher({});
@@ -201,7 +205,8 @@ TEST_F(InstallFaults, FrozenSchedulerIsGivenUpAtTheTimeLimit) {
     scheduler.freeze();
     ov::setInstallTimeLimitMs(2000);
     // A reinstall: CUPS cannot be asked afterwards either; the queue keeps its
-    // earlier PPD.
+    // earlier PPD, and the mark of its save stays, as CUPS may have taken the
+    // new settings when it answers again.
     settings("ovf frozen", 3);
     EXPECT_FALSE(ov::rewriteQueue());
     ASSERT_EQ(ui.ui.messages.size(), 1);
@@ -209,7 +214,9 @@ TEST_F(InstallFaults, FrozenSchedulerIsGivenUpAtTheTimeLimit) {
         "Whether the printer was installed is not known: the printing system (CUPS) did not "
         "answer within 2 seconds"))
         << ui.ui.messages[0].toStdString();
-    EXPECT_EQ(folder(), before);
+    QMap<QString, QByteArray> now = folder();
+    EXPECT_EQ(now.take(".ovffrozen.PPD.ovsaving"), QByteArray());
+    EXPECT_EQ(now, before);
 
     // A new queue: nothing is removed while CUPS cannot say whether it has it.
     ui.ui.messages.clear();
@@ -219,11 +226,15 @@ TEST_F(InstallFaults, FrozenSchedulerIsGivenUpAtTheTimeLimit) {
     EXPECT_TRUE(ui.ui.messages[0].startsWith("Whether the printer was installed is not known"));
     EXPECT_TRUE(folder().contains("ovffrozennew.PPD"));
 
-    // Once CUPS answers, the listing follows what it has.
+    // Once CUPS answers, the listing follows what it has, and gives the
+    // reinstalled queue the folder's PPD again.
     scheduler.thaw();
+    ov::forgetSavesUnderWay();
     EXPECT_EQ(listedState("ovf frozen new").cupsLacksIt,
               !scheduler.tool({"lpstat", "-p", "ovffrozennew"}).ok());
     EXPECT_TRUE(listedState("ovf frozen new").there);
+    EXPECT_EQ(folder().keys(), QStringList({"ovffrozen.PPD", "ovffrozennew.PPD"}));
+    EXPECT_TRUE(UtilityMod::InstalledPrinters.Value("ovf frozen").problem.isEmpty());
 
     // And the reinstall goes through.
     ov::setInstallTimeLimitMs(0);
@@ -398,4 +409,161 @@ TEST_F(InstallFaults, AFailedReinstallPutsThePpdBackThroughTheAdministrator) {
     const QByteArray left = ov::test::readFile(keptPpd);
     EXPECT_TRUE(left.startsWith("*PPD-Adobe")) << left.size() << " bytes";
     EXPECT_EQ(folder().keys(), before.keys());
+}
+
+// A queue of this program that CUPS has but whose PPD is gone from the folder is
+// listed with what is wrong, after the queues with a PPD, and can be deleted; a
+// queue on another kind of device, whose PPD is gone too, is not taken for one.
+TEST_F(InstallFaults, AQueueCupsHasWithoutItsPpdIsListedToBeDeleted) {
+    settings("ovf port");
+    printerVars.setValue("Backend", "port");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    settings("ovf plain");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    settings("ovf kept");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    const QDir ppds(ov::paths().ppdDir());
+    ASSERT_TRUE(QFile::remove(ppds.filePath("ovfport.PPD")));
+    ASSERT_TRUE(QFile::remove(ppds.filePath("ovfplain.PPD")));
+
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(UtilityMod::InstalledPrinters.keys(), QStringList({"ovf kept", "ovfport"}));
+    const UtilityMod::InstalledPrinter lost = UtilityMod::InstalledPrinters.Value("ovfport");
+    EXPECT_TRUE(lost.ppdMissing);
+    EXPECT_EQ(lost.InternalName, "ovfport");
+    EXPECT_EQ(lost.problem, "its PPD file is missing: delete it or install it again");
+    EXPECT_TRUE(UtilityMod::listedWithoutPpd("OVFPORT"));
+    EXPECT_FALSE(UtilityMod::listedWithoutPpd("ovfkept"));
+
+    ui.ui.answers = {true};
+    UtilityMod::DeletePrinter("ovfport", false);
+    EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
+    EXPECT_FALSE(scheduler.tool({"lpstat", "-p", "ovfport"}).ok());
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(UtilityMod::InstalledPrinters.keys(), QStringList({"ovf kept"}));
+}
+
+namespace {
+
+// A run ended at a step: what the runner throws where the step would run.
+struct RunEnded {};
+
+}  // namespace
+
+// A save of new settings to an installed queue that a run ended during (after
+// the PPD was written, before lpadmin) leaves the new settings in the folder
+// and the old ones in CUPS: the next listing gives CUPS the folder's PPD, as
+// the save would have, and the queue is listed as it is. So as the user with
+// the folder writable and through the administrator when it is not. The PPD of
+// a first install cut off, and a save of a queue removed from CUPS since, are
+// never installed by the listing.
+TEST_F(InstallFaults, ASaveCutOffIsGivenToCupsAtTheNextListing) {
+    // The label height CUPS has for the queue (its default page size).
+    const auto heightInCups = [this](const QString& queue) {
+        const QString options = scheduler.tool({"lpoptions", "-p", queue, "-l"}).outText();
+        const QRegularExpressionMatch m =
+            QRegularExpression("PageSize/[^:]*:.*\\*w288h(\\d+)").match(options);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    const auto marks = [this] {
+        QStringList m;
+        for (const QString& f : folder().keys())
+            if (f.endsWith(".ovsaving")) m << f;
+        return m;
+    };
+
+    for (const bool administrator : {false, true}) {
+        SCOPED_TRACE(administrator ? "through the administrator" : "as the user");
+        const QString name = administrator ? "ovf cut admin" : "ovf cut";
+        const QString queue = administrator ? "ovfcutadmin" : "ovfcut";
+        ui.ui.messages.clear();
+        settings(name, 6);
+        ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+        const QString ppd = printerVars.textOr("PPDLoc");
+        ASSERT_EQ(heightInCups(queue), 432);
+        EXPECT_TRUE(marks().isEmpty());
+
+        std::optional<AdministratorsFolder> closed;
+        if (administrator) {
+            closed.emplace(ov::paths().ppdDir());
+            ASSERT_TRUE(closed->closed()) << closed->why().toStdString();
+        }
+        ov::test::ScopedFakeRunner runner;
+        bool endAtLpadmin = true;
+        runner.runner.handler = [&](const QStringList& argv) {
+            if (endAtLpadmin && argv.first().endsWith("/lpadmin")) throw RunEnded{};
+            return closed ? closed->run(argv) : ov::runCommand(argv);
+        };
+
+        // The save of a 3-inch label ends at lpadmin.
+        settings(name, 3);
+        printerVars.setValue("PPDLoc", ppd);
+        EXPECT_THROW(ov::rewriteQueue(), RunEnded);
+        EXPECT_EQ(marks(), QStringList({"." + queue + ".PPD.ovsaving"}));
+        EXPECT_EQ(heightInCups(queue), 432);
+        ov::forgetSavesUnderWay();
+
+        // The next listing gives CUPS the folder's settings and takes the mark away;
+        // the settings in memory stay as they were.
+        endAtLpadmin = false;
+        printerVars.setValue("Location", "unchanged");
+        const Listed after = listedState(name);
+        EXPECT_TRUE(after.there);
+        EXPECT_FALSE(after.cupsLacksIt) << UtilityMod::InstalledPrinters.Value(name).problem.toStdString();
+        EXPECT_EQ(heightInCups(queue), 216);
+        EXPECT_TRUE(marks().isEmpty());
+        EXPECT_EQ(printerVars.textOr("Location"), "unchanged");
+        EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+
+        // Cut off again, and the queue deleted in CUPS meanwhile: the listing
+        // installs nothing and the queue stays marked as not installed in CUPS.
+        endAtLpadmin = true;
+        settings(name, 6);
+        printerVars.setValue("PPDLoc", ppd);
+        EXPECT_THROW(ov::rewriteQueue(), RunEnded);
+        ov::forgetSavesUnderWay();
+        endAtLpadmin = false;
+        ASSERT_TRUE(scheduler.tool({"lpadmin", "-x", queue}).ok());
+        EXPECT_TRUE(listedState(name).cupsLacksIt);
+        EXPECT_FALSE(scheduler.tool({"lpstat", "-p", queue}).ok());
+        EXPECT_TRUE(marks().isEmpty());
+        ui.ui.answers = {true};
+        UtilityMod::DeletePrinter(queue, false);
+    }
+
+    // A first install cut off after its PPD is written leaves no mark; the listing
+    // shows the PPD as not installed in CUPS and installs nothing.
+    {
+        ov::test::ScopedFakeRunner runner;
+        runner.runner.handler = [](const QStringList& argv) {
+            if (argv.first().endsWith("/lpadmin")) throw RunEnded{};
+            return ov::runCommand(argv);
+        };
+        settings("ovf first");
+        EXPECT_THROW(ov::writePpdAndInstall(1, true), RunEnded);
+    }
+    ov::forgetSavesUnderWay();
+    EXPECT_TRUE(marks().isEmpty());
+    EXPECT_TRUE(listedState("ovf first").cupsLacksIt);
+    EXPECT_FALSE(scheduler.tool({"lpstat", "-p", "ovffirst"}).ok());
+
+    // Without a repair (or one that fails) the queue says so and its mark stays
+    // for the next listing.
+    settings("ovf norepair");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    {
+        ov::test::ScopedFakeRunner runner;
+        runner.runner.handler = [](const QStringList& argv) -> ov::CommandResult {
+            if (argv.first().endsWith("/lpadmin")) throw RunEnded{};
+            return ov::runCommand(argv);
+        };
+        settings("ovf norepair", 3);
+        EXPECT_THROW(ov::rewriteQueue(), RunEnded);
+    }
+    ov::forgetSavesUnderWay();
+    UtilityMod::setCutOffSaveRepair({});
+    listedState("ovf norepair");
+    EXPECT_EQ(UtilityMod::InstalledPrinters.Value("ovf norepair").problem,
+              "settings not saved to CUPS: save them again");
+    EXPECT_EQ(marks(), QStringList({".ovfnorepair.PPD.ovsaving"}));
 }
