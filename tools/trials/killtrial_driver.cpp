@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
     ov::RecordingUi ui;
     ui.answers = {true};  // "Are you sure you want to delete this printer?"
     ov::setUi(&ui);
+    // As at the program's start: a listing puts right a save a run ended during.
+    ov::repairCutOffSaves();
     // The wizard's own refresh after an install is the listing below.
     ov::setInstalledQueuesRefresher([] {});
 
