@@ -43,7 +43,8 @@ KINDS = collections.OrderedDict([
 # States that are the truth told, counted but not failures.
 NOTES = collections.OrderedDict([
     ("n_marked_leftover", "a PPD whose queue CUPS lacks, listed marked (deletable)"),
-    ("n_write_leftover", "a killed write's temporary file left in the PPD folder"),
+    ("n_write_leftover", "a hidden file left in the PPD folder (a killed write's, a save's mark)"),
+    ("n_ppd_differed_before_next_start", "the PPDs differed before the next start's listing"),
     ("n_finished_before_kill", "the operation ended before its kill moment"),
 ])
 
@@ -205,8 +206,19 @@ def files_by_lower_name(folder):
     return {n.lower(): os.path.join(folder, n) for n in os.listdir(folder)}
 
 
+def ppd_differences(trial):
+    """The queues whose PPD the folder and CUPS hold differently."""
+    ours = files_by_lower_name(trial.ppd_dir())
+    theirs = files_by_lower_name(os.path.join(trial.cups["OV_CUPS_DIR"], "etc", "ppd"))
+    return [n[:-4] for n in ours if n.endswith(".ppd") and n in theirs
+            and open(ours[n], "rb").read() != open(theirs[n], "rb").read()]
+
+
 def check(trial, findings, what):
     """Counts each failure kind of the state the next start meets."""
+    # What the kill left, before the next start's listing may put it right.
+    for q in ppd_differences(trial):
+        findings["n_ppd_differed_before_next_start"].append(f"{what}: {q}")
     listed, r = trial.listing()
     if r.returncode != 0:
         findings["driver_error"].append(f"{what}: list exit {r.returncode}: {r.stderr[-400:]}")
@@ -225,11 +237,9 @@ def check(trial, findings, what):
         if not enabled or not accepting:
             findings["d_stopped_or_rejecting"].append(
                 f"{what}: {q} enabled={enabled} accepting={accepting}")
-        # Both folders spell the file as the queue is spelled; queue names ignore case.
-        ours = files_by_lower_name(trial.ppd_dir()).get(q + ".ppd")
-        theirs = files_by_lower_name(os.path.join(trial.cups["OV_CUPS_DIR"], "etc", "ppd")).get(q + ".ppd")
-        if ours and theirs and open(ours, "rb").read() != open(theirs, "rb").read():
-            findings["c_ppd_differs"].append(f"{what}: {q}")
+    # Both folders spell the file as the queue is spelled; queue names ignore case.
+    for q in ppd_differences(trial):
+        findings["c_ppd_differs"].append(f"{what}: {q}")
     if os.path.isdir(trial.ppd_dir()):
         for n in os.listdir(trial.ppd_dir()):
             if n.startswith("."):
