@@ -611,6 +611,7 @@ void takeFolder(FolderRead f, const QHash<QString, ov::ListedFile>& before) {
 std::optional<ov::CupsQueues> g_cupsQueues;
 
 CutOffSaveRepair g_saveRepair;
+bool g_repairing = false;  // a repair of a save is under way
 
 // Marks the listed queues that CUPS does not have (by its last answer).
 void markQueuesCupsLacks() {
@@ -650,12 +651,17 @@ void settleWithCups(const QStringList& saveMarks, bool repair) {
             cutOffWithoutPpd.insert(key);
             continue;
         }
-        if (!repair) continue;
+        // One repair at a time: its wait lets events run, and a listing they
+        // start leaves the save as it is.
+        if (!repair || g_repairing) continue;
         InstalledPrinter rec = InstalledPrinters.Value(*at);
         const QString queue = g_cupsQueues->value(key).first;
-        if (g_saveRepair && g_saveRepair(queue, dir + QLatin1Char('/') + ppd) &&
-            ov::clearSaveMark(dir, ppd))
-            continue;
+        // The PPD as the folder spells it (the mark names it as the save did).
+        const QString file = ov::entriesNamedIgnoringCase(dir, ppd).value(0, ppd);
+        g_repairing = true;
+        const bool repaired = g_saveRepair && g_saveRepair(queue, dir + QLatin1Char('/') + file);
+        g_repairing = false;
+        if (repaired && ov::clearSaveMark(dir, ppd)) continue;
         rec.problem = QString::fromLatin1(ov::kSaveCutOff);
         InstalledPrinters.setValue(rec.ExternalName, rec);
     }
@@ -709,22 +715,21 @@ void ListInstalledPrintersWhenDue() {
 void ListInstalledPrintersInBackground() {
     if (!g_listingDue || g_listing) return;
     auto read = std::make_shared<FolderRead>();
-    // CUPS is asked on the same thread, when there is a queue to ask about.
+    // CUPS is asked on the same thread, when there is a PPD folder.
     auto cups = std::make_shared<std::optional<ov::CupsQueues>>();
     const QString dir = ov::paths().ppdDir();
     const QHash<QString, ov::ListedFile> before = ov::listedFiles();
     g_listing = new ov::BackgroundWork(
         [read, cups, dir, before] {
             *read = readFolder(dir, before);
-            if (!read->entries.isEmpty()) *cups = ov::queuesCupsHas(false);
+            if (read->isDir) *cups = ov::queuesCupsHas(false);
         },
         [read, cups, before] {
             if (!g_listingDue) return;
             g_listingDue = false;
-            const bool asked = !read->entries.isEmpty();
             const QStringList marks = read->saveMarks;
             takeFolder(std::move(*read), before);
-            if (asked) g_cupsQueues = *cups;
+            g_cupsQueues = *cups;
             // Taken: a repair's wait below lets events run, and nothing may end
             // this work from them.
             g_listing->deleteLater();
@@ -748,10 +753,11 @@ void listNow(bool ask) {
     const QHash<QString, ov::ListedFile> before = ov::listedFiles();
     const QString dir = ov::paths().ppdDir();
     FolderRead read = readFolder(dir, before);
-    const bool anyEntry = !read.entries.isEmpty();
+    const bool isDir = read.isDir;
     const QStringList marks = read.saveMarks;
     takeFolder(std::move(read), before);
-    if (ask && anyEntry) g_cupsQueues = ov::queuesCupsHas(true);
+    // Also with no PPD left: CUPS may still have queues of the program.
+    if (ask) g_cupsQueues = isDir ? ov::queuesCupsHas(true) : std::nullopt;
     settleWithCups(marks, ask);
 }
 

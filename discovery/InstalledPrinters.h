@@ -43,9 +43,8 @@ extern InstalledPrintersDict InstalledPrinters;
 // modification and change times, and settled: see ov::setListingSettleNs) is
 // not read again: what it gave then is taken, so the records are the same as a
 // reading of every file gives, and a listing after an install reads the new
-// PPD alone. When it lists a queue, or the folder holds the mark of a save
-// (ov::markSaveUnderWay), one "lpstat -v" (10 s at most) asks CUPS which queues
-// it has and their device URIs: a listed PPD whose queue CUPS does not have (an
+// PPD alone. When the PPD folder is there, one "lpstat -v" (10 s at most) asks
+// CUPS which queues it has and their device URIs: a listed PPD whose queue CUPS does not have (an
 // install or a deletion cut short) stays listed, marked with what is wrong, so
 // that it can be deleted or set up again. A queue CUPS has on one of the
 // driver's own backends (ov::driverDeviceUri), or one whose save was cut off,

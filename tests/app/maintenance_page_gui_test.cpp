@@ -205,6 +205,24 @@ TEST_F(MaintenancePageTest, EnableTableFollowsTheChosenQueue) {
     EXPECT_TRUE(m->maintCalibrateBtn->isEnabled());
     EXPECT_EQ(m->chunkTxt->text(), "4096");
     EXPECT_FALSE(m->butMedType->isEnabled());
+
+    // A queue CUPS has whose PPD the folder lacks, as the listing gives it: no
+    // settings are read (and nothing is said); it can be deleted, its print
+    // queue looked at and its name asked for, nothing else.
+    UtilityMod::InstalledPrinter lost;
+    lost.ExternalName = lost.InternalName = "LostDesk";
+    lost.OstrevaneDriver = true;
+    lost.problem = ov::kPpdMissing;
+    lost.ppdMissing = true;
+    UtilityMod::InstalledPrinters.setValue(lost.ExternalName, lost);
+    ui.ui.messages.clear();
+    clickTab(1);
+    choose("LostDesk (its PPD file is missing: delete it or install it again)");
+    EXPECT_EQ(ov::win().gport, "LostDesk");
+    EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+    EXPECT_EQ(sorted(enabledActions()), sorted({"maintQueueBtn", "maintIntNameBtn", "maintDelBtn",
+                                                "maintImportBtn", "uninstBtn"}));
+    EXPECT_TRUE(w->grab().save(apptest::screenshotDir() + "/maintenance_page_ppd_missing.png"));
 }
 
 TEST_F(MaintenancePageTest, RefreshAndInternalName) {

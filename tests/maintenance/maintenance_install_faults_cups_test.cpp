@@ -215,7 +215,8 @@ TEST_F(InstallFaults, FrozenSchedulerIsGivenUpAtTheTimeLimit) {
         "answer within 2 seconds"))
         << ui.ui.messages[0].toStdString();
     QMap<QString, QByteArray> now = folder();
-    EXPECT_EQ(now.take(".ovffrozen.PPD.ovsaving"), QByteArray());
+    EXPECT_TRUE(now.contains(".ovffrozen.PPD.ovsaving"));
+    now.remove(".ovffrozen.PPD.ovsaving");
     EXPECT_EQ(now, before);
 
     // A new queue: nothing is removed while CUPS cannot say whether it has it.
@@ -435,12 +436,19 @@ TEST_F(InstallFaults, AQueueCupsHasWithoutItsPpdIsListedToBeDeleted) {
     EXPECT_TRUE(UtilityMod::listedWithoutPpd("OVFPORT"));
     EXPECT_FALSE(UtilityMod::listedWithoutPpd("ovfkept"));
 
+    // Also once no PPD is left, the listing follows what CUPS has now.
+    ui.ui.answers = {true};
+    UtilityMod::DeletePrinter("ovfkept", false);
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(UtilityMod::InstalledPrinters.keys(), QStringList({"ovfport"}));
+    ui.ui.messages.clear();
     ui.ui.answers = {true};
     UtilityMod::DeletePrinter("ovfport", false);
     EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
     EXPECT_FALSE(scheduler.tool({"lpstat", "-p", "ovfport"}).ok());
     UtilityMod::GetInstalledPrinters();
-    EXPECT_EQ(UtilityMod::InstalledPrinters.keys(), QStringList({"ovf kept"}));
+    EXPECT_TRUE(UtilityMod::InstalledPrinters.isEmpty())
+        << UtilityMod::InstalledPrinters.keys().join(",").toStdString();
 }
 
 namespace {

@@ -79,6 +79,15 @@ protected:
         ui.ui.answers = {true};
         UtilityMod::DeletePrinter(gport, false);
     }
+    // The listed queues that have a PPD here (the suite's scheduler also holds
+    // other tests' queues on the driver's backends, listed without one).
+    static QStringList listedWithPpd() {
+        QStringList names;
+        for (int i = 0; i < UtilityMod::InstalledPrinters.Count(); ++i)
+            if (!UtilityMod::InstalledPrinters.ValueAt(i).ppdMissing)
+                names << UtilityMod::InstalledPrinters.Key(i);
+        return names;
+    }
     QStringList ppds() const {
         return QDir(ov::paths().ppdDir()).entryList(QDir::Files | QDir::Hidden);
     }
@@ -92,7 +101,7 @@ TEST_F(CupsQueueNames, UpsQueueIsDeletedFromMaintenance) {
     EXPECT_EQ(file, "UPSThermalPrinter.PPD");
     ASSERT_TRUE(queueExists("UPSThermalPrinter"));
     UtilityMod::GetInstalledPrinters();
-    ASSERT_EQ(UtilityMod::InstalledPrinters.Count(), 1);
+    ASSERT_EQ(listedWithPpd().size(), 1);
     // Listed under the name typed (the PPD was written before the install renamed it).
     EXPECT_EQ(UtilityMod::InstalledPrinters.Value("ovups Shipping").InternalName,
               "UPSThermalPrinter");
@@ -109,13 +118,13 @@ TEST_F(CupsQueueNames, NamesDifferingOnlyInCaseAreOneQueueAndOnePpd) {
     const QString all = lpstat({"-v"});
     EXPECT_EQ(all.count("device for ovcase", Qt::CaseInsensitive), 1) << all.toStdString();
     UtilityMod::GetInstalledPrinters();
-    EXPECT_EQ(UtilityMod::InstalledPrinters.keys(), QStringList({"ovcase ship"}));
+    EXPECT_EQ(listedWithPpd(), QStringList({"ovcase ship"}));
     deleteListed("ovcase ship");
     EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
     EXPECT_FALSE(queueExists("ovcaseship"));
     EXPECT_FALSE(queueExists("ovCaseShip"));
     UtilityMod::GetInstalledPrinters();
-    EXPECT_EQ(UtilityMod::InstalledPrinters.Count(), 0);
+    EXPECT_EQ(listedWithPpd().size(), 0);
     EXPECT_TRUE(ppds().isEmpty());
 }
 
@@ -127,7 +136,7 @@ TEST_F(CupsQueueNames, OrphanPpdIsDeleted) {
     EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
     EXPECT_TRUE(ppds().isEmpty());
     UtilityMod::GetInstalledPrinters();
-    EXPECT_EQ(UtilityMod::InstalledPrinters.Count(), 0);
+    EXPECT_EQ(listedWithPpd().size(), 0);
 
     // A queue CUPS still has but cannot delete keeps its PPD.
     install("ovorphan Kept", "O2");
@@ -149,7 +158,7 @@ TEST_F(CupsQueueNames, LineSeparatorsNeverHideAQueue) {
     EXPECT_EQ(install(typed, "S1"), "ovsepabc.PPD");
     EXPECT_TRUE(queueExists("ovsepabc"));
     UtilityMod::GetInstalledPrinters();
-    ASSERT_EQ(UtilityMod::InstalledPrinters.Count(), 1);
+    ASSERT_EQ(listedWithPpd().size(), 1);
     EXPECT_EQ(UtilityMod::InstalledPrinters.Value(typed).InternalName, "ovsepabc");
     CupsServer::tool({"lpadmin", "-x", "ovsepabc"});
 }
