@@ -28,10 +28,11 @@ SERVER_SCRIPT = os.path.join(SOURCE, "scripts", "cups-test-server.sh")
 QUEUE = "Trial Q"        # the queue the operation works on
 BYSTANDER = "Trial Other"  # a queue nobody touches
 INSTALL_HEIGHT, REINSTALL_HEIGHT = "6", "3"
+LACKS_QUEUE = "not installed in CUPS"  # the listing's mark of a PPD whose queue CUPS lacks
 
 # Every kind of failure the checks count, with what it means.
 KINDS = collections.OrderedDict([
-    ("a_wrong_mark", "(a) a queue CUPS has is listed marked \"not installed in CUPS\""),
+    ("a_wrong_mark", "(a) a queue CUPS has is listed marked \"not installed in CUPS\", or one it lacks with another mark"),
     ("b_offered_without_queue", "(b) a PPD listed as installed (unmarked) whose queue CUPS lacks"),
     ("b_hidden_queue", "(b) a queue CUPS has that the listing hides"),
     ("c_ppd_differs", "(c) the folder's PPD and CUPS's PPD of a queue differ"),
@@ -43,6 +44,7 @@ KINDS = collections.OrderedDict([
 # States that are the truth told, counted but not failures.
 NOTES = collections.OrderedDict([
     ("n_marked_leftover", "a PPD whose queue CUPS lacks, listed marked (deletable)"),
+    ("n_marked_other", "a queue CUPS has, listed with another mark (its PPD missing, a save not given to CUPS)"),
     ("n_write_leftover", "a hidden file left in the PPD folder (a killed write's, a save's mark)"),
     ("n_ppd_differed_before_next_start", "the PPDs differed before the next start's listing"),
     ("n_finished_before_kill", "the operation ended before its kill moment"),
@@ -224,11 +226,17 @@ def check(trial, findings, what):
         findings["driver_error"].append(f"{what}: list exit {r.returncode}: {r.stderr[-400:]}")
     cups = trial.cups_state()
     for q, rec in listed.items():
-        if rec["problem"]:
+        if rec["problem"] == LACKS_QUEUE:
             if q in cups:
                 findings["a_wrong_mark"].append(f"{what}: {q}")
             else:
                 findings["n_marked_leftover"].append(f"{what}: {q}")
+        elif rec["problem"]:
+            # Any other mark is of a queue CUPS has (its PPD missing, say).
+            if q in cups:
+                findings["n_marked_other"].append(f"{what}: {q}: {rec['problem']}")
+            else:
+                findings["a_wrong_mark"].append(f"{what}: {q}: {rec['problem']}")
         elif q not in cups:
             findings["b_offered_without_queue"].append(f"{what}: {q}")
     for q, (enabled, accepting) in cups.items():
