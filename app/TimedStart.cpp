@@ -18,7 +18,15 @@ TimedStart::TimedStart(Window1* w, std::function<void()> painted, std::function<
     m_watched = m_w->PagePanel3->widget(0);
     m_watched->installEventFilter(this);
     m_w->PagePanel3->widget(0)->update();
-    // How often it looks whether the pressed page is shown and the work over.
+    // The page the press shows is watched from the moment it is chosen: its
+    // first paint is the one the person sees.
+    connect(m_w->PagePanel3, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (!m_pressed || m_pageWatched || index <= 0) return;
+        m_pageWatched = true;
+        m_watched = m_w->PagePanel3->widget(index);
+        m_watched->installEventFilter(this);
+    });
+    // How often it looks, once that page is painted, whether the work is over.
     m_look.setInterval(1);
     connect(&m_look, &QTimer::timeout, this, [this] { look(); });
 }
@@ -34,8 +42,8 @@ bool TimedStart::eventFilter(QObject* watched, QEvent* e) {
                 if (m_painted) m_painted();
                 pressInstall();
             } else {
-                m_shown = true;
                 if (m_acted) m_acted();
+                m_look.start();
             }
         });
     }
@@ -50,17 +58,11 @@ void TimedStart::pressInstall() {
             button, new QMouseEvent(t, at, button->mapToGlobal(at), Qt::LeftButton,
                                     t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                                     Qt::NoModifier));
-    m_look.start();
+    m_pressed = true;
 }
 
 void TimedStart::look() {
-    if (!m_pageWatched && m_w->PagePanel3->currentIndex() > 0) {
-        m_pageWatched = true;
-        m_watched = m_w->PagePanel3->currentWidget();
-        m_watched->installEventFilter(this);
-        static_cast<QWidget*>(m_watched)->update();
-    }
-    if (m_shown && m_w->settled()) {
+    if (m_w->settled()) {
         m_look.stop();
         if (m_usable) m_usable();
     }

@@ -28,6 +28,6 @@ private:
     std::function<void()> m_painted, m_acted, m_usable;
     QTimer m_look;
     QObject* m_watched = nullptr;
+    bool m_pressed = false;
     bool m_pageWatched = false;
-    bool m_shown = false;
 };

@@ -196,9 +196,15 @@ private:
 bool g_pagesAfterFirstPaint = false;
 // How long they wait for that paint at most.
 constexpr int kPutOffLimitMs = 1000;
+// How long the work after the first paint waits at most for the paint of what
+// input that came before it showed.
+constexpr int kAfterInputLimitMs = 100;
 
 // While pages are left for later: builds them before the first input that
 // reaches the program is delivered, so no handler ever meets a page not made.
+// Input to the welcome page needs only the wizard's pages (the rest follow
+// once what it showed is painted); input anywhere else needs them all. Input
+// to the window itself is seen again on its way to the widget it is for.
 class BuildPagesOnInput : public QObject {
 public:
     explicit BuildPagesOnInput(Window1* window) : QObject(window), m_window(window) {
@@ -220,7 +226,11 @@ protected:
         case QEvent::TouchBegin:
         case QEvent::TabletPress:
         case QEvent::FileOpen:
-            m_window->buildPages();
+            if (o->isWindowType()) break;
+            if (onWelcomePage(o))
+                m_window->buildWizardPages();
+            else
+                m_window->buildPages();
             break;
         default:
             break;
@@ -229,8 +239,26 @@ protected:
     }
 
 private:
+    bool onWelcomePage(QObject* o) const {
+        auto* w = qobject_cast<QWidget*>(o);
+        QWidget* welcome = m_window->PagePanel3->widget(0);
+        return w && welcome->isVisible() && (w == welcome || welcome->isAncestorOf(w));
+    }
+
     Window1* m_window;
 };
+
+// Shows the controls made after the window was shown, as those made with the
+// form show with their page, unless one was hidden on purpose: those inside
+// `top`, and `top` itself when `itself`.
+void showMadeNow(QWidget* top, bool itself) {
+    QList<QWidget*> made = top->findChildren<QWidget*>();
+    if (itself) made << top;
+    for (QWidget* w : made) {
+        if (!w->isWindow() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            w->setVisible(true);
+    }
+}
 
 QString octalMode(const QString& path, bool* isLink) {
     struct stat st {};
@@ -409,6 +437,7 @@ void Window1::createMainScreen() {
     if (!later) {
         // The wizard's menus open before the tab bar, as they were made.
         wizard->openControls();
+        mWizardPagesBuilt = true;
         createMaintenance();
     }
     // The tab bar.
@@ -497,20 +526,8 @@ void Window1::buildPages() {
         mInputWatch->deleteLater();
         mInputWatch = nullptr;
     }
-    wizard->buildRemainingPages();
-    wizard->openControls();
+    buildWizardPages();
     createMaintenance();
-    // Made after the window was shown: each control shows with its page, as one
-    // made with the form does, unless it was hidden on purpose.
-    const auto showMadeNow = [](QWidget* top, bool itself) {
-        QList<QWidget*> made = top->findChildren<QWidget*>();
-        if (itself) made << top;
-        for (QWidget* w : made) {
-            if (!w->isWindow() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
-                w->setVisible(true);
-        }
-    };
-    for (int i = 1; i < PagePanel3->count(); ++i) showMadeNow(PagePanel3->widget(i), false);
     showMadeNow(maintenancePage, false);
     showMadeNow(Rectangle6, true);
     // Stacked as when everything is made with the form: the header and the
@@ -524,8 +541,17 @@ void Window1::buildPages() {
         if (w) w->stackUnder(OverlayCanvas);
     makeBusyWindow();
     checkDebugPermissionsWhenDue();
-    if (satExchange) satExchange->setPrinterPop(wizard->printerPop);
     applyDebugMarkWhenDue();
+}
+
+void Window1::buildWizardPages() {
+    if (mWizardPagesBuilt) return;
+    mWizardPagesBuilt = true;
+    wizard->buildRemainingPages();
+    wizard->openControls();
+    // Made after the window was shown: each control shows with its page.
+    for (int i = 1; i < PagePanel3->count(); ++i) showMadeNow(PagePanel3->widget(i), false);
+    if (satExchange) satExchange->setPrinterPop(wizard->printerPop);
 }
 
 void Window1::makeBusyWindow() {
@@ -753,10 +779,22 @@ void Window1::Event_Open() {
         DriverMod::restartHelperWhenDue([] { DriverMod::reloadDailyStart(); });
         buildPages();
     };
-    new AfterFirstPaint(PagePanel3->widget(0), afterPaint);
+    // Input that came before this work (a press the instant the window
+    // appeared) has had the wizard's pages made: the page it shows is painted
+    // first, and the work follows that paint (or a short bound, should nothing
+    // be painted).
+    const bool putOff = !pagesBuilt();
+    new AfterFirstPaint(PagePanel3->widget(0), [this, putOff, afterPaint] {
+        if (!putOff || !wizardPagesBuilt()) {
+            afterPaint();
+            return;
+        }
+        new AfterFirstPaint(this, afterPaint);
+        QTimer::singleShot(kAfterInputLimitMs, this, afterPaint);
+    });
     // Pages left for later come all the same when the window is not painted
     // soon (covered, or on another desktop).
-    if (!pagesBuilt()) QTimer::singleShot(kPutOffLimitMs, this, afterPaint);
+    if (putOff) QTimer::singleShot(kPutOffLimitMs, this, afterPaint);
     emit startupFinished();
 }
 

@@ -54,6 +54,11 @@ public:
     // nothing once they are built.
     void buildPages();
     bool pagesBuilt() const { return maintenance != nullptr; }
+    // Builds the wizard's pages left for later, the first part of buildPages:
+    // all that input on the welcome page can reach (its install button shows
+    // the connection page). Does nothing once they are built.
+    void buildWizardPages();
+    bool wizardPagesBuilt() const { return mWizardPagesBuilt; }
     // Whether the work that follows the first paint is over: the pages made, the
     // installed queues listed and the helper restarted.
     bool settled() const;
@@ -219,6 +224,7 @@ private:
     QTableWidget* mListBox2 = nullptr;
     QComboBox* mPopupMenu3 = nullptr;
     bool mOpened = false;
+    bool mWizardPagesBuilt = false;
     bool mDebugMarkDue = false;
     bool mDebugPermissionsDue = false;
     QObject* mInputWatch = nullptr;

@@ -6,7 +6,8 @@
 // with 20 installed, whose PPDs have 60 label sizes too, as real ones do. Goal:
 // at most 1.2 times the bare lpadmin. Against the tests' private cupsd, run as
 // whoever runs the benchmark (administrator commands run directly, as in the
-// tests).
+// tests and as the program run as root runs them: the look whether the queue
+// exists, before lpadmin, is then asked of CUPS in the program).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -1,11 +1,13 @@
 // The PPD of a queue with 60 label sizes: written as MakePPD writes it (built,
 // then written into the PPD folder) and read back from that file as the
-// maintenance page reads it. Goal: under 2 ms each, the file included. The
-// building and reading of the text alone are listed beside them, without goals.
+// maintenance page reads it. Goal: under 2 ms each, the file included, also
+// among the PPDs of 1,000 other queues. The building and reading of the text
+// alone are listed beside them, without goals.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "BenchQueues.h"
@@ -39,8 +41,18 @@ private:
     ov::RecordingUi m_ui;
 };
 
-void BM_WritePpd60Sizes(benchmark::State& state) {
+// The PPD of the queue written as MakePPD writes it, into a PPD folder that holds
+// the PPDs of `others` other queues, each write timed.
+void writePpd60Sizes(benchmark::State& state, int others, const char* goalText) {
     Folder folder;
+    const QString dir = ov::paths().ppdDir();
+    for (int i = 1; i <= others; ++i) {
+        QFile other(dir + QStringLiteral("/LabelQueue%1.PPD").arg(i));
+        if (!other.open(QIODevice::WriteOnly) || other.write("*PPD-Adobe: \"4.3\"\n") <= 0) {
+            state.SkipWithError("the other queues' PPDs could not be written");
+            return;
+        }
+    }
     ovbench::queueSettings(QString::fromLatin1(kQueue), 60);
     std::vector<double> ms;
     QString why;
@@ -54,9 +66,20 @@ void BM_WritePpd60Sizes(benchmark::State& state) {
             break;
         }
     }
-    ovbench::reportAgainstLimit(state, ms, 2.0, "< 2 ms, file written");
+    ovbench::reportAgainstLimit(state, ms, 2.0, goalText);
+}
+
+void BM_WritePpd60Sizes(benchmark::State& state) {
+    writePpd60Sizes(state, 0, "< 2 ms, file written");
 }
 BENCHMARK(BM_WritePpd60Sizes)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The same write among the PPDs of 1,000 other queues: what each write sweeps is
+// picked from one reading of the folder.
+void BM_WritePpd60SizesAmong1000Queues(benchmark::State& state) {
+    writePpd60Sizes(state, 1000, "< 2 ms, file written among 1,000 queues");
+}
+BENCHMARK(BM_WritePpd60SizesAmong1000Queues)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 void BM_ReadPpd60Sizes(benchmark::State& state) {
     Folder folder;

@@ -1,5 +1,6 @@
 #include "controls/ButtonBox.h"
 
+#include <QDataStream>
 #include <QEnterEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -29,7 +30,12 @@ bool ButtonBox::event(QEvent* e) {
 }
 
 void ButtonBox::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange || e->type() == QEvent::EnabledChange) update();
+    // Of the looks, only the pointer-over one depends on whether the program is
+    // active: the window's activation repaints nothing else (the window
+    // manager activates a new window just after its first paint).
+    if (e->type() == QEvent::EnabledChange ||
+        (e->type() == QEvent::ActivationChange && mouseOver && !mouseIsDown && showsMouseOver))
+        update();
     QWidget::changeEvent(e);
 }
 
@@ -91,13 +97,20 @@ QImage ButtonBox::render() {
 void ButtonBox::paintInto(QPainter& g, int gw, int gh) {
     const int W = 2 * gw, H = 2 * gh;
     if (W <= 0 || H <= 0) return;
-    QImage P(W, H, QImage::Format_ARGB32);
     g.fillRect(QRect(0, 0, gw, gh), backColour);
-    P.fill(backColour);
-    QPainter pg(&P);
-    pg.setRenderHint(QPainter::Antialiasing, true);
-    pg.setRenderHint(QPainter::TextAntialiasing, true);
+    settleLook();
+    // The picture is drawn again only when something it shows has changed: a
+    // repaint of the same look (the window exposed or activated) shows it again.
+    const QByteArray key = pictureKey(W, H);
+    if (mLast.isNull() || key != mLastKey) {
+        mLast = picture(W, H);
+        mLastKey = key;
+    }
+    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    g.drawImage(QRectF(0, 0, gw, gh), mLast, QRectF(0, 0, W, H));
+}
 
+void ButtonBox::settleLook() {
     if (UseDefaultColors) {
         if (isDefault) {
             textColour = textDownColor = textRolloverColour = QColor(0xFF, 0xFF, 0xFF);
@@ -122,6 +135,28 @@ void ButtonBox::paintInto(QPainter& g, int gw, int gh) {
         const QString c = Caption.trimmed();
         if (!c.isEmpty()) text = c;
     }
+}
+
+QByteArray ButtonBox::pictureKey(int W, int H) const {
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << W << H << backColour << borderColour << borderWidth << hasImage << buttonImage.cacheKey()
+        << cornerHeight << cornerWidth << downEndColour << endColour << fillColour << hasBackColour
+        << hasGradient << highlightColour << isTab << mouseDownColour << mouseIsDown << mouseOver
+        << overEndColour << Popup << popupMenu << selected << showsMouseDown << showsMouseOver
+        << text << textAlign << textColour << textDownColor << textFont << textInset
+        << textPlacement << textRolloverColour << textSize << transparency << Index << isEnabled()
+        << appearsDisabled << App::isActive << ov::controlFont(textFont, 2 * textSize).key();
+    return key;
+}
+
+QImage ButtonBox::picture(int W, int H) const {
+    QImage P(W, H, QImage::Format_ARGB32);
+    P.fill(backColour);
+    QPainter pg(&P);
+    pg.setRenderHint(QPainter::Antialiasing, true);
+    pg.setRenderHint(QPainter::TextAntialiasing, true);
+
     const bool live = isEnabled() && !appearsDisabled;
     const double t = live ? transparency : 50 + transparency;
     pg.setOpacity(qBound(0.0, 1.0 - t / 100.0, 1.0));
@@ -245,7 +280,5 @@ void ButtonBox::paintInto(QPainter& g, int gw, int gh) {
                       buttonImage);
     }
     pg.end();
-    mLast = P;
-    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    g.drawImage(QRectF(0, 0, gw, gh), P, QRectF(0, 0, W, H));
+    return P;
 }

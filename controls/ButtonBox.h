@@ -82,7 +82,13 @@ protected:
 
 private:
     void paintInto(QPainter& g, int gw, int gh);
+    // The defaults the Use* switches ask for, and the caption as the text.
+    void settleLook();
+    // What the picture at W x H shows depends on: equal keys, equal pictures.
+    QByteArray pictureKey(int W, int H) const;
+    QImage picture(int W, int H) const;
     bool mPressTaken = false;
     bool mOpened = false;
     QImage mLast;
+    QByteArray mLastKey;
 };

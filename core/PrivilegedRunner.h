@@ -17,6 +17,10 @@ public:
     // this run (they were refused, or no authentication agent could ask): every
     // later command fails without being tried. The runner has said why, once.
     virtual bool refused() const { return false; }
+    // Whether the commands it runs have this process's environment and user (its
+    // CUPS_SERVER, its client configuration): a CUPS program run through it then
+    // reaches the server this process reaches itself.
+    virtual bool sharesThisEnvironment() const { return false; }
 };
 
 // Runs directly: used when the program already runs as root. One command at a
@@ -25,13 +29,15 @@ public:
 class DirectRunner : public PrivilegedRunner {
 public:
     CommandResult run(const QStringList& argv, const RunOptions& opt = {}) override;
+    bool sharesThisEnvironment() const override { return true; }
 
 private:
     bool m_busy = false;
 };
 
 // For tests: records every argv; answers from a handler (default: runs nothing,
-// succeeds with empty output).
+// succeeds with empty output). It shares no environment: what the program would
+// otherwise ask CUPS itself goes through it as a command, recorded.
 class FakeRunner : public PrivilegedRunner {
 public:
     using Handler = std::function<CommandResult(const QStringList& argv)>;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -139,7 +140,8 @@ bool writeTarget(QString* dir, QString* name, QString* reason) {
 
 // The write of dir/name itself, a link there replaced, never followed.
 bool writeName(const QString& dir, const QString& name, const QByteArray& data, int mode,
-               FileSync sync, Existing existing, bool* existed, QString* reason) {
+               FileSync sync, Existing existing, bool* existed, QString* reason,
+               Leftovers leftovers) {
     auto failWith = [reason](const QString& e) {
         *reason = e;
         return false;
@@ -150,8 +152,9 @@ bool writeName(const QString& dir, const QString& name, const QByteArray& data, 
     const QByteArray targetName = QFile::encodeName(target);
 
     // What a killed write of this name left behind goes first.
-    for (const QString& old : writeLeftovers(dir, name))
-        ::unlink(QFile::encodeName(dir + QLatin1Char('/') + old).constData());
+    if (leftovers == Leftovers::Sweep)
+        for (const QString& old : writeLeftovers(dir, name))
+            ::unlink(QFile::encodeName(dir + QLatin1Char('/') + old).constData());
 
     struct stat st {};
     const bool there = ::lstat(targetName.constData(), &st) == 0;
@@ -228,12 +231,12 @@ enum class AtLink { Replace, FollowOwn };
 // for a taken name).
 bool writeFile(const QString& dir, const QString& name, const QByteArray& data, int mode,
                FileSync sync, Existing existing, bool* existed, QString* reason,
-               AtLink atLink = AtLink::Replace) {
+               AtLink atLink = AtLink::Replace, Leftovers leftovers = Leftovers::Sweep) {
     QString toDir = dir, toName = name;
     if (atLink == AtLink::FollowOwn && existing == Existing::Replace && validName(name) &&
         !writeTarget(&toDir, &toName, reason))
         return false;
-    return writeName(toDir, toName, data, mode, sync, existing, existed, reason);
+    return writeName(toDir, toName, data, mode, sync, existing, existed, reason, leftovers);
 }
 
 }  // namespace
@@ -278,9 +281,11 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes, QByteArray* out
 }
 
 bool replaceFile(const QString& dir, const QString& name, const QByteArray& data, int mode,
-                 QString* why, FileSync sync) {
+                 QString* why, FileSync sync, Leftovers leftovers) {
     QString reason;
-    if (writeFile(dir, name, data, mode, sync, Existing::Replace, nullptr, &reason)) return true;
+    if (writeFile(dir, name, data, mode, sync, Existing::Replace, nullptr, &reason, AtLink::Replace,
+                  leftovers))
+        return true;
     if (why) *why = QStringLiteral("Could not write %1/%2: %3").arg(dir, name, reason);
     return false;
 }
@@ -304,14 +309,14 @@ bool createFile(const QString& dir, const QString& name, const QByteArray& data,
     return false;
 }
 
-QStringList namesIn(const QString& dir) {
+QStringList namesIn(const QString& dir, const std::function<bool(const char*)>& keep) {
     QStringList out;
     DIR* d = ::opendir(QFile::encodeName(dir).constData());
     if (!d) return out;
     while (const dirent* e = ::readdir(d)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
-        out << QFile::decodeName(n);
+        if (!keep || keep(n)) out << QFile::decodeName(n);
     }
     ::closedir(d);
     return out;
@@ -340,20 +345,25 @@ bool isTemporaryName(const QString& entry, const QString& name, Qt::CaseSensitiv
 
 }  // namespace
 
-QStringList writeLeftovers(const QString& dir, const QString& name, Qt::CaseSensitivity cs) {
+QStringList leftoversAmong(const QStringList& names, const QString& name, Qt::CaseSensitivity cs) {
     QStringList out;
     if (!validName(name)) return out;
-    for (const QString& e : namesIn(dir))
+    for (const QString& e : names)
         if (isTemporaryName(e, name, cs)) out << e;
     out.sort();
     return out;
 }
 
-QStringList staleWriteLeftovers(const QString& dir, int olderThanSeconds) {
+QStringList writeLeftovers(const QString& dir, const QString& name, Qt::CaseSensitivity cs) {
+    return validName(name) ? leftoversAmong(namesIn(dir), name, cs) : QStringList();
+}
+
+QStringList staleLeftoversAmong(const QString& dir, const QStringList& names,
+                                int olderThanSeconds) {
     QStringList out;
     const qsizetype tail = qsizetype(sizeof kTempMark - 1) + kTempRandomLength;
     const time_t now = ::time(nullptr);
-    for (const QString& e : namesIn(dir)) {
+    for (const QString& e : names) {
         if (e.size() <= 1 + tail) continue;
         if (!isTemporaryName(e, e.mid(1, e.size() - 1 - tail), Qt::CaseSensitive)) continue;
         struct stat st {};
@@ -366,16 +376,24 @@ QStringList staleWriteLeftovers(const QString& dir, int olderThanSeconds) {
     return out;
 }
 
+QStringList staleWriteLeftovers(const QString& dir, int olderThanSeconds) {
+    return staleLeftoversAmong(dir, namesIn(dir), olderThanSeconds);
+}
+
 void setWriteFault(WriteFault fault) {
     g_fault = fault;
 }
 
-QStringList entriesNamedIgnoringCase(const QString& dir, const QString& name) {
+QStringList namedIgnoringCaseAmong(const QStringList& names, const QString& name) {
     QStringList out;
-    for (const QString& e : namesIn(dir))
+    for (const QString& e : names)
         if (e.compare(name, Qt::CaseInsensitive) == 0) out << e;
     out.sort();
     return out;
+}
+
+QStringList entriesNamedIgnoringCase(const QString& dir, const QString& name) {
+    return namedIgnoringCaseAmong(namesIn(dir), name);
 }
 
 bool makeFolders(const QString& path, int mode) {

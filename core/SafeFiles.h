@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ov {
 
 enum class ReadResult {
@@ -39,9 +41,13 @@ enum class FileSync {
 // RENAME_EXCHANGE) and then removed. A mode of -1 keeps the mode of the file
 // there (a new file gets 0666 less the umask). Leftovers of earlier writes of the
 // name (writeLeftovers, from a write that was killed) are removed first. A
-// symbolic link at the name is replaced itself, never followed.
+// symbolic link at the name is replaced itself, never followed. SweptByCaller:
+// the caller has just removed those leftovers itself (from one listing of the
+// folder it reads anyway), so the folder is not listed again.
+enum class Leftovers { Sweep, SweptByCaller };
 bool replaceFile(const QString& dir, const QString& name, const QByteArray& data, int mode,
-                 QString* why = nullptr, FileSync sync = FileSync::ToDisk);
+                 QString* why = nullptr, FileSync sync = FileSync::ToDisk,
+                 Leftovers leftovers = Leftovers::Sweep);
 
 // replaceFile for a file the user keeps (the preferences, an export, a download)
 // at path; *why is the reason alone (the caller names the file). A symbolic link
@@ -61,8 +67,10 @@ bool createFile(const QString& dir, const QString& name, const QByteArray& data,
 
 // The names in dir, "." and ".." left out, in the folder's own order: read
 // straight from the folder, nothing looked up about each entry, so that a
-// folder of a thousand queues' PPDs is cheap to go through at every write.
-QStringList namesIn(const QString& dir);
+// folder of a thousand queues' PPDs is cheap to go through at every write. With
+// keep, only the names it keeps (it sees each name's bytes as the folder holds
+// them, before anything is made of them).
+QStringList namesIn(const QString& dir, const std::function<bool(const char*)>& keep = {});
 
 // The name under which a new copy of `name` is written before it is renamed into
 // place (by replaceFile, and by the administrator's writes and copies): ".NAME",
@@ -72,12 +80,18 @@ QString temporaryName(const QString& name);
 
 // The entries of dir that a killed write of dir/name left: temporaryName(name)
 // in any of its random forms, name compared with the given case sensitivity.
+// leftoversAmong picks them from names already read from the folder (namesIn).
 QStringList writeLeftovers(const QString& dir, const QString& name,
+                           Qt::CaseSensitivity cs = Qt::CaseSensitive);
+QStringList leftoversAmong(const QStringList& names, const QString& name,
                            Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // The plain files of dir under a temporary name of any file that were last
 // changed at least olderThanSeconds ago: what writes killed long ago left, and no
-// write under way.
+// write under way. staleLeftoversAmong looks only at the given names of dir
+// (namesIn(dir) read before).
 QStringList staleWriteLeftovers(const QString& dir, int olderThanSeconds);
+QStringList staleLeftoversAmong(const QString& dir, const QStringList& names,
+                                int olderThanSeconds);
 
 // The steps of a write, and for tests a fault at one of them: the function is
 // asked before each step and returns the errno the step fails with (0: it goes
@@ -87,8 +101,10 @@ using WriteFault = int (*)(WriteStep);
 void setWriteFault(WriteFault fault);
 
 // The entries of dir whose names equal name when letter case is ignored (the
-// exact name included when it is there).
+// exact name included when it is there); namedIgnoringCaseAmong picks them from
+// names already read from the folder.
 QStringList entriesNamedIgnoringCase(const QString& dir, const QString& name);
+QStringList namedIgnoringCaseAmong(const QStringList& names, const QString& name);
 
 // Makes path and every missing folder above it with the given mode (umask
 // ignored), each made and opened through the one above it (mkdirat, openat with

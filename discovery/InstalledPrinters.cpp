@@ -632,8 +632,10 @@ void settleWithCups(const QStringList& saveMarks, bool repair) {
     const QString dir = ov::paths().ppdDir();
     // The listed queues by CUPS name (lower case), each with its display name.
     QHash<QString, QString> listed;
-    for (int i = 0; i < InstalledPrinters.Count(); ++i)
-        listed.insert(InstalledPrinters.ValueAt(i).InternalName.toLower(), InstalledPrinters.Key(i));
+    for (int i = 0; i < InstalledPrinters.Count(); ++i) {
+        listed.insert(InstalledPrinters.ValueAt(i).InternalName.toLower(),
+                      InstalledPrinters.Key(i));
+    }
     // Queues of a save cut off whose PPD the folder lacks: this program's, too.
     QSet<QString> cutOffWithoutPpd;
     for (const QString& mark : saveMarks) {

@@ -44,9 +44,9 @@ extern InstalledPrintersDict InstalledPrinters;
 // not read again: what it gave then is taken, so the records are the same as a
 // reading of every file gives, and a listing after an install reads the new
 // PPD alone. When the PPD folder is there, one "lpstat -v" (10 s at most) asks
-// CUPS which queues it has and their device URIs: a listed PPD whose queue CUPS does not have (an
-// install or a deletion cut short) stays listed, marked with what is wrong, so
-// that it can be deleted or set up again. A queue CUPS has on one of the
+// CUPS which queues it has and their device URIs: a listed PPD whose queue CUPS
+// does not have (an install or a deletion cut short) stays listed, marked with
+// what is wrong, so that it can be deleted or set up again. A queue CUPS has on one of the
 // driver's own backends (ov::driverDeviceUri), or one whose save was cut off,
 // but whose PPD the folder lacks, is listed after the others, marked
 // kPpdMissing (ppdMissing), so that it can be deleted or installed again. A

@@ -1,5 +1,6 @@
 #include "ppd/PpdWriter.h"
 
+#include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -905,12 +906,13 @@ namespace {
 constexpr int kStaleLeftoverSeconds = 600;
 
 // The administrator's copies that earlier versions staged as ".NAME.new" and a
-// kill left: those of fileName, and those of any PPD left long ago. (The folder is
-// the program's own: nothing else puts such names there.)
-QStringList earlierStagings(const QString& dir, const QString& fileName) {
+// kill left, among the names of dir: those of fileName, and those of any PPD left
+// long ago. (The folder is the program's own: nothing else puts such names there.)
+QStringList earlierStagings(const QString& dir, const QStringList& names,
+                            const QString& fileName) {
     QStringList out;
     const time_t now = ::time(nullptr);
-    for (const QString& e : ov::namesIn(dir)) {
+    for (const QString& e : names) {
         if (!e.startsWith(QLatin1Char('.')) ||
             !e.endsWith(QLatin1String(".PPD.new"), Qt::CaseInsensitive))
             continue;
@@ -935,26 +937,44 @@ bool WritePPDFile(const QString& dir, const QString& fileName, const QByteArray&
         *why = QStringLiteral("The PPD folder %1 does not exist.").arg(dir);
         return false;
     }
+    // The folder is read once for everything below, and of its names only those
+    // that may be swept or be another spelling of fileName are kept: the hidden
+    // ones (every name swept starts with a dot), and those equal to fileName
+    // ignoring letter case (in ASCII, or any name not plain ASCII, compared in
+    // full below). A folder of a thousand queues' PPDs costs one quick reading.
+    const QByteArray own = QFile::encodeName(fileName);
+    auto plain = [](const char* n) {
+        for (; *n; ++n)
+            if (static_cast<unsigned char>(*n) >= 0x80) return false;
+        return true;
+    };
+    const bool ownPlain = plain(own.constData());
+    const QStringList names = ov::namesIn(dir, [&](const char* n) {
+        return n[0] == '.' || !ownPlain || ::strcasecmp(n, own.constData()) == 0 || !plain(n);
+    });
     // CUPS queue names ignore letter case: a PPD left under another spelling of the
     // same name would be a second, stale PPD of the one queue.
     const QStringList others = [&] {
-        QStringList o = ov::entriesNamedIgnoringCase(dir, fileName);
+        QStringList o = ov::namedIgnoringCaseAmong(names, fileName);
         o.removeAll(fileName);
         return o;
     }();
     // What a killed write of this queue (under any spelling) left behind goes, so
     // that it is never taken for the queue's PPD; so does what killed writes of
     // other queues left long ago.
-    QStringList leftovers = ov::writeLeftovers(dir, fileName, Qt::CaseInsensitive);
-    for (const QString& old : ov::staleWriteLeftovers(dir, kStaleLeftoverSeconds) +
-                                  earlierStagings(dir, fileName))
+    QStringList leftovers = ov::leftoversAmong(names, fileName, Qt::CaseInsensitive);
+    for (const QString& old : ov::staleLeftoversAmong(dir, names, kStaleLeftoverSeconds) +
+                                  earlierStagings(dir, names, fileName))
         if (!leftovers.contains(old)) leftovers << old;
     if (!asAdministrator) {
         for (const QString& old : leftovers)
             ::unlink(QFile::encodeName(dir + QLatin1Char('/') + old).constData());
         // Not waited for on the disk (as the administrator's copy by `install`
-        // is not): the scheduler keeps its own copy of the queue's PPD.
-        if (!ov::replaceFile(dir, fileName, data, 0644, why, ov::FileSync::None)) return false;
+        // is not): the scheduler keeps its own copy of the queue's PPD. The
+        // leftovers of the name are gone already.
+        if (!ov::replaceFile(dir, fileName, data, 0644, why, ov::FileSync::None,
+                             ov::Leftovers::SweptByCaller))
+            return false;
         for (const QString& other : others)
             ::unlink(QFile::encodeName(dir + QLatin1Char('/') + other).constData());
         return true;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/AppState.h"
+#include "core/CupsIpp.h"
 #include "core/CupsTools.h"
 #include "core/PrivilegedRunner.h"
 #include "core/UiHost.h"
@@ -394,7 +395,18 @@ QString unreachableSchedulerNote() {
 }
 
 bool queueExists(const QString& queue, int timeoutMs) {
-    return !queue.isEmpty() && lpstatOfInstall({QStringLiteral("-p"), queue}, timeoutMs).ok();
+    if (queue.isEmpty()) return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    // Asked in this process when lpadmin reaches the server this process reaches
+    // (no program to start); lpstat through the runner otherwise, or when CUPS
+    // could not be asked so (no libcups), in the time left.
+    if (privilegedRunner().sharesThisEnvironment()) {
+        if (const std::optional<bool> has = cupsHasPrinter(queue, deadline)) return *has;
+        if (deadline.hasExpired()) return false;
+    }
+    return lpstatOfInstall({QStringLiteral("-p"), queue},
+                           int(qMax<qint64>(1, deadline.remainingTime())))
+        .ok();
 }
 
 QueuePresence queuePresence(const QString& queue, const QDeadlineTimer& deadline) {

@@ -79,7 +79,11 @@ QString schedulerNotRunningMessage();
 QString schedulerNoAnswerMessage(int seconds);
 QString unreachableSchedulerNote();
 
-// Whether CUPS knows the queue (lpstat -p, waited for timeoutMs at most).
+// Whether CUPS knows the queue as "lpstat -p queue" through the administrator
+// runner tells, within timeoutMs: asked in this process over IPP when the runner's
+// commands reach the server this process reaches (they share its environment),
+// else, or when libcups is not there, with lpstat through the runner. No answer
+// in time counts as no queue.
 bool queueExists(const QString& queue, int timeoutMs = 30000);
 
 // Whether CUPS has the queue, asked through the administrator runner (the

@@ -104,8 +104,9 @@ bool reapplyQueuePpd(const QString& queue, const QString& ppdPath) {
     bool taken = false;
     if (UtilityMod::readPrinterOptionsText(QString::fromUtf8(bytes), false) == 0) {
         UtilityMod::printerVars.setValue(QStringLiteral("PPDLoc"), ppdPath);
-        const std::optional<InstallCommand> cmd = buildInstallCommand(
-            UtilityMod::installKindFor(UtilityMod::printerVars.textOr(QStringLiteral("Connection"))));
+        const int kind = UtilityMod::installKindFor(
+            UtilityMod::printerVars.textOr(QStringLiteral("Connection")));
+        const std::optional<InstallCommand> cmd = buildInstallCommand(kind);
         if (cmd && cmd->queueName.compare(queue, Qt::CaseInsensitive) == 0) {
             // The queue is there: it keeps whether it accepts jobs and is enabled.
             QStringList argv = cmd->argv;

@@ -2,17 +2,14 @@
 
 #include <QRegularExpression>
 
-#include <cups/cups.h>
-#include <dlfcn.h>
-
 #include <chrono>
 #include <mutex>
-#include <optional>
 #include <stop_token>
 #include <thread>
 #include <vector>
 
 #include "core/CommandRunner.h"
+#include "core/CupsIpp.h"
 #include "core/CupsTools.h"
 #include "ppd/QueueName.h"
 #include "settings/PrinterRawSend.h"
@@ -20,57 +17,6 @@
 namespace ov {
 
 namespace {
-
-// libcups is loaded on the first purge, not with the program: it brings the TLS,
-// Kerberos and Avahi libraries along, which every start would load and set up
-// for a request most runs never make. Null when it cannot be loaded.
-struct CupsIpp {
-    decltype(&ippNewRequest) newRequest = nullptr;
-    decltype(&ippAddString) addString = nullptr;
-    decltype(&ippAddBoolean) addBoolean = nullptr;
-    decltype(&ippGetStatusCode) statusCode = nullptr;
-    decltype(&ippFindAttribute) findAttribute = nullptr;
-    decltype(&ippGetInteger) getInteger = nullptr;
-    decltype(&ippDelete) deleteIpp = nullptr;
-    decltype(&cupsUser) user = nullptr;
-    decltype(&cupsDoRequest) doRequest = nullptr;
-    decltype(&cupsLastError) lastError = nullptr;
-    decltype(&cupsServer) server = nullptr;
-    decltype(&ippPort) port = nullptr;
-    decltype(&cupsEncryption) encryption = nullptr;
-    decltype(&httpConnect2) connect = nullptr;
-    decltype(&httpSetTimeout) setTimeout = nullptr;
-    decltype(&httpClose) close = nullptr;
-};
-
-template <class F>
-bool bind(void* lib, F& f, const char* name) {
-    f = reinterpret_cast<F>(::dlsym(lib, name));
-    return f != nullptr;
-}
-
-std::optional<CupsIpp> loadCupsIpp() {
-    void* lib = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return std::nullopt;
-    CupsIpp f;
-    const bool all =
-        bind(lib, f.newRequest, "ippNewRequest") && bind(lib, f.addString, "ippAddString") &&
-        bind(lib, f.addBoolean, "ippAddBoolean") && bind(lib, f.statusCode, "ippGetStatusCode") &&
-        bind(lib, f.findAttribute, "ippFindAttribute") &&
-        bind(lib, f.getInteger, "ippGetInteger") && bind(lib, f.deleteIpp, "ippDelete") &&
-        bind(lib, f.user, "cupsUser") && bind(lib, f.doRequest, "cupsDoRequest") &&
-        bind(lib, f.lastError, "cupsLastError") && bind(lib, f.server, "cupsServer") &&
-        bind(lib, f.port, "ippPort") && bind(lib, f.encryption, "cupsEncryption") &&
-        bind(lib, f.connect, "httpConnect2") && bind(lib, f.setTimeout, "httpSetTimeout") &&
-        bind(lib, f.close, "httpClose");
-    if (!all) return std::nullopt;
-    return f;
-}
-
-const CupsIpp* cupsIpp() {
-    static const std::optional<CupsIpp> loaded = loadCupsIpp();
-    return loaded ? &*loaded : nullptr;
-}
 
 // The stop of the watch this thread runs (none: a purge asked for directly).
 thread_local const std::stop_token* t_stop = nullptr;
@@ -80,16 +26,6 @@ thread_local const std::stop_token* t_stop = nullptr;
 // does not answer never holds the program's end.
 int keepWaiting(http_t*, void*) {
     return t_stop && t_stop->stop_requested() ? 0 : 1;
-}
-
-// A connection to the CUPS server of this user (CUPS_SERVER, the client
-// configuration or the local scheduler) whose waits keepWaiting bounds. Null when
-// the server cannot be reached.
-http_t* connectToCups(const CupsIpp& c) {
-    http_t* http = c.connect(c.server(), c.port(), nullptr, AF_UNSPEC, c.encryption(), 1, 5000,
-                             nullptr);
-    if (http) c.setTimeout(http, 0.5, keepWaiting, nullptr);
-    return http;
 }
 
 // One IPP request about job over http, as this user. Returns the response (the
@@ -160,7 +96,8 @@ int jobIdFromLpOutput(const QString& out) {
 int purgeEndedJob(int job) {
     const CupsIpp* c = cupsIpp();
     if (job <= 0 || !c) return -1;
-    http_t* http = connectToCups(*c);
+    // Each wait for the scheduler is bounded by the watch's stop.
+    http_t* http = connectToCups(*c, 5000, 0.5, keepWaiting, nullptr);
     if (!http) return 0;
     const auto gone = [c] { return c->lastError() == IPP_STATUS_ERROR_NOT_FOUND; };
     const int result = [&] {

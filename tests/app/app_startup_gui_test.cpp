@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "app/AppTestSupport.h"
+#include "app/TimedStart.h"
 #include "app/Window1.h"
 #include "controls/ButtonBox.h"
 #include "controls/GridDisplayListbox.h"
@@ -620,6 +621,85 @@ TEST_F(Startup, SlowHelperRestartLeavesTheWindowPaintingAndTakingInput) {
     const qint64 fresh = DriverMod::runningHelperPid();
     EXPECT_GT(fresh, 0);
     EXPECT_NE(fresh, slow);
+}
+
+// A press on the install button the instant the welcome page is painted (a
+// person's click, through the event loop) shows the connection page with the
+// wizard's pages made for it; the maintenance page and the rest of the work
+// after the paint follow that page's paint, and then the window is whole. A
+// press on the Maintenance tab at that instant has every page made first.
+TEST_F(Startup, PressAtTheFirstPaintIsAnsweredBeforeTheRestOfTheWork) {
+    App::varpref = "true|";
+    ASSERT_TRUE(UtilityMod::SavePreferences());
+    App::varpref.clear();
+    ASSERT_TRUE(apptest::writeQueuePpd("Shipping", "Shipping Labels"));
+    const PutOff putOff;
+    Window1* w = makeWindow();
+    w->Event_Open();
+    struct Moment {
+        bool seen = false, wizardPages = false, allPages = false;
+        int page = -1;
+        QString connection;
+    };
+    Moment painted, acted;
+    bool usable = false;
+    const auto note = [w](Moment& m) {
+        m.seen = true;
+        m.wizardPages = w->wizardPagesBuilt();
+        m.allPages = w->pagesBuilt();
+        m.page = w->PagePanel3->currentIndex();
+        if (w->wizard->connectionPop) m.connection = w->wizard->connectionPop->currentText();
+    };
+    new TimedStart(
+        w, [&] { note(painted); }, [&] { note(acted); }, [&] { usable = true; });
+    w->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return usable; }, 10000));
+    EXPECT_TRUE(painted.seen);
+    EXPECT_FALSE(painted.wizardPages);
+    EXPECT_EQ(painted.page, 0);
+    ASSERT_TRUE(acted.seen);
+    EXPECT_EQ(acted.page, 3);
+    EXPECT_EQ(acted.connection, "USB Connected Printer");
+    EXPECT_TRUE(acted.wizardPages);
+    EXPECT_FALSE(acted.allPages);
+    EXPECT_TRUE(w->settled());
+    EXPECT_NE(w->loader, nullptr);
+    EXPECT_EQ(w->satExchange->printerPop(), w->wizard->printerPop);
+    apptest::press(w->MainTabs, QPoint(300, 20));
+    ASSERT_EQ(w->port->count(), 1);
+    EXPECT_EQ(w->port->itemText(0), "Shipping Labels");
+    Window1::destroyInstance();
+    UtilityMod::InstalledPrinters.clear();
+
+    // The Maintenance tab pressed at the first paint.
+    struct PressAtPaint : QObject {
+        QWidget* target = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && target) {
+                const QPointF at(300, 20);
+                for (const QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(
+                        target, new QMouseEvent(
+                                    t, at, target->mapToGlobal(at), Qt::LeftButton,
+                                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                    Qt::NoModifier));
+                target = nullptr;
+            }
+            return QObject::eventFilter(o, e);
+        }
+    } pressTab;
+    w = makeWindow();
+    w->Event_Open();
+    ASSERT_FALSE(w->pagesBuilt());
+    pressTab.target = w->MainTabs;
+    w->PagePanel3->widget(0)->installEventFilter(&pressTab);
+    w->show();
+    EXPECT_TRUE(QTest::qWaitFor([w] { return w->TabPanel1->currentIndex() == 2; }, 5000));
+    EXPECT_TRUE(w->pagesBuilt());
+    ASSERT_EQ(w->port->count(), 1);
+    EXPECT_EQ(w->port->itemText(0), "Shipping Labels");
+    EXPECT_TRUE(QTest::qWaitFor([w] { return w->settled(); }, 5000));
+    w->PagePanel3->widget(0)->removeEventFilter(&pressTab);
 }
 
 // Input that reaches the program before the paint (a press on the install

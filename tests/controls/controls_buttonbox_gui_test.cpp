@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <functional>
+
 #include "controls/ButtonBox.h"
 #include "controls/Painting.h"
 #include "core/AppState.h"
@@ -233,4 +235,42 @@ TEST(ButtonBox, TabUnderlineOnlyOnTheSelectedTabInTheColourOfItsLook) {
         EXPECT_TRUE(near(p.pixelColor(0, 26), QColor(0, 0, 255), 40))
             << p.pixelColor(0, 26).name().toStdString();
     }
+}
+
+// A repaint of the same look (the window exposed again, or activated) shows the
+// picture already drawn; anything the picture shows, changed, draws it again.
+TEST(ButtonBox, SameLookReusesItsPictureAndAChangeDrawsItAgain) {
+    ButtonBox b;
+    b.resize(100, 26);
+    b.UseDefaultColors = false;
+    b.hasGradient = false;
+    b.borderWidth = 0;
+    b.fillColour = QColor(200, 200, 200);
+    b.highlightColour = QColor(0, 200, 0);
+    App::isActive = true;
+    b.render();
+    const qint64 first = b.lastPicture().cacheKey();
+    b.render();
+    EXPECT_EQ(b.lastPicture().cacheKey(), first);
+
+    struct Change {
+        const char* what;
+        std::function<void(ButtonBox&)> change;
+        QColor middle;
+    };
+    const Change changes[] = {
+        {"fill", [](ButtonBox& x) { x.fillColour = QColor(0, 0, 200); }, QColor(0, 0, 200)},
+        {"pointer over", [](ButtonBox& x) { x.mouseOver = true; }, QColor(0, 200, 0)},
+        {"program inactive", [](ButtonBox&) { App::isActive = false; }, QColor(0, 0, 200)},
+        {"size", [](ButtonBox& x) { x.resize(120, 26); }, QColor(0, 0, 200)},
+    };
+    for (const Change& c : changes) {
+        const qint64 before = b.lastPicture().cacheKey();
+        c.change(b);
+        const QImage shown = b.render();
+        EXPECT_NE(b.lastPicture().cacheKey(), before) << c.what;
+        EXPECT_TRUE(near(shown.pixelColor(shown.width() / 2, 13), c.middle))
+            << c.what << " " << shown.pixelColor(shown.width() / 2, 13).name().toStdString();
+    }
+    App::isActive = true;
 }

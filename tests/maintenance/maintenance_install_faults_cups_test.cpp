@@ -299,6 +299,36 @@ TEST_F(InstallFaults, FrozenSchedulerDuringDelete) {
 // The administrator helper gives no answer for lpadmin: the install says so (not
 // that CUPS did not answer) and asks CUPS before it removes anything. lpadmin
 // that reached CUPS leaves the queue and its PPD; one that did not, neither.
+// The look for a queue before lpadmin, asked while the scheduler is frozen: it
+// ends at its limit as "no queue" (lpadmin's own limit then speaks), and the
+// windows are given their events meanwhile; once CUPS answers again it says so.
+TEST_F(InstallFaults, TheLookForTheQueueEndsAtItsLimitWhileTheSchedulerIsFrozen) {
+    settings("ovf look");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    ASSERT_TRUE(ov::queueExists("ovflook", 30000));
+    struct CountingUi : ThawingUi {
+        using ThawingUi::ThawingUi;
+        void pump(int ms) override {
+            ++pumps;
+            ThawingUi::pump(ms);
+        }
+        int pumps = 0;
+    } counting(scheduler);
+    scheduler.freeze();
+    ov::setUi(&counting);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(ov::queueExists("ovflook", 1500));
+    const qint64 waited = clock.elapsed();
+    ov::setUi(&ui.ui);
+    EXPECT_FALSE(counting.thawed) << "the look had no bound";
+    EXPECT_GE(waited, 1400);
+    EXPECT_LT(waited, 1500 + 20000);
+    EXPECT_GT(counting.pumps, 0);
+    scheduler.thaw();
+    EXPECT_TRUE(ov::queueExists("ovflook", 30000));
+}
+
 TEST_F(InstallFaults, LostHelperAnswerIsJudgedByAskingCups) {
     ov::test::ScopedFakeRunner lost;
     bool runLpadmin = true;
@@ -517,7 +547,8 @@ TEST_F(InstallFaults, ASaveCutOffIsGivenToCupsAtTheNextListing) {
         printerVars.setValue("Location", "unchanged");
         const Listed after = listedState(name);
         EXPECT_TRUE(after.there);
-        EXPECT_FALSE(after.cupsLacksIt) << UtilityMod::InstalledPrinters.Value(name).problem.toStdString();
+        EXPECT_TRUE(UtilityMod::InstalledPrinters.Value(name).problem.isEmpty())
+            << UtilityMod::InstalledPrinters.Value(name).problem.toStdString();
         EXPECT_EQ(heightInCups(queue), 216);
         EXPECT_TRUE(marks().isEmpty());
         EXPECT_EQ(printerVars.textOr("Location"), "unchanged");

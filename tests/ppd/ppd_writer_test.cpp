@@ -1,5 +1,7 @@
 // The PPD writer's rules one by one: CUPS model numbers, option groups, refused
 // values, page-size errors, the Dymo reduction, the queue name and the file.
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -484,6 +486,75 @@ TEST_F(PpdWriter, TheAdministratorsCopyCannotBeChangedOnceHandedOver) {
 // the name) goes when the queue is written again; other queues' leftovers stay
 // until they are ten minutes old, and then go with any write; so do the copies
 // earlier versions staged as ".NAME.new".
+}  // namespace
+
+namespace {
+// The folder whose readings are counted while a test listens, and their count.
+const QString* g_countedFolder = nullptr;
+int g_folderReads = 0;
+}  // namespace
+
+// Every opendir of this program comes here first (the program's own definition
+// goes before the C library's), then goes on to the real one.
+extern "C" DIR* opendir(const char* name) {
+    using Real = DIR* (*)(const char*);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "opendir"));
+    if (g_countedFolder && QFile::decodeName(name) == *g_countedFolder) ++g_folderReads;
+    return real(name);
+}
+
+namespace {
+
+// A write reads the PPD folder once, however many queues it holds, and sweeps
+// from that one reading all it sweeps.
+TEST_F(PpdWriter, AWriteReadsTheFolderOnce) {
+    ov::test::TempRoot root;
+    const QString dir = ov::paths().ppdDir();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(ov::test::writeFile(dir + QStringLiteral("/Q%1.PPD").arg(i), "*PPD-Adobe\n"));
+    g_countedFolder = &dir;
+    g_folderReads = 0;
+    QString why;
+    const bool written =
+        WritePPDFile(dir, QStringLiteral("Q1.PPD"), "*PPD-Adobe: \"4.3\"\n", false, &why);
+    g_countedFolder = nullptr;
+    ASSERT_TRUE(written) << why.toStdString();
+    EXPECT_EQ(g_folderReads, 1);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 50);
+}
+
+// Any other spelling of the written name goes (CUPS queue names ignore letter
+// case), beyond ASCII too; names that only look alike stay.
+TEST_F(PpdWriter, OtherSpellingsOfTheNameGo) {
+    struct Case {
+        QString name;
+        QStringList there, left;
+    };
+    const QList<Case> cases = {
+        {"Q1.PPD",
+         {"q1.ppd", "Q1.ppd", "Q10.PPD", "Q1.PPDx", "Q1.PPD"},
+         {"Q10.PPD", "Q1.PPD", "Q1.PPDx"}},
+        {"étiq.PPD", {"ÉTIQ.PPD", "Étiq.ppd", "etiq.PPD"}, {"etiq.PPD", "étiq.PPD"}},
+        {"Etiq.PPD", {"ETIQ.PPD", "Étiq.PPD"}, {"Etiq.PPD", "Étiq.PPD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ov::test::TempRoot root;
+        const QString dir = ov::paths().ppdDir();
+        ASSERT_TRUE(QDir().mkpath(dir));
+        for (const QString& n : c.there) ASSERT_TRUE(ov::test::writeFile(dir + "/" + n, "old\n"));
+        QString why;
+        ASSERT_TRUE(WritePPDFile(dir, c.name, "*PPD-Adobe: \"4.3\"\n", false, &why))
+            << why.toStdString();
+        QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QStringList expected = c.left;
+        expected.sort();
+        EXPECT_EQ(left, expected);
+    }
+}
+
 TEST_F(PpdWriter, WritingAQueueSweepsTheLeftoversOfItsKilledWrites) {
     ov::test::TempRoot root;
     const QString dir = ov::paths().ppdDir();

@@ -15,9 +15,11 @@
 #include <cups/ppd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "catalogue/LabelSize.h"
 #include "core/AppState.h"
+#include "core/CupsIpp.h"
 #include "core/InstallPaths.h"
 #include "core/PrivilegedRunner.h"
 #include "ppd/PpdWriter.h"
@@ -190,6 +192,77 @@ TEST_F(CupsInstall, OneCommandCreatesAnAcceptingEnabledQueue) {
         << lpstat({"-a", q}).toStdString();
     EXPECT_EQ(lpstat({"-o", q}), jobsBefore);
     CupsServer::tool({"cancel", "-a", q});
+}
+
+// Runs commands as the program run as root does (directly, with this process's
+// environment), recording each.
+class RecordingDirectRunner : public ov::DirectRunner {
+public:
+    QList<QStringList> calls;
+    ov::CommandResult run(const QStringList& argv, const ov::RunOptions& opt = {}) override {
+        calls << argv;
+        return ov::DirectRunner::run(argv, opt);
+    }
+};
+
+TEST_F(CupsInstall, TheLookForTheQueueAsksCupsItselfAndFollowsWhatItHoldsNow) {
+    // When lpadmin reaches the server this process reaches, the program asks CUPS
+    // itself whether the queue exists: lpadmin is the only command of the install.
+    RecordingDirectRunner direct;
+    ov::setPrivilegedRunner(&direct);
+    const QString q = prepare("ovlook Queue", "vusb://look?serial=1");
+    auto install = [&] {
+        direct.calls.clear();
+        UtilityMod::Installprinter(1, false);
+        EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+        EXPECT_EQ(direct.calls.size(), 1);
+        return direct.calls.value(0);
+    };
+    EXPECT_EQ(install().mid(0, 4), QStringList({"/usr/sbin/lpadmin", "-p", q, "-E"}));
+    EXPECT_TRUE(lpstat({"-p", q}).contains("enabled since"));
+
+    // Paused and rejecting: changed in place, it stays so.
+    ASSERT_TRUE(CupsServer::tool({"cupsdisable", q}).ok());
+    ASSERT_TRUE(CupsServer::tool({"cupsreject", q}).ok());
+    EXPECT_FALSE(install().contains("-E"));
+    EXPECT_TRUE(lpstat({"-p", q}).contains("disabled")) << lpstat({"-p", q}).toStdString();
+    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " not accepting requests since"));
+
+    // Deleted behind the program's back: made anew, accepting and enabled (lpadmin
+    // without "-E" would leave a new queue stopped and rejecting).
+    ASSERT_TRUE(CupsServer::tool({"lpadmin", "-x", q}).ok());
+    EXPECT_EQ(install().value(3), "-E");
+    EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " is idle.  enabled since"))
+        << lpstat({"-p", q}).toStdString();
+    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " accepting requests since"));
+    ov::setPrivilegedRunner(nullptr);
+}
+
+TEST_F(CupsInstall, CupsAskedInTheProgramAnswersAsLpstat) {
+    const QString q = prepare("ovask Queue", "vusb://ask?serial=1");
+    UtilityMod::Installprinter(1, false);
+    ASSERT_TRUE(lpstat({"-p", q}).contains("printer " + q));
+    // lpstat -p lists a class too.
+    ASSERT_TRUE(CupsServer::tool({"lpadmin", "-p", q, "-c", "ovaskclass"}).ok());
+    struct Case {
+        QString name;
+        std::optional<bool> has;
+    };
+    for (const Case& c : {Case{q, true}, Case{q.toUpper(), true}, Case{"ovasknone", false},
+                          Case{"ovaskclass", true}, Case{"ovask/../" + q, false},
+                          Case{"ovask Queue", false}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(ov::cupsHasPrinter(c.name, QDeadlineTimer(30000)), c.has);
+        EXPECT_EQ(CupsServer::tool({"lpstat", "-p", c.name}).ok(), c.has.value_or(false));
+    }
+    CupsServer::tool({"lpadmin", "-x", "ovaskclass"});
+    CupsServer::tool({"lpadmin", "-x", q});
+    // A server that cannot be reached gives no answer; the look then asks lpstat.
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", "127.0.0.1:1");
+    EXPECT_EQ(ov::cupsHasPrinter(q, QDeadlineTimer(30000)), std::nullopt);
+    qputenv("CUPS_SERVER", server);
+    cupsSetServer(nullptr);  // this thread's libcups reads it again, as the look does
 }
 
 TEST_F(CupsInstall, UnknownAnswerStillRunsTheFollowingSteps) {
