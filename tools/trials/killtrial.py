@@ -9,6 +9,7 @@ it at a random moment within its usual duration, waits for what it had started
 what the next start shows against what CUPS has. See README.md beside this file.
 """
 import argparse
+import atexit
 import collections
 import ctypes
 import json
@@ -331,6 +332,7 @@ def main():
     global AS_USER
     if a.as_user is not None:
         AS_USER = (a.as_user, stand_in_pkexec())
+        atexit.register(shutil.rmtree, os.path.dirname(AS_USER[1]), True)
     seed = a.seed if a.seed is not None else random.randrange(1 << 30)
     rng = random.Random(seed)
     start = time.monotonic()
