@@ -289,7 +289,8 @@ Window1::Window1(QWidget* parent)
         ov::setFrame(mFrame);
         // The installer and the test print report their steps to the frame.
         ov::setInstallStatusHandler([](int step) { ov::frame().InstallStatus(step); });
-        // A save that a run ended during is put right by the next listing.
+        // A save or a deletion that a run ended during is put right by the next
+        // listing.
         ov::repairCutOffSaves();
     }
     openUrl = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
@@ -326,6 +327,7 @@ Window1::~Window1() {
         ov::setFrame(nullptr);
         ov::setInstallStatusHandler({});
         UtilityMod::setCutOffSaveRepair({});
+        UtilityMod::setCutOffDeletionRepair({});
     }
     delete mFrame;
     if (UtilityMod::MainWindow == this) UtilityMod::MainWindow = nullptr;

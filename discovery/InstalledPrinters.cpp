@@ -362,31 +362,38 @@ bool driverDeviceUri(const QString& uri) {
 
 namespace {
 
-const QLatin1String kSaveMarkEnd(".ovsaving");
+QLatin1String markEnd(WorkMark kind) {
+    return kind == WorkMark::Save ? QLatin1String(".ovsaving") : QLatin1String(".ovdeleting");
+}
 
-// The saves of this run under way, by queue (lower case): their marks are not
-// left behind by a run that ended.
-QSet<QString>& savesUnderWay() {
-    static QSet<QString> saves;
-    return saves;
+// The marks (their names in lower case) of this run's work not yet known to
+// have ended: a run that ended does not leave them behind.
+QSet<QString>& marksOfThisRun() {
+    static QSet<QString> marks;
+    return marks;
 }
 
 }  // namespace
 
-QString saveMarkName(const QString& ppdFileName) {
-    return QLatin1Char('.') + ppdFileName + kSaveMarkEnd;
+QString markName(WorkMark kind, const QString& ppdFileName) {
+    return QLatin1Char('.') + ppdFileName + markEnd(kind);
 }
 
-QString ppdOfSaveMark(const QString& name) {
-    if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(kSaveMarkEnd)) return QString();
-    const QString ppd = name.mid(1, name.size() - 1 - kSaveMarkEnd.size());
+QString ppdOfMark(WorkMark kind, const QString& name) {
+    const QLatin1String end = markEnd(kind);
+    if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(end)) return QString();
+    const QString ppd = name.mid(1, name.size() - 1 - end.size());
     return plainPpdFileName(ppd) ? ppd : QString();
 }
 
-bool markSaveUnderWay(const QString& folder, const QString& ppdFileName) {
+bool markOfThisRun(const QString& name) {
+    return marksOfThisRun().contains(name.toLower());
+}
+
+bool markUnderWay(WorkMark kind, const QString& folder, const QString& ppdFileName) {
     if (!plainPpdFileName(ppdFileName)) return false;
-    savesUnderWay().insert(ppdFileName.chopped(4).toLower());
-    const QString name = saveMarkName(ppdFileName);
+    const QString name = markName(kind, ppdFileName);
+    marksOfThisRun().insert(name.toLower());
     if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
         bool existed = false;
         return createFile(folder, name, QByteArray(), 0644, &existed) || existed;
@@ -399,10 +406,11 @@ bool markSaveUnderWay(const QString& folder, const QString& ppdFileName) {
         .ok();
 }
 
-bool clearSaveMark(const QString& folder, const QString& ppdFileName) {
+bool clearMark(WorkMark kind, const QString& folder, const QString& ppdFileName) {
     if (!plainPpdFileName(ppdFileName)) return false;
-    savesUnderWay().remove(ppdFileName.chopped(4).toLower());
-    const QString path = folder + QLatin1Char('/') + saveMarkName(ppdFileName);
+    const QString name = markName(kind, ppdFileName);
+    marksOfThisRun().remove(name.toLower());
+    const QString path = folder + QLatin1Char('/') + name;
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return true;
     if (QFile::remove(path)) return true;
@@ -413,7 +421,7 @@ bool clearSaveMark(const QString& folder, const QString& ppdFileName) {
 }
 
 void forgetSavesUnderWay() {
-    savesUnderWay().clear();
+    marksOfThisRun().clear();
 }
 
 namespace {
@@ -509,7 +517,7 @@ struct FolderRead {
     bool isDir = false;
     QStringList entries;
     QList<EntryRead> reads;
-    QStringList saveMarks;  // the marks of saves (ov::saveMarkName) among the entries
+    QStringList marks;  // the marks of work (ov::markName) among the entries
 };
 
 FolderRead readFolder(const QString& dir, const QHash<QString, ov::ListedFile>& before) {
@@ -519,7 +527,9 @@ FolderRead readFolder(const QString& dir, const QHash<QString, ov::ListedFile>& 
     if (!f.isDir) return f;
     f.entries = ov::folderEntries(dir);
     for (const QString& entry : std::as_const(f.entries))
-        if (!ov::ppdOfSaveMark(entry).isEmpty()) f.saveMarks << entry;
+        if (!ov::ppdOfMark(ov::WorkMark::Save, entry).isEmpty() ||
+            !ov::ppdOfMark(ov::WorkMark::Deletion, entry).isEmpty())
+            f.marks << entry;
     const qsizetype n = f.entries.size();
     f.reads.resize(n);
     // Many files are read by several threads at once, each a run of entries of
@@ -611,7 +621,8 @@ void takeFolder(FolderRead f, const QHash<QString, ov::ListedFile>& before) {
 std::optional<ov::CupsQueues> g_cupsQueues;
 
 CutOffSaveRepair g_saveRepair;
-bool g_repairing = false;  // a repair of a save is under way
+CutOffDeletionRepair g_deletionRepair;
+bool g_repairing = false;  // a repair of a save or a deletion is under way
 
 // Marks the listed queues that CUPS does not have (by its last answer).
 void markQueuesCupsLacks() {
@@ -623,10 +634,52 @@ void markQueuesCupsLacks() {
     }
 }
 
+// Takes the queue (its CUPS name in lower case) out of the list.
+void dropListedQueue(const QString& key) {
+    InstalledPrintersDict kept;
+    for (int i = 0; i < InstalledPrinters.Count(); ++i)
+        if (InstalledPrinters.ValueAt(i).InternalName.toLower() != key)
+            kept.setValue(InstalledPrinters.Key(i), InstalledPrinters.ValueAt(i));
+    InstalledPrinters = kept;
+}
+
+// Finishes the deletions a run ended during (their marks among the folder's
+// entries' names marks) when repair is set; returns the queues (lower case)
+// CUPS still has whose deletion is left.
+QSet<QString> finishCutOffDeletions(const QStringList& marks, bool repair) {
+    QSet<QString> left;
+    for (const QString& mark : marks) {
+        const QString ppd = ov::ppdOfMark(ov::WorkMark::Deletion, mark);
+        // A listing the events of a repair's wait ran may have left no answer.
+        if (ppd.isEmpty() || !g_cupsQueues) continue;
+        const QString key = ppd.chopped(4).toLower();
+        const bool cupsHasIt = g_cupsQueues->contains(key);
+        const QString queue = cupsHasIt ? g_cupsQueues->value(key).first : ppd.chopped(4);
+        // A deletion of this run is not run again (its outcome was told, or it
+        // is under way); once CUPS no longer has the queue, its PPD goes. One
+        // repair at a time: its wait lets events run.
+        if (repair && !g_repairing && g_deletionRepair && !(cupsHasIt && ov::markOfThisRun(mark))) {
+            g_repairing = true;
+            const bool finished = g_deletionRepair(queue, cupsHasIt);
+            g_repairing = false;
+            if (finished) {
+                dropListedQueue(key);
+                if (g_cupsQueues) g_cupsQueues->remove(key);
+                continue;
+            }
+        }
+        if (cupsHasIt) left.insert(key);
+    }
+    return left;
+}
+
 // The listed queues against what CUPS has (by its last answer), with the marks
-// of saves the folder holds (its entries' names): see GetInstalledPrinters.
-// Saves are put right only when repair is set.
-void settleWithCups(const QStringList& saveMarks, bool repair) {
+// of saves and deletions the folder holds (its entries' names): see
+// GetInstalledPrinters. Saves and deletions are put right only when repair is
+// set.
+void settleWithCups(const QStringList& marks, bool repair) {
+    if (!g_cupsQueues) return;
+    const QSet<QString> deletionsLeft = finishCutOffDeletions(marks, repair);
     if (!g_cupsQueues) return;
     markQueuesCupsLacks();
     const QString dir = ov::paths().ppdDir();
@@ -638,10 +691,12 @@ void settleWithCups(const QStringList& saveMarks, bool repair) {
     }
     // Queues of a save cut off whose PPD the folder lacks: this program's, too.
     QSet<QString> cutOffWithoutPpd;
-    for (const QString& mark : saveMarks) {
+    for (const QString& mark : marks) {
         const QString ppd = ov::ppdOfSaveMark(mark);
+        if (ppd.isEmpty()) continue;
         const QString key = ppd.chopped(4).toLower();
-        if (ov::savesUnderWay().contains(key)) continue;
+        // A queue whose deletion is left gets no settings.
+        if (ov::markOfThisRun(mark) || deletionsLeft.contains(key)) continue;
         // Nothing to give settings to: the queue is not made here (the PPD of
         // an install cut off stays marked as not installed in CUPS).
         if (!g_cupsQueues->contains(key)) {
@@ -672,7 +727,8 @@ void settleWithCups(const QStringList& saveMarks, bool repair) {
     QStringList missing;
     for (auto it = g_cupsQueues->cbegin(); it != g_cupsQueues->cend(); ++it) {
         if (listed.contains(it.key())) continue;
-        if (cutOffWithoutPpd.contains(it.key()) || ov::driverDeviceUri(it->second))
+        if (cutOffWithoutPpd.contains(it.key()) || deletionsLeft.contains(it.key()) ||
+            ov::driverDeviceUri(it->second))
             missing << it->first;
     }
     std::sort(missing.begin(), missing.end());
@@ -685,6 +741,13 @@ void settleWithCups(const QStringList& saveMarks, bool repair) {
         rec.problem = QString::fromLatin1(ov::kPpdMissing);
         rec.ppdMissing = true;
         InstalledPrinters.setValue(queue, rec);
+    }
+    // A deletion left undone says so before anything else wrong with the queue.
+    for (int i = 0; i < InstalledPrinters.Count(); ++i) {
+        InstalledPrinter rec = InstalledPrinters.ValueAt(i);
+        if (!deletionsLeft.contains(rec.InternalName.toLower())) continue;
+        rec.problem = QString::fromLatin1(ov::kDeletionCutOff);
+        InstalledPrinters.setValue(InstalledPrinters.Key(i), rec);
     }
 }
 
@@ -729,7 +792,7 @@ void ListInstalledPrintersInBackground() {
         [read, cups, before] {
             if (!g_listingDue) return;
             g_listingDue = false;
-            const QStringList marks = read->saveMarks;
+            const QStringList marks = read->marks;
             takeFolder(std::move(*read), before);
             g_cupsQueues = *cups;
             // Taken: a repair's wait below lets events run, and nothing may end
@@ -756,7 +819,7 @@ void listNow(bool ask) {
     const QString dir = ov::paths().ppdDir();
     FolderRead read = readFolder(dir, before);
     const bool isDir = read.isDir;
-    const QStringList marks = read.saveMarks;
+    const QStringList marks = read.marks;
     takeFolder(std::move(read), before);
     // Also with no PPD left: CUPS may still have queues of the program.
     if (ask) g_cupsQueues = isDir ? ov::queuesCupsHas(true) : std::nullopt;
@@ -777,6 +840,11 @@ void ListInstalledPrintersAfterInstall(const QString& queue) {
 
 CutOffSaveRepair setCutOffSaveRepair(CutOffSaveRepair repair) {
     std::swap(g_saveRepair, repair);
+    return repair;
+}
+
+CutOffDeletionRepair setCutOffDeletionRepair(CutOffDeletionRepair repair) {
+    std::swap(g_deletionRepair, repair);
     return repair;
 }
 

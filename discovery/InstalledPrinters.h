@@ -54,8 +54,13 @@ extern InstalledPrintersDict InstalledPrinters;
 // during it) is put right: the folder's PPD is given to CUPS again through
 // the repair set with setCutOffSaveRepair, and the mark removed; when that
 // fails, or no repair is set, the queue is marked kSaveCutOff. A save's mark
-// whose queue CUPS does not have is removed and nothing is installed. When
-// CUPS does not answer, nothing is marked or repaired.
+// whose queue CUPS does not have is removed and nothing is installed. A
+// deletion that was cut off (its mark left) is finished through the repair set
+// with setCutOffDeletionRepair: the queue, when CUPS still has it, its PPD and
+// the mark go, and nothing of it is listed; when that fails, or no repair is
+// set, or the deletion is this run's and its outcome was not known, the queue
+// is marked kDeletionCutOff while CUPS has it. When CUPS does not answer,
+// nothing is marked or repaired.
 void GetInstalledPrinters();
 // The listing after CUPS has confirmed the install of queue: CUPS is not asked
 // again; the queues are marked by its last answer, with queue added. No save
@@ -68,6 +73,14 @@ using CutOffSaveRepair = std::function<bool(const QString& queue, const QString&
 // The repair a listing runs for each save that was cut off (none: such queues
 // are only marked). Returns the one set before.
 CutOffSaveRepair setCutOffSaveRepair(CutOffSaveRepair repair);
+
+// Finishes the deletion of queue, whose mark a run that ended during the
+// deletion left (ov::WorkMark::Deletion): when cupsHasIt, the deletion's
+// commands; then the queue's PPD and the mark go. True when all of that is gone.
+using CutOffDeletionRepair = std::function<bool(const QString& queue, bool cupsHasIt)>;
+// The repair a listing runs for each deletion that was cut off (none: such
+// queues are only marked). Returns the one set before.
+CutOffDeletionRepair setCutOffDeletionRepair(CutOffDeletionRepair repair);
 
 // Whether the listed queue internalName (its CUPS name) has no PPD in the folder.
 bool listedWithoutPpd(const QString& internalName);
@@ -98,6 +111,8 @@ inline constexpr const char* kCupsLacksQueue = "not installed in CUPS";
 inline constexpr const char* kPpdMissing = "its PPD file is missing: delete it or install it again";
 // What a queue whose save was cut off, and could not be put right, is marked with.
 inline constexpr const char* kSaveCutOff = "settings not saved to CUPS: save them again";
+// What a queue whose deletion was cut off, and could not be finished, is marked with.
+inline constexpr const char* kDeletionCutOff = "its deletion was cut off: delete it again";
 
 // The queue names in "lpstat -v" output ("device for NAME: URI"), in lower case.
 QSet<QString> queuesInDeviceListing(const QString& output);
@@ -109,20 +124,44 @@ QList<QPair<QString, QString>> devicesInDeviceListing(const QString& output);
 // this program's.
 bool driverDeviceUri(const QString& uri);
 
-// The mark of a save of the queue whose PPD file is ppdFileName: a hidden file
-// beside the PPD, made before the PPD is written and removed once CUPS has
-// taken the settings (or refused them and the PPD is back as it was). One left
-// behind tells the next listing that a run ended during the save.
-QString saveMarkName(const QString& ppdFileName);
-// The PPD file name a mark is of (empty: name is no mark).
-QString ppdOfSaveMark(const QString& name);
+// A mark of work on a queue under way: a hidden empty file beside the queue's
+// PPD, made before the work changes anything and removed once its outcome is
+// known. One left behind tells the next listing that a run ended during the
+// work. A save's mark (".NAME.PPD.ovsaving") is made before the PPD is written
+// and removed once CUPS has taken the settings (or refused them and the PPD is
+// back as it was); a deletion's (".NAME.PPD.ovdeleting") before the deletion's
+// first command, and removed once CUPS no longer has the queue, or the deletion
+// failed without changing the queue.
+enum class WorkMark { Save, Deletion };
+// The mark's name for the queue whose PPD file is ppdFileName.
+QString markName(WorkMark kind, const QString& ppdFileName);
+// The PPD file name a mark of that kind is of (empty: name is no such mark).
+QString ppdOfMark(WorkMark kind, const QString& name);
 // Makes the mark in folder (as the user when the folder is writable, else
-// through the administrator runner); false when it could not be made.
-bool markSaveUnderWay(const QString& folder, const QString& ppdFileName);
+// through the administrator runner); false when it could not be made. Until it
+// is cleared the work counts as this run's (see forgetSavesUnderWay).
+bool markUnderWay(WorkMark kind, const QString& folder, const QString& ppdFileName);
 // Removes the mark; false when it is still there.
-bool clearSaveMark(const QString& folder, const QString& ppdFileName);
-// The saves this run has under way are taken as ended with it: their marks,
-// if left, are put right by the next listing as after a new start (tests).
+bool clearMark(WorkMark kind, const QString& folder, const QString& ppdFileName);
+// Whether the mark (a folder entry's name) is of work this run has under way,
+// or ended without its outcome known: the listing leaves that work alone.
+bool markOfThisRun(const QString& name);
+
+inline QString saveMarkName(const QString& ppdFileName) {
+    return markName(WorkMark::Save, ppdFileName);
+}
+inline QString ppdOfSaveMark(const QString& name) {
+    return ppdOfMark(WorkMark::Save, name);
+}
+inline bool markSaveUnderWay(const QString& folder, const QString& ppdFileName) {
+    return markUnderWay(WorkMark::Save, folder, ppdFileName);
+}
+inline bool clearSaveMark(const QString& folder, const QString& ppdFileName) {
+    return clearMark(WorkMark::Save, folder, ppdFileName);
+}
+// The saves and deletions this run has under way are taken as ended with it:
+// their marks, if left, are put right by the next listing as after a new start
+// (tests).
 void forgetSavesUnderWay();
 
 // The message shown when the PPD folder cannot be used.

@@ -38,11 +38,17 @@ bool removeQueuePpd(const QString& queue) {
     const QString name = queue + QStringLiteral(".PPD");
     if (name.contains(QLatin1Char('/')) || name.contains(QChar(0))) return true;
     bool allGone = true;
-    // With it go the leftovers of killed writes of it and the mark of a save of
-    // it, which must not outlive it.
-    for (const QString& entry : entriesNamedIgnoringCase(folder, name) +
-                                    writeLeftovers(folder, name, Qt::CaseInsensitive) +
-                                    entriesNamedIgnoringCase(folder, saveMarkName(name))) {
+    // With it go the leftovers of killed writes of it and the marks of a save
+    // or a deletion of it (and what killed writes of them left), which must not
+    // outlive it.
+    QStringList entries = entriesNamedIgnoringCase(folder, name) +
+                          writeLeftovers(folder, name, Qt::CaseInsensitive);
+    for (const WorkMark kind : {WorkMark::Save, WorkMark::Deletion}) {
+        const QString mark = markName(kind, name);
+        entries += entriesNamedIgnoringCase(folder, mark) +
+                   writeLeftovers(folder, mark, Qt::CaseInsensitive);
+    }
+    for (const QString& entry : std::as_const(entries)) {
         const QString path = QDir(folder).filePath(entry);
         struct stat st {};
         if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
@@ -88,6 +94,9 @@ QueueRemoval removeQueue(const QString& queue, QueueRemovalReport* report) {
             return answer(QueueRemoval::NoAnswer);
         }
         if (i < cmds.size() - 1 && !r.started) return answer(QueueRemoval::NotStarted);
+        // Taking the queue out of service, or deleting it, changed what CUPS
+        // has (lpoptions -x changes only the default options of the queue).
+        if (i > 0 && r.ok()) seen.queueChanged = true;
         if (i == cmds.size() - 1) del = r;
     }
     // A queue CUPS no longer knows is gone all the same: its PPD may go too.
@@ -98,6 +107,11 @@ QueueRemoval removeQueue(const QString& queue, QueueRemovalReport* report) {
         queuePresence(queue, deadline) != QueuePresence::Absent)
         return answer(QueueRemoval::Failed);
     return answer(QueueRemoval::Removed);
+}
+
+bool finishCutOffDeletion(const QString& queue, bool cupsHasIt) {
+    if (cupsHasIt && removeQueue(queue) != QueueRemoval::Removed) return false;
+    return removeQueuePpd(queue);
 }
 
 QString removalNoAnswerMessage(const QueueRemovalReport& report) {
@@ -133,9 +147,21 @@ void DeletePrinter(const QString& queue, bool quiet, const std::function<void(bo
     }
     QueueRemovalReport report;
     if (busy) busy(true);
+    // The deletion is marked in the PPD folder until its outcome is known: a run
+    // that ends in between (or a removal CUPS did not answer) leaves the mark,
+    // and the next listing finishes the deletion.
+    const QString folder = paths().ppdDir();
+    const QString ppd = queue + QStringLiteral(".PPD");
+    const bool marked =
+        !quiet && QFileInfo(folder).isDir() && markUnderWay(WorkMark::Deletion, folder, ppd);
     const QueueRemoval removal = removeQueue(queue, &report);
     // The PPD goes before the message that says the printer is deleted.
     const bool ppdGone = removal == QueueRemoval::Removed && !quiet ? removeQueuePpd(queue) : true;
+    // Known: the queue is gone, or nothing changed it. A queue left rejecting
+    // or stopped, or a command that did not answer, keeps the mark.
+    if (marked && (removal == QueueRemoval::Removed ||
+                   (removal != QueueRemoval::NoAnswer && !report.queueChanged)))
+        clearMark(WorkMark::Deletion, folder, ppd);
     if (busy) busy(false);
     switch (removal) {
         case QueueRemoval::Removed:

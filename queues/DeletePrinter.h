@@ -8,7 +8,11 @@
 namespace UtilityMod {
 
 // Normal mode (quiet false): asks "Are you sure you want to delete this
-// printer?", then takes the queue out of service and deletes it; when the
+// printer?", then takes the queue out of service and deletes it, marked in the
+// PPD folder (ov::markUnderWay, WorkMark::Deletion) from before the first
+// command until the queue is gone or the commands failed without changing it
+// (a run that ends in between, or a command that did not answer, leaves the
+// mark: the next listing finishes the deletion); when the
 // deletion succeeded or CUPS no longer knows the queue, removes its PPD (under
 // any letter case of its name) and then says "Printer deleted", or that the PPD
 // could not be removed; "Unable to delete printer" otherwise, with the reason
@@ -40,6 +44,7 @@ enum class QueueRemoval {
 struct QueueRemovalReport {
     int limitSeconds = 0;             // the removal's time limit
     bool helperGaveNoAnswer = false;  // NoAnswer came from the administrator helper
+    bool queueChanged = false;        // cupsreject, cupsdisable or lpadmin -x succeeded
 };
 // Takes the queue out of service and deletes it: the four commands in order, as
 // root, letting the window paint after each; stops at the first that cannot be
@@ -50,10 +55,15 @@ QueueRemoval removeQueue(const QString& queue, QueueRemovalReport* report = null
 // What the person is told after NoAnswer.
 QString removalNoAnswerMessage(const QueueRemovalReport& report);
 
-// Removes <PPD folder>/<queue>.PPD (any letter case) and the leftovers of killed
-// writes of it (ov::writeLeftovers) when they are regular files directly in the
-// folder, never what a link points to. False when one of them could not be
-// removed.
+// Removes <PPD folder>/<queue>.PPD (any letter case), the marks of a save or a
+// deletion of it (ov::markName), and the leftovers of killed writes of them
+// (ov::writeLeftovers) when they are regular files directly in the folder,
+// never what a link points to. False when one of them could not be removed.
 bool removeQueuePpd(const QString& queue);
+
+// Finishes a deletion a run ended during (the listing's repair,
+// UtilityMod::setCutOffDeletionRepair): when cupsHasIt, removeQueue, with no
+// message; then, the queue gone, removeQueuePpd. True when all of it is gone.
+bool finishCutOffDeletion(const QString& queue, bool cupsHasIt);
 
 }  // namespace ov

@@ -127,6 +127,7 @@ bool reapplyQueuePpd(const QString& queue, const QString& ppdPath) {
 
 void repairCutOffSaves() {
     UtilityMod::setCutOffSaveRepair(reapplyQueuePpd);
+    UtilityMod::setCutOffDeletionRepair(finishCutOffDeletion);
 }
 
 }  // namespace ov

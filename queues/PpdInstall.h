@@ -63,7 +63,8 @@ bool writePpdAndInstall(int installKind, bool wizard);
 // limit. The settings, model and sizes in memory are left as they were. False
 // when the PPD cannot be read, names another queue, or lpadmin did not take it.
 bool reapplyQueuePpd(const QString& queue, const QString& ppdPath);
-// Makes reapplyQueuePpd the repair of the installed-queue listing.
+// Makes reapplyQueuePpd and finishCutOffDeletion the repairs of the
+// installed-queue listing (of cut-off saves and deletions).
 void repairCutOffSaves();
 
 }  // namespace ov

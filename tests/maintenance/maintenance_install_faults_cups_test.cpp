@@ -114,12 +114,14 @@ protected:
         OV_REQUIRE_CUPS();
         maintenancetest::zevovivOnLinux();
         ov::setInstalledQueuesRefresher([] {});
-        // As the program has it: a listing puts right a save that was cut off.
+        // As the program has it: a listing puts right a save or a deletion that
+        // was cut off.
         ov::repairCutOffSaves();
         ASSERT_TRUE(scheduler.start());
     }
     void TearDown() override {
         UtilityMod::setCutOffSaveRepair({});
+        UtilityMod::setCutOffDeletionRepair({});
         scheduler.stop();
         ov::setInstallTimeLimitMs(0);
         ov::setInstalledQueuesRefresher({});
@@ -290,10 +292,19 @@ TEST_F(InstallFaults, FrozenSchedulerDuringDelete) {
     EXPECT_EQ(seen, QStringList({"busy0", "done0"}));
     EXPECT_TRUE(folder().contains("ovfgone.PPD"));
 
+    // Whether CUPS deleted the queue is not known: the deletion's mark stays,
+    // and once CUPS answers the listing follows what it has (the queue, while
+    // CUPS has it, as a deletion left undone; nothing of it once CUPS has not).
+    EXPECT_TRUE(folder().contains(".ovfgone.PPD.ovdeleting"));
     scheduler.thaw();
+    const bool cupsHasIt = scheduler.tool({"lpstat", "-p", "ovfgone"}).ok();
     const Listed after = listedState("ovf gone");
-    EXPECT_TRUE(after.there);
-    EXPECT_EQ(after.cupsLacksIt, !scheduler.tool({"lpstat", "-p", "ovfgone"}).ok());
+    EXPECT_EQ(after.there, cupsHasIt);
+    if (cupsHasIt)
+        EXPECT_EQ(UtilityMod::InstalledPrinters.Value("ovf gone").problem,
+                  ov::kDeletionCutOff);
+    else
+        EXPECT_FALSE(folder().contains("ovfgone.PPD"));
 }
 
 // The administrator helper gives no answer for lpadmin: the install says so (not
@@ -605,4 +616,107 @@ TEST_F(InstallFaults, ASaveCutOffIsGivenToCupsAtTheNextListing) {
     EXPECT_EQ(UtilityMod::InstalledPrinters.Value("ovf norepair").problem,
               "settings not saved to CUPS: save them again");
     EXPECT_EQ(marks(), QStringList({".ovfnorepair.PPD.ovsaving"}));
+}
+
+// A deletion that a run ended during leaves its mark in the PPD folder: the next
+// listing finishes it (the queue, its PPD and the mark go, and nothing of it is
+// listed), whether the run ended after the queue was taken out of service
+// (CUPS has it, rejecting jobs) or after CUPS deleted it. So as the user with the
+// folder writable and through the administrator when it is not. A deletion the
+// listing cannot finish is listed as such, and Delete again removes it.
+TEST_F(InstallFaults, ADeletionCutOffIsFinishedAtTheNextListing) {
+    const auto marks = [this] {
+        QStringList m;
+        for (const QString& f : folder().keys())
+            if (f.endsWith(".ovdeleting")) m << f;
+        return m;
+    };
+    const auto anyOfIt = [](const QString& queue) {
+        for (const QString& k : UtilityMod::InstalledPrinters.keys())
+            if (k.contains(queue, Qt::CaseInsensitive) ||
+                UtilityMod::InstalledPrinters.Value(k).InternalName.compare(
+                    queue, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    const struct {
+        const char* what;
+        bool administrator;
+        bool afterLpadmin;  // the run ended once lpadmin -x had run
+    } cases[] = {
+        {"as the user, ended at lpadmin -x", false, false},
+        {"through the administrator, ended at lpadmin -x", true, false},
+        {"as the user, ended after lpadmin -x", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString("ovf del %1").arg(&c - cases);
+        const QString queue = QString("ovfdel%1").arg(&c - cases);
+        ui.ui.messages.clear();
+        settings(name);
+        ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+
+        std::optional<AdministratorsFolder> closed;
+        if (c.administrator) {
+            closed.emplace(ov::paths().ppdDir());
+            ASSERT_TRUE(closed->closed()) << closed->why().toStdString();
+        }
+        ov::test::ScopedFakeRunner runner;
+        bool endAtLpadmin = true;
+        runner.runner.handler = [&](const QStringList& argv) {
+            const bool deletion = argv.first().endsWith("/lpadmin") && argv.contains("-x");
+            if (endAtLpadmin && deletion && !c.afterLpadmin) throw RunEnded{};
+            const ov::CommandResult r = closed ? closed->run(argv) : ov::runCommand(argv);
+            if (endAtLpadmin && deletion) throw RunEnded{};
+            return r;
+        };
+        ui.ui.answers = {true};
+        EXPECT_THROW(UtilityMod::DeletePrinter(queue, false), RunEnded);
+        EXPECT_EQ(marks(), QStringList({"." + queue + ".PPD.ovdeleting"}));
+        EXPECT_EQ(scheduler.tool({"lpstat", "-a", queue}).outText().contains("not accepting"),
+                  !c.afterLpadmin);
+        ov::forgetSavesUnderWay();
+
+        endAtLpadmin = false;
+        UtilityMod::GetInstalledPrinters();
+        EXPECT_FALSE(anyOfIt(queue))
+            << UtilityMod::InstalledPrinters.keys().join(',').toStdString();
+        EXPECT_FALSE(scheduler.tool({"lpstat", "-p", queue}).ok());
+        EXPECT_TRUE(marks().isEmpty());
+        EXPECT_FALSE(folder().contains(queue + ".PPD"));
+        EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+    }
+
+    // A deletion the listing cannot finish (lpadmin -x fails): the queue is listed
+    // with what is wrong and the mark stays; Delete again removes it all.
+    settings("ovf undeleted");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    ov::test::ScopedFakeRunner runner;
+    bool refuse = true;
+    runner.runner.handler = [&](const QStringList& argv) {
+        if (argv.first().endsWith("/lpadmin") && argv.contains("-x")) {
+            if (refuse) throw RunEnded{};
+        }
+        return ov::runCommand(argv);
+    };
+    ui.ui.answers = {true};
+    EXPECT_THROW(UtilityMod::DeletePrinter("ovfundeleted", false), RunEnded);
+    ov::forgetSavesUnderWay();
+    runner.runner.handler = [&](const QStringList& argv) {
+        if (refuse && argv.first().endsWith("/lpadmin") && argv.contains("-x"))
+            return ov::runCommand({"/bin/sh", "-c", "exit 1"});
+        return ov::runCommand(argv);
+    };
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_EQ(UtilityMod::InstalledPrinters.Value("ovf undeleted").problem,
+              "its deletion was cut off: delete it again");
+    EXPECT_EQ(marks(), QStringList({".ovfundeleted.PPD.ovdeleting"}));
+    EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+    refuse = false;
+    ui.ui.answers = {true};
+    UtilityMod::DeletePrinter("ovfundeleted", false);
+    EXPECT_EQ(ui.ui.messages, QStringList({"Printer deleted"}));
+    UtilityMod::GetInstalledPrinters();
+    EXPECT_FALSE(anyOfIt("ovfundeleted"));
+    EXPECT_TRUE(marks().isEmpty());
 }

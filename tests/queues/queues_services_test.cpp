@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -290,11 +291,14 @@ TEST_F(DeleteTest, CommandsQuestionAndPpd) {
     EXPECT_TRUE(QFile::exists(ov::paths().ppdDir() + "/Other.PPD"));
 }
 
-// A deleted queue takes with it what killed writes of its PPD left (any letter
-// case of its name); another queue's leftovers and a folder stay.
+// A deleted queue takes with it what killed writes of its PPD, and of the marks
+// of a save or a deletion of it, left (any letter case of its name); another
+// queue's leftovers and a folder stay.
 TEST_F(DeleteTest, TheLeftoversOfKilledWritesGoWithTheQueue) {
     const QString dir = ov::paths().ppdDir();
     for (const char* n : {".ShipQ.PPD.ovtmp-3w5e11264sgsg", ".SHIPQ.ppd.ovtmp-0000000000000",
+                          "..ShipQ.PPD.ovsaving.ovtmp-3w5e11264sgsg",
+                          "..shipq.PPD.ovdeleting.ovtmp-0000000000000",
                           ".Other.PPD.ovtmp-0000000000000", ".ShipQ.PPD.x.y", ".ShipQ.PPD.new"})
         ASSERT_TRUE(ov::test::writeFile(dir + "/" + n, "partial"));
     ASSERT_TRUE(QDir().mkpath(dir + "/.ShipQ.PPD.dir"));
@@ -406,6 +410,48 @@ TEST_F(DeleteTest, AFailedRemovalIsJudgedThroughTheSameRunner) {
         EXPECT_EQ(ui.ui.messages, QStringList{c.message});
         EXPECT_EQ(fake.runner.renderedCalls().mid(4), c.lpstats);
         EXPECT_EQ(QFile::exists(ppd), QString(c.message) != "Printer deleted");
+    }
+}
+
+// A deletion is marked beside the PPD from before its first command; the mark
+// goes once the outcome is known (the queue gone, or the commands failed
+// without changing it) and stays for the next listing otherwise.
+TEST_F(DeleteTest, TheDeletionsMarkStaysUntilItsOutcomeIsKnown) {
+    const struct {
+        const char* what;
+        bool rejected, deleted, answered;
+        bool markStays;
+    } cases[] = {
+        {"deleted", true, true, true, false},
+        {"nothing ran through", false, false, true, false},
+        {"left rejecting jobs", true, false, true, true},
+        {"no answer", false, false, false, true},
+    };
+    const QString mark = ov::paths().ppdDir() + "/.ShipQ.PPD.ovdeleting";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ov::test::writeFile(ppd, "*PPD-Adobe: \"4.3\"\n");
+        QFile::remove(mark);
+        bool markedFirst = false;
+        fake.runner.handler = [&](const QStringList& argv) {
+            const QString tool = QFileInfo(argv.first()).fileName();
+            if (tool == "lpoptions") markedFirst = QFile::exists(mark);
+            ov::CommandResult r;
+            r.started = true;
+            r.timedOut = !c.answered && tool == "cupsreject";
+            const bool ok = tool == "lpoptions" || tool == "lpstat" ||
+                            (c.rejected && (tool == "cupsreject" || tool == "cupsdisable")) ||
+                            (c.deleted && tool == "lpadmin");
+            r.exitCode = ok ? 0 : 1;
+            if (tool == "lpstat")
+                r.out = argv.contains("-r") ? "scheduler is running\n" : "printer ShipQ is idle.\n";
+            return r;
+        };
+        ui.ui.answers = {true};
+        UtilityMod::DeletePrinter("ShipQ", false);
+        EXPECT_TRUE(markedFirst);
+        EXPECT_EQ(QFile::exists(mark), c.markStays);
+        EXPECT_EQ(QFile::exists(ppd), !c.deleted);
     }
 }
 
