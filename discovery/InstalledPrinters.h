@@ -111,8 +111,9 @@ inline constexpr const char* kCupsLacksQueue = "not installed in CUPS";
 inline constexpr const char* kPpdMissing = "its PPD file is missing: delete it or install it again";
 // What a queue whose save was cut off, and could not be put right, is marked with.
 inline constexpr const char* kSaveCutOff = "settings not saved to CUPS: save them again";
-// What a queue whose deletion was cut off, and could not be finished, is marked with.
-inline constexpr const char* kDeletionCutOff = "its deletion was cut off: delete it again";
+// What a queue whose deletion was cut off or failed after taking it out of
+// service, and could not be finished, is marked with.
+inline constexpr const char* kDeletionCutOff = "its deletion was not finished: delete it again";
 
 // The queue names in "lpstat -v" output ("device for NAME: URI"), in lower case.
 QSet<QString> queuesInDeviceListing(const QString& output);

@@ -64,11 +64,18 @@ bool removeQueuePpd(const QString& queue) {
     return allGone;
 }
 
+namespace {
+
+// A name CUPS could never have given a queue (a leading "-" would read as an
+// option) is not handed to the tools.
+bool nameCupsCouldHave(const QString& queue) {
+    return UtilityMod::isValidCupsQueueName(queue) && !queue.startsWith(QLatin1Char('-'));
+}
+
+}  // namespace
+
 QueueRemoval removeQueue(const QString& queue, QueueRemovalReport* report) {
-    // A name CUPS could never have given a queue (a leading "-" would read as an
-    // option) is not handed to the tools.
-    if (!UtilityMod::isValidCupsQueueName(queue) || queue.startsWith(QLatin1Char('-')))
-        return QueueRemoval::Refused;
+    if (!nameCupsCouldHave(queue)) return QueueRemoval::Refused;
     // The whole removal has the install's time limit: each command gets what is
     // left of it. A command that did not end in time means CUPS (or the helper
     // that runs the commands) does not answer: the rest would wait as long.
@@ -152,8 +159,8 @@ void DeletePrinter(const QString& queue, bool quiet, const std::function<void(bo
     // and the next listing finishes the deletion.
     const QString folder = paths().ppdDir();
     const QString ppd = queue + QStringLiteral(".PPD");
-    const bool marked =
-        !quiet && QFileInfo(folder).isDir() && markUnderWay(WorkMark::Deletion, folder, ppd);
+    const bool marked = !quiet && nameCupsCouldHave(queue) && QFileInfo(folder).isDir() &&
+                        markUnderWay(WorkMark::Deletion, folder, ppd);
     const QueueRemoval removal = removeQueue(queue, &report);
     // The PPD goes before the message that says the printer is deleted.
     const bool ppdGone = removal == QueueRemoval::Removed && !quiet ? removeQueuePpd(queue) : true;

@@ -709,7 +709,7 @@ TEST_F(InstallFaults, ADeletionCutOffIsFinishedAtTheNextListing) {
     };
     UtilityMod::GetInstalledPrinters();
     EXPECT_EQ(UtilityMod::InstalledPrinters.Value("ovf undeleted").problem,
-              "its deletion was cut off: delete it again");
+              "its deletion was not finished: delete it again");
     EXPECT_EQ(marks(), QStringList({".ovfundeleted.PPD.ovdeleting"}));
     EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
     refuse = false;

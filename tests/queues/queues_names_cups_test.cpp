@@ -138,7 +138,8 @@ TEST_F(CupsQueueNames, OrphanPpdIsDeleted) {
     UtilityMod::GetInstalledPrinters();
     EXPECT_EQ(listedWithPpd().size(), 0);
 
-    // A queue CUPS still has but cannot delete keeps its PPD.
+    // A queue CUPS still has but cannot delete keeps its PPD, and the mark of its
+    // deletion: it was taken out of service.
     install("ovorphan Kept", "O2");
     ov::test::ScopedFakeRunner refuse;
     refuse.runner.handler = [](const QStringList& argv) {
@@ -148,7 +149,7 @@ TEST_F(CupsQueueNames, OrphanPpdIsDeleted) {
     };
     deleteListed("ovorphan Kept");
     EXPECT_EQ(ui.ui.messages, QStringList({"Unable to delete printer"}));
-    EXPECT_EQ(ppds(), QStringList({"ovorphanKept.PPD"}));
+    EXPECT_EQ(ppds(), QStringList({".ovorphanKept.PPD.ovdeleting", "ovorphanKept.PPD"}));
     CupsServer::tool({"lpadmin", "-x", "ovorphanKept"});
 }
 
