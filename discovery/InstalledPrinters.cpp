@@ -410,7 +410,10 @@ bool clearMark(WorkMark kind, const QString& folder, const QString& ppdFileName)
     if (!plainPpdFileName(ppdFileName)) return false;
     const QString name = markName(kind, ppdFileName);
     marksOfThisRun().remove(name.toLower());
-    const QString path = folder + QLatin1Char('/') + name;
+    return removeFromPpdFolder(folder + QLatin1Char('/') + name);
+}
+
+bool removeFromPpdFolder(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return true;
     if (QFile::remove(path)) return true;

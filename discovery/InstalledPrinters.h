@@ -144,6 +144,10 @@ QString ppdOfMark(WorkMark kind, const QString& name);
 bool markUnderWay(WorkMark kind, const QString& folder, const QString& ppdFileName);
 // Removes the mark; false when it is still there.
 bool clearMark(WorkMark kind, const QString& folder, const QString& ppdFileName);
+
+// Removes a file of the PPD folder (or the link at its name): as the user, or as
+// root when the folder is root's. True when nothing is left under the name.
+bool removeFromPpdFolder(const QString& path);
 // Whether the mark (a folder entry's name) is of work this run has under way,
 // or ended without its outcome known: the listing leaves that work alone.
 bool markOfThisRun(const QString& name);

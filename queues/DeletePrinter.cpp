@@ -52,13 +52,7 @@ bool removeQueuePpd(const QString& queue) {
         const QString path = QDir(folder).filePath(entry);
         struct stat st {};
         if (lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (!QFile::remove(path) && QFileInfo::exists(path)) {
-            allGone = privilegedRunner()
-                          .run({ov::cupstool::rm, QStringLiteral("-f"),
-                                QStringLiteral("--"), path})
-                          .ok() &&
-                      allGone;
-        }
+        allGone = removeFromPpdFolder(path) && allGone;
     }
     ui().pump(10);
     return allGone;
