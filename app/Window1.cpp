@@ -529,6 +529,11 @@ void Window1::buildPages() {
         mInputWatch = nullptr;
     }
     buildWizardPages();
+    if (!wizard->pagesFrom9Built()) {
+        wizard->buildPagesFrom9();
+        wizard->openControls();
+        for (int i = 9; i < PagePanel3->count(); ++i) showMadeNow(PagePanel3->widget(i), false);
+    }
     createMaintenance();
     showMadeNow(maintenancePage, false);
     showMadeNow(Rectangle6, true);
@@ -549,10 +554,12 @@ void Window1::buildPages() {
 void Window1::buildWizardPages() {
     if (mWizardPagesBuilt) return;
     mWizardPagesBuilt = true;
-    wizard->buildRemainingPages();
+    // Where the welcome page leads; the label-size page and those after it
+    // follow with the rest (buildPages).
+    wizard->buildPagesTo8();
     wizard->openControls();
     // Made after the window was shown: each control shows with its page.
-    for (int i = 1; i < PagePanel3->count(); ++i) showMadeNow(PagePanel3->widget(i), false);
+    for (int i = 1; i <= 8; ++i) showMadeNow(PagePanel3->widget(i), false);
     if (satExchange) satExchange->setPrinterPop(wizard->printerPop);
 }
 

@@ -54,9 +54,10 @@ public:
     // nothing once they are built.
     void buildPages();
     bool pagesBuilt() const { return maintenance != nullptr; }
-    // Builds the wizard's pages left for later, the first part of buildPages:
-    // all that input on the welcome page can reach (its install button shows
-    // the connection page). Does nothing once they are built.
+    // Builds the wizard's pages that input on the welcome page can reach, the
+    // first part of buildPages: pages 1 to 8 (its install button shows the
+    // connection page); the label-size page and those after it come with the
+    // rest. Does nothing once they are built.
     void buildWizardPages();
     bool wizardPagesBuilt() const { return mWizardPagesBuilt; }
     // Whether the work that follows the first paint is over: the pages made, the

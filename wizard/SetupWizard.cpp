@@ -58,6 +58,13 @@ void SetupWizard::createPanel() {
 }
 
 void SetupWizard::buildRemainingPages() {
+    buildPagesTo8();
+    buildPagesFrom9();
+}
+
+void SetupWizard::buildPagesTo8() {
+    if (m_builtTo8) return;
+    m_builtTo8 = true;
     // The connection menu comes first, before the other pages' controls.
     connectionPop = m_build.popup(page(3), "connectionPop", {240, 165, 256, 20},
                                   QStringLiteral("USB Connected Printer"));
@@ -65,14 +72,24 @@ void SetupWizard::buildRemainingPages() {
     createPage3();
     createPage4();
     createPages5to8();
-    createPages9to22();
     bindPages0to8();
+    bindKeysTo8();
+}
+
+void SetupWizard::buildPagesFrom9() {
+    if (m_builtFrom9) return;
+    buildPagesTo8();
+    m_builtFrom9 = true;
+    createPages9to22();
     bindPages9to22();
-    bindKeys();
+    bindKeysFrom9();
 }
 
 void SetupWizard::openControls() {
     for (PopupMenu* m : m_opening) m->openControl();
+    // A reset of the size lists made before the label-size page existed shows
+    // once its menus have opened, as if the page had been there all along.
+    showDueSizeLists();
 }
 
 void SetupWizard::bindAction(QPushButton* b, Handler h) {
@@ -88,7 +105,7 @@ void SetupWizard::bindOpen(PopupMenu* m, Handler h) {
     m_opening << m;
 }
 
-void SetupWizard::bindKeys() {
+void SetupWizard::bindKeysFrom9() {
     // Return presses the install button, the one default button of the pages,
     // while its page shows.
     for (QKeySequence key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
@@ -97,6 +114,9 @@ void SetupWizard::bindKeys() {
             if (addPrinterBtn->isVisible() && addPrinterBtn->isEnabled()) addPrinterBtn->click();
         });
     }
+}
+
+void SetupWizard::bindKeysTo8() {
     // Pages 2 to 7 carry several cancel buttons; Escape presses their Back button,
     // unless a pop-up list is open: then it only closes the list.
     const QList<QPair<int, QPushButton*>> backs = {{2, printFromSalesForceBackBtn},

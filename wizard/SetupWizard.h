@@ -44,11 +44,20 @@ public:
     SetupWizard(QWidget* form, QWidget* host, QObject* parent = nullptr, Pages pages = Pages::All);
 
     // Builds and binds every page but the welcome page, once, for a wizard
-    // made with the welcome page alone.
+    // made with the welcome page alone: pages 1 to 8 (where the welcome page's
+    // button leads), then the rest.
     void buildRemainingPages();
+    // Pages 1 to 8 alone, once. Until the rest are built, what resetting the
+    // size lists shows on the label-size page is kept for them and shown as
+    // they are built.
+    void buildPagesTo8();
+    // Pages 9 to 22, once (pages 1 to 8 first if they are not built yet).
+    void buildPagesFrom9();
+    bool pagesFrom9Built() const { return m_builtFrom9; }
 
     // Raises the Open events of the pop-up menus, once, in the order they were
-    // made; the window calls it before its own open handler.
+    // made; the window calls it before its own open handler, and again after
+    // building more pages (menus opened already are not opened again).
     void openControls();
 
     // Places a control given in window coordinates inside its parent.
@@ -341,7 +350,8 @@ private:
     void bindPage0();
     void bindPages0to8();
     void bindPages9to22();
-    void bindKeys();
+    void bindKeysTo8();
+    void bindKeysFrom9();
     using Handler = void (SetupWizard::*)();
     void bindAction(QPushButton* b, Handler h);
     void bindChange(PopupMenu* m, Handler h);
@@ -362,6 +372,16 @@ private:
     void addCustomSize();
     void removeSizeRow(int row);
     ov::SizeEditList m_sizeRows;
+    // The size lists as resetSizeLists leaves them, shown on the label-size
+    // page: at once, or as that page is built.
+    void showResetSizeLists();
+    void showDueSizeLists();
+    bool m_builtTo8 = false;
+    bool m_builtFrom9 = false;
+    // A reset made before the label-size page was built, and the edition's
+    // sizes it offered, shown once the page is opened.
+    bool m_sizeListsDue = false;
+    UtilityMod::LabelSizeList m_dueOffers;
 
     // Source application and courier.
     void switchExtractionOff();

@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
+#include <utility>
+
 #include "controls/LocalisedControls.h"
 #include "core/AppState.h"
 #include "core/UiHost.h"
@@ -89,6 +91,29 @@ void SetupWizard::resetSizeLists() {
     UtilityMod::sizes.clear();
     UtilityMod::defaultSizeIndex = -1;
     m_sizeRows.fill([] { UtilityMod::SetDefaultLabelSizes(); });
+    if (m_builtFrom9) {
+        showResetSizeLists();
+    } else {
+        m_sizeListsDue = true;
+        m_dueOffers = UtilityMod::defaultSizes;
+    }
+    App::setupLayer = layer;
+}
+
+void SetupWizard::showDueSizeLists() {
+    if (!m_sizeListsDue || !m_builtFrom9) return;
+    m_sizeListsDue = false;
+    const UtilityMod::LabelSizeList offers = std::exchange(m_dueOffers, {});
+    const int layer = App::setupLayer;
+    App::setupLayer = 0;
+    // The label-size menu's Open has just read the edition's sizes again, from
+    // the settings as they are now: the reset offers those of its moment.
+    UtilityMod::defaultSizes = offers;
+    showResetSizeLists();
+    App::setupLayer = layer;
+}
+
+void SetupWizard::showResetSizeLists() {
     syncSizeRows();
     fillSizeOffers();
     if (!UtilityMod::defaultSizes.isEmpty()) {
@@ -99,7 +124,6 @@ void SetupWizard::resetSizeLists() {
         for (QWidget* w : QList<QWidget*>{sizeCancelBtn, sizesPop, custsizebut})
             w->setVisible(false);
     }
-    App::setupLayer = layer;
 }
 
 // ---------------------------------------------------------------- menus

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QMap>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -700,6 +701,55 @@ TEST_F(Startup, PressAtTheFirstPaintIsAnsweredBeforeTheRestOfTheWork) {
     EXPECT_EQ(w->port->itemText(0), "Shipping Labels");
     EXPECT_TRUE(QTest::qWaitFor([w] { return w->settled(); }, 5000));
     w->PagePanel3->widget(0)->removeEventFilter(&pressTab);
+}
+
+// A press on the install button at the first paint comes before the label-size
+// page is built: the reset of the size lists it makes shows there once the page
+// is built, as it shows on a wizard built whole, even though the press changed
+// the settings the edition's sizes are read from (a continuous-paper edge for
+// an edition whose sizes follow it).
+TEST_F(Startup, ThePressesResetShowsOnTheSizePageBuiltAfterIt) {
+    App::varpref = "true|";
+    ASSERT_TRUE(UtilityMod::SavePreferences());
+    App::varpref.clear();
+    const auto sizePage = [](SetupWizard* wz) {
+        QStringList out;
+        for (int i = 0; i < wz->sizesPop->count(); ++i)
+            out << "offer " + wz->sizesPop->itemText(i);
+        out << "chosen offer " + QString::number(wz->sizesPop->currentIndex());
+        out << "chosen sizes " + QString::number(wz->sizesLst->rowCount());
+        QList<QWidget*> entry;
+        entry << wz->widTxt << wz->heiTxt << wz->sizNameFld << wz->measPop << wz->sizeCancelBtn
+              << wz->sizesPop << wz->custsizebut;
+        for (QWidget* c : entry) out << c->objectName() + (c->isHidden() ? " hidden" : " shown");
+        for (const UtilityMod::LabelSizeRef& size : UtilityMod::defaultSizes)
+            out << "edition's size " + (size ? size->Name : QString());
+        out << "layer " + QString::number(App::setupLayer);
+        return out;
+    };
+    QStringList whole, later;
+    for (const bool putOff : {false, true}) {
+        SCOPED_TRACE(putOff ? "pages put off" : "built whole");
+        std::unique_ptr<PutOff> off(putOff ? new PutOff : nullptr);
+        Window1* w = makeWindow();
+        w->Event_Open();
+        App::driverType = "Epson Colorworks";
+        UtilityMod::printerVars.setValue("defEdge", "1");
+        bool usable = false, builtAtPress = true;
+        new TimedStart(
+            w, {}, [&] { builtAtPress = w->wizard->pagesFrom9Built(); }, [&] { usable = true; });
+        w->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return usable; }, 10000));
+        EXPECT_EQ(builtAtPress, !putOff);
+        EXPECT_EQ(w->PagePanel3->currentIndex(), 3);
+        EXPECT_EQ(UtilityMod::printerVars.textOr("defEdge"), "0");
+        (putOff ? later : whole) = sizePage(w->wizard);
+        Window1::destroyInstance();
+    }
+    EXPECT_EQ(later, whole);
+    // The sizes of the edge before the press: continuous paper alone.
+    EXPECT_EQ(whole.value(0), "offer Continuous Label 51.00 x 51.00 mm");
+    EXPECT_EQ(whole.filter("edition's size").size(), 6);
 }
 
 // Input that reaches the program before the paint (a press on the install
