@@ -12,18 +12,23 @@
 #include <cstring>
 #include <optional>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPointer>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "catalogue/LabelSize.h"
 #include "core/AppState.h"
+#include "core/BackgroundWork.h"
 #include "core/CupsTools.h"
+#include "core/PrivilegedRunner.h"
 #include "core/InstallPaths.h"
 #include "discovery/InstalledPrinters.h"
 #include "maintenance/QueueRoads.h"
@@ -338,6 +343,104 @@ TEST_F(InstallFaults, TheLookForTheQueueEndsAtItsLimitWhileTheSchedulerIsFrozen)
     EXPECT_GT(counting.pumps, 0);
     scheduler.thaw();
     EXPECT_TRUE(ov::queueExists("ovflook", 30000));
+}
+
+// The same look asked ahead, on its thread, while the install writes the PPD:
+// bounded the same way, the windows given their events while its answer is
+// waited for; a look not taken ends at once, frozen scheduler or not.
+TEST_F(InstallFaults, TheLookAskedAheadEndsAtItsLimitWhileTheSchedulerIsFrozen) {
+    settings("ovf ahead");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    ASSERT_TRUE(ov::QueueLookAhead("ovfahead", 30000).answer());
+    struct CountingUi : ThawingUi {
+        using ThawingUi::ThawingUi;
+        void pump(int ms) override {
+            ++pumps;
+            ThawingUi::pump(ms);
+        }
+        int pumps = 0;
+    } counting(scheduler);
+    scheduler.freeze();
+    ov::setUi(&counting);
+    QElapsedTimer clock;
+    clock.start();
+    ov::QueueLookAhead look("ovfahead", 1500);
+    EXPECT_FALSE(look.answer());
+    const qint64 waited = clock.elapsed();
+    EXPECT_FALSE(counting.thawed) << "the look had no bound";
+    EXPECT_GE(waited, 1400);
+    EXPECT_LT(waited, 1500 + 20000);
+    EXPECT_GT(counting.pumps, 0);
+
+    // Left without its answer: its thread ends long before its limit.
+    auto works = [] {
+        const QList<ov::BackgroundWork*> all =
+            QCoreApplication::instance()->findChildren<ov::BackgroundWork*>();
+        return QSet<ov::BackgroundWork*>(all.begin(), all.end());
+    };
+    const QSet<ov::BackgroundWork*> before = works();
+    clock.restart();
+    QPointer<ov::BackgroundWork> thread;
+    {
+        ov::QueueLookAhead abandoned("ovfahead", 60000);
+        const QSet<ov::BackgroundWork*> started = works() - before;
+        ASSERT_EQ(started.size(), 1);
+        thread = *started.begin();
+    }
+    while (thread && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(thread.isNull());
+    EXPECT_LT(clock.elapsed(), 10000);
+    ov::setUi(&ui.ui);
+    EXPECT_FALSE(counting.thawed);
+    scheduler.thaw();
+    EXPECT_TRUE(ov::QueueLookAhead("ovfahead", 30000).answer());
+}
+
+// Runs commands as the program run as root does, recording each.
+class RecordingDirectRunner : public ov::DirectRunner {
+public:
+    QList<QStringList> calls;
+    ov::CommandResult run(const QStringList& argv, const ov::RunOptions& opt = {}) override {
+        calls << argv;
+        return ov::DirectRunner::run(argv, opt);
+    }
+};
+
+// The install asks ahead whether CUPS has the queue, and follows what CUPS holds
+// then: a new queue is made accepting and enabled, a paused one stays paused and
+// rejecting, one deleted behind the program's back is made anew, enabled.
+TEST_F(InstallFaults, TheLookAskedAheadFollowsWhatCupsHolds) {
+    RecordingDirectRunner direct;
+    ov::setPrivilegedRunner(&direct);
+    auto install = [&] {
+        direct.calls.clear();
+        settings("ovf Ahead Queue");
+        EXPECT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+        EXPECT_EQ(direct.calls.size(), 1);
+        return direct.calls.value(0);
+    };
+    const QString q = "ovfAheadQueue";
+    auto lpstat = [&](const QStringList& args) {
+        return scheduler.tool(QStringList{"lpstat"} + args).outText();
+    };
+    EXPECT_EQ(install().mid(0, 4), QStringList({"/usr/sbin/lpadmin", "-p", q, "-E"}));
+    EXPECT_TRUE(lpstat({"-p", q}).contains("enabled since")) << lpstat({"-p", q}).toStdString();
+
+    ASSERT_TRUE(scheduler.tool({"cupsdisable", q}).ok());
+    ASSERT_TRUE(scheduler.tool({"cupsreject", q}).ok());
+    EXPECT_FALSE(install().contains("-E"));
+    EXPECT_TRUE(lpstat({"-p", q}).contains("disabled")) << lpstat({"-p", q}).toStdString();
+    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " not accepting requests since"));
+
+    ASSERT_TRUE(scheduler.tool({"lpadmin", "-x", q}).ok());
+    EXPECT_EQ(install().value(3), "-E");
+    EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " is idle.  enabled since"))
+        << lpstat({"-p", q}).toStdString();
+    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " accepting requests since"));
+    ov::setPrivilegedRunner(nullptr);
 }
 
 TEST_F(InstallFaults, LostHelperAnswerIsJudgedByAskingCups) {
