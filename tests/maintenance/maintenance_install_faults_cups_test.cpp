@@ -42,6 +42,7 @@
 #include "queues/PpdInstall.h"
 #include "maintenance/MaintenanceFixtures.h"
 #include "support/OwnScheduler.h"
+#include "support/RecordingRunner.h"
 #include "support/TestEnv.h"
 
 using ov::test::CupsServer;
@@ -312,16 +313,11 @@ TEST_F(InstallFaults, FrozenSchedulerDuringDelete) {
         EXPECT_FALSE(folder().contains("ovfgone.PPD"));
 }
 
-// The administrator helper gives no answer for lpadmin: the install says so (not
-// that CUPS did not answer) and asks CUPS before it removes anything. lpadmin
-// that reached CUPS leaves the queue and its PPD; one that did not, neither.
-// The look for a queue before lpadmin, asked while the scheduler is frozen: it
-// ends at its limit as "no queue" (lpadmin's own limit then speaks), and the
-// windows are given their events meanwhile; once CUPS answers again it says so.
-TEST_F(InstallFaults, TheLookForTheQueueEndsAtItsLimitWhileTheSchedulerIsFrozen) {
-    settings("ovf look");
-    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
-    ASSERT_TRUE(ov::queueExists("ovflook", 30000));
+// A look asked with the scheduler frozen: it ends at its 1.5 s limit as "no
+// queue", and the windows are given their events meanwhile. The scheduler is
+// left frozen.
+void expectLookEndsAtItsLimit(OwnScheduler& scheduler, ov::test::ScopedUi& ui,
+                              const std::function<bool(int limitMs)>& look) {
     struct CountingUi : ThawingUi {
         using ThawingUi::ThawingUi;
         void pump(int ms) override {
@@ -334,13 +330,23 @@ TEST_F(InstallFaults, TheLookForTheQueueEndsAtItsLimitWhileTheSchedulerIsFrozen)
     ov::setUi(&counting);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(ov::queueExists("ovflook", 1500));
+    EXPECT_FALSE(look(1500));
     const qint64 waited = clock.elapsed();
     ov::setUi(&ui.ui);
     EXPECT_FALSE(counting.thawed) << "the look had no bound";
     EXPECT_GE(waited, 1400);
     EXPECT_LT(waited, 1500 + 20000);
     EXPECT_GT(counting.pumps, 0);
+}
+
+// The look for a queue before lpadmin, asked while the scheduler is frozen: it
+// ends at its limit as "no queue" (lpadmin's own limit then speaks), and the
+// windows are given their events meanwhile; once CUPS answers again it says so.
+TEST_F(InstallFaults, TheLookForTheQueueEndsAtItsLimitWhileTheSchedulerIsFrozen) {
+    settings("ovf look");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    ASSERT_TRUE(ov::queueExists("ovflook", 30000));
+    expectLookEndsAtItsLimit(scheduler, ui, [](int ms) { return ov::queueExists("ovflook", ms); });
     scheduler.thaw();
     EXPECT_TRUE(ov::queueExists("ovflook", 30000));
 }
@@ -352,25 +358,8 @@ TEST_F(InstallFaults, TheLookAskedAheadEndsAtItsLimitWhileTheSchedulerIsFrozen) 
     settings("ovf ahead");
     ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
     ASSERT_TRUE(ov::QueueLookAhead("ovfahead", 30000).answer());
-    struct CountingUi : ThawingUi {
-        using ThawingUi::ThawingUi;
-        void pump(int ms) override {
-            ++pumps;
-            ThawingUi::pump(ms);
-        }
-        int pumps = 0;
-    } counting(scheduler);
-    scheduler.freeze();
-    ov::setUi(&counting);
-    QElapsedTimer clock;
-    clock.start();
-    ov::QueueLookAhead look("ovfahead", 1500);
-    EXPECT_FALSE(look.answer());
-    const qint64 waited = clock.elapsed();
-    EXPECT_FALSE(counting.thawed) << "the look had no bound";
-    EXPECT_GE(waited, 1400);
-    EXPECT_LT(waited, 1500 + 20000);
-    EXPECT_GT(counting.pumps, 0);
+    expectLookEndsAtItsLimit(scheduler, ui,
+                             [](int ms) { return ov::QueueLookAhead("ovfahead", ms).answer(); });
 
     // Left without its answer: its thread ends long before its limit.
     auto works = [] {
@@ -379,7 +368,8 @@ TEST_F(InstallFaults, TheLookAskedAheadEndsAtItsLimitWhileTheSchedulerIsFrozen) 
         return QSet<ov::BackgroundWork*>(all.begin(), all.end());
     };
     const QSet<ov::BackgroundWork*> before = works();
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     QPointer<ov::BackgroundWork> thread;
     {
         ov::QueueLookAhead abandoned("ovfahead", 60000);
@@ -393,56 +383,32 @@ TEST_F(InstallFaults, TheLookAskedAheadEndsAtItsLimitWhileTheSchedulerIsFrozen) 
     }
     EXPECT_TRUE(thread.isNull());
     EXPECT_LT(clock.elapsed(), 10000);
-    ov::setUi(&ui.ui);
-    EXPECT_FALSE(counting.thawed);
     scheduler.thaw();
     EXPECT_TRUE(ov::QueueLookAhead("ovfahead", 30000).answer());
 }
-
-// Runs commands as the program run as root does, recording each.
-class RecordingDirectRunner : public ov::DirectRunner {
-public:
-    QList<QStringList> calls;
-    ov::CommandResult run(const QStringList& argv, const ov::RunOptions& opt = {}) override {
-        calls << argv;
-        return ov::DirectRunner::run(argv, opt);
-    }
-};
 
 // The install asks ahead whether CUPS has the queue, and follows what CUPS holds
 // then: a new queue is made accepting and enabled, a paused one stays paused and
 // rejecting, one deleted behind the program's back is made anew, enabled.
 TEST_F(InstallFaults, TheLookAskedAheadFollowsWhatCupsHolds) {
-    RecordingDirectRunner direct;
+    ov::test::RecordingDirectRunner direct;
     ov::setPrivilegedRunner(&direct);
-    auto install = [&] {
-        direct.calls.clear();
-        settings("ovf Ahead Queue");
-        EXPECT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
-        EXPECT_EQ(direct.calls.size(), 1);
-        return direct.calls.value(0);
-    };
-    const QString q = "ovfAheadQueue";
-    auto lpstat = [&](const QStringList& args) {
-        return scheduler.tool(QStringList{"lpstat"} + args).outText();
-    };
-    EXPECT_EQ(install().mid(0, 4), QStringList({"/usr/sbin/lpadmin", "-p", q, "-E"}));
-    EXPECT_TRUE(lpstat({"-p", q}).contains("enabled since")) << lpstat({"-p", q}).toStdString();
-
-    ASSERT_TRUE(scheduler.tool({"cupsdisable", q}).ok());
-    ASSERT_TRUE(scheduler.tool({"cupsreject", q}).ok());
-    EXPECT_FALSE(install().contains("-E"));
-    EXPECT_TRUE(lpstat({"-p", q}).contains("disabled")) << lpstat({"-p", q}).toStdString();
-    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " not accepting requests since"));
-
-    ASSERT_TRUE(scheduler.tool({"lpadmin", "-x", q}).ok());
-    EXPECT_EQ(install().value(3), "-E");
-    EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " is idle.  enabled since"))
-        << lpstat({"-p", q}).toStdString();
-    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " accepting requests since"));
+    ov::test::expectInstallFollowsWhatCupsHolds(
+        "ovfAheadQueue",
+        [&] {
+            direct.calls.clear();
+            settings("ovf Ahead Queue");
+            EXPECT_TRUE(ov::writePpdAndInstall(1, false))
+                << ui.ui.messages.join('\n').toStdString();
+            return direct.calls;
+        },
+        [&](const QStringList& argv) { return scheduler.tool(argv); });
     ov::setPrivilegedRunner(nullptr);
 }
 
+// The administrator helper gives no answer for lpadmin: the install says so (not
+// that CUPS did not answer) and asks CUPS before it removes anything. lpadmin
+// that reached CUPS leaves the queue and its PPD; one that did not, neither.
 TEST_F(InstallFaults, LostHelperAnswerIsJudgedByAskingCups) {
     ov::test::ScopedFakeRunner lost;
     bool runLpadmin = true;
