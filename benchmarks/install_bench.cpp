@@ -1,13 +1,15 @@
-// One queue install as a person waits for it: the queue's PPD with 60 label
-// sizes written as MakePPD writes it, the one lpadmin command (which also makes
-// the queue accept jobs and enables it) and the refresh of the installed queues,
-// against a private cupsd; beside it, interleaved, a bare "lpadmin -p Q -E -v URI
-// -P PPD" of the same queue and PPD on the same server. With no other queue and
-// with 20 installed, whose PPDs have 60 label sizes too, as real ones do. Goal:
-// at most 1.2 times the bare lpadmin. Against the tests' private cupsd, run as
-// whoever runs the benchmark (administrator commands run directly, as in the
-// tests and as the program run as root runs them: the look whether the queue
-// exists, before lpadmin, is then asked of CUPS in the program).
+// One queue install as a person waits for it, as the wizard and the maintenance
+// page make it (writePpdAndInstall): the queue's PPD with 60 label sizes written
+// into the PPD folder, the one lpadmin command (which also makes a new queue
+// accept jobs and enables it) and the refresh of the installed queues, against a
+// private cupsd; beside it, interleaved, a bare "lpadmin -p Q -E -v URI -P PPD"
+// of the same queue and PPD on the same server. With no other queue and with 20
+// installed, whose PPDs have 60 label sizes too, as real ones do. Goal: at most
+// 1.2 times the bare lpadmin. Against the tests' private cupsd, run as whoever
+// runs the benchmark (administrator commands run directly, as in the tests and
+// as the program run as root runs them: the look whether the queue exists is
+// then asked of CUPS in the program, on a thread of its own while the PPD is
+// written). ppd_bench times the PPD's building and writing alone.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -33,6 +35,7 @@
 #include "ppd/PrinterVars.h"
 #include "ppd/QueueName.h"
 #include "queues/Installer.h"
+#include "queues/PpdInstall.h"
 
 namespace {
 
@@ -86,12 +89,11 @@ void BM_InstallBesideBareLpadmin(benchmark::State& state, int others) {
         ov::setUi(nullptr);
         return;
     }
-    QString why;
     const QString queue = QStringLiteral("ovbenchFull");
     const QString ppd = ov::paths().ppdDir() + QLatin1Char('/') + queue + QStringLiteral(".PPD");
-    // Where the install's time goes: writing the PPD, and the refresh of the
-    // installed queues after lpadmin (timed around the program's own refresh).
-    std::vector<double> ppdMs, refreshMs;
+    // Where the install's time goes: the refresh of the installed queues after
+    // lpadmin (timed around the program's own refresh).
+    std::vector<double> refreshMs;
     ov::setInstalledQueuesRefresher([&] {
         const auto start = ovbench::Clock::now();
         UtilityMod::ListInstalledPrintersAfterInstall(queue);
@@ -100,11 +102,9 @@ void BM_InstallBesideBareLpadmin(benchmark::State& state, int others) {
     auto install = [&] {
         ovbench::queueSettings(kName, kSizes);
         const auto start = ovbench::Clock::now();
-        if (!UtilityMod::MakePPD(&why)) return -1.0;
-        ppdMs.push_back(ovbench::msSince(start));
-        UtilityMod::Installprinter(1, false);
+        const bool installed = ov::writePpdAndInstall(1, false);
         const double ms = ovbench::msSince(start);
-        return ui.messages.isEmpty() ? ms : -1.0;
+        return installed && ui.messages.isEmpty() ? ms : -1.0;
     };
     auto bare = [&] {
         const auto start = ovbench::Clock::now();
@@ -118,7 +118,6 @@ void BM_InstallBesideBareLpadmin(benchmark::State& state, int others) {
     ovbench::interleaved(state, install, bare, kGoal, "<= 1.2 x bare lpadmin -E",
                          "an install or the bare lpadmin failed");
     ov::setInstalledQueuesRefresher({});
-    state.counters["ppd_write_ms"] = ovbench::median(ppdMs);
     state.counters["refresh_ms"] = ovbench::median(refreshMs);
     if (UtilityMod::InstalledPrinters.Count() != others + 1)
         state.SkipWithError("the refreshed queue list does not hold every queue");

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include "core/BackgroundWork.h"
 #include "core/CommandWait.h"
 
 namespace ov {
@@ -36,41 +37,26 @@ std::optional<CupsIpp> loadCupsIpp() {
 // What a look's waits for the server are held to.
 struct LookWait {
     QDeadlineTimer deadline;
-    CommandWait* wait = nullptr;
+    CommandWait* wait = nullptr;                    // on the windows' thread
+    const std::atomic<bool>* abandoned = nullptr;  // on another thread
+    bool over() const { return deadline.hasExpired() || (abandoned && *abandoned); }
 };
 
 // Asked by libcups each moment the server keeps a look waiting: the windows
-// paint meanwhile; past the deadline the look gives up.
+// paint meanwhile; past the deadline, or once abandoned, the look gives up.
 int keepLooking(http_t*, void* data) {
     auto* look = static_cast<LookWait*>(data);
-    if (look->deadline.hasExpired()) return 0;
-    look->wait->pump(5);
-    return look->deadline.hasExpired() ? 0 : 1;
+    if (look->over()) return 0;
+    if (look->wait) look->wait->pump(5);
+    return look->over() ? 0 : 1;
 }
 
-}  // namespace
-
-const CupsIpp* cupsIpp() {
-    static const std::optional<CupsIpp> loaded = loadCupsIpp();
-    return loaded ? &*loaded : nullptr;
-}
-
-http_t* connectToCups(const CupsIpp& c, int connectMs, double waitSeconds,
-                      http_timeout_cb_t keepWaiting, void* data) {
-    c.setServer(nullptr);
-    http_t* http = c.connect(c.server(), c.port(), nullptr, AF_UNSPEC, c.encryption(), 1,
-                             connectMs, nullptr);
-    if (http) c.setTimeout(http, waitSeconds, keepWaiting, data);
-    return http;
-}
-
-std::optional<bool> cupsHasPrinter(const QString& name, const QDeadlineTimer& deadline) {
+std::optional<bool> hasPrinter(const QString& name, LookWait& look) {
     const CupsIpp* c = cupsIpp();
-    if (!c || name.isEmpty() || deadline.hasExpired()) return std::nullopt;
-    CommandWait wait(true);
-    LookWait look{deadline, &wait};
-    http_t* http = connectToCups(*c, int(qBound(qint64(1), deadline.remainingTime(), qint64(30000))),
-                                 0.01, keepLooking, &look);
+    if (!c || name.isEmpty() || look.over()) return std::nullopt;
+    http_t* http =
+        connectToCups(*c, int(qBound(qint64(1), look.deadline.remainingTime(), qint64(30000))),
+                      0.01, keepLooking, &look);
     if (!http) return std::nullopt;
     // The name is a path segment of the URI: encoded, it can name nothing else.
     const QByteArray resource = "/printers/" + name.toUtf8();
@@ -90,11 +76,46 @@ std::optional<bool> cupsHasPrinter(const QString& name, const QDeadlineTimer& de
     std::optional<bool> has;
     if (response && c->statusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE)
         has = true;
-    else if (!deadline.hasExpired() && c->lastError() == IPP_STATUS_ERROR_NOT_FOUND)
+    else if (!look.over() && c->lastError() == IPP_STATUS_ERROR_NOT_FOUND)
         has = false;
     if (response) c->deleteIpp(response);
     c->close(http);
     return has;
+}
+
+}  // namespace
+
+const CupsIpp* cupsIpp() {
+    static const std::optional<CupsIpp> loaded = loadCupsIpp();
+    return loaded ? &*loaded : nullptr;
+}
+
+void loadCupsIppAhead() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    BackgroundWork::detach([] { cupsIpp(); });
+}
+
+http_t* connectToCups(const CupsIpp& c, int connectMs, double waitSeconds,
+                      http_timeout_cb_t keepWaiting, void* data) {
+    c.setServer(nullptr);
+    http_t* http = c.connect(c.server(), c.port(), nullptr, AF_UNSPEC, c.encryption(), 1,
+                             connectMs, nullptr);
+    if (http) c.setTimeout(http, waitSeconds, keepWaiting, data);
+    return http;
+}
+
+std::optional<bool> cupsHasPrinter(const QString& name, const QDeadlineTimer& deadline) {
+    CommandWait wait(true);
+    LookWait look{deadline, &wait, nullptr};
+    return hasPrinter(name, look);
+}
+
+std::optional<bool> cupsHasPrinterOffThread(const QString& name, const QDeadlineTimer& deadline,
+                                            const std::atomic<bool>& abandoned) {
+    LookWait look{deadline, nullptr, &abandoned};
+    return hasPrinter(name, look);
 }
 
 }  // namespace ov

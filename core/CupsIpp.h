@@ -10,6 +10,7 @@
 
 #include <cups/cups.h>
 
+#include <atomic>
 #include <optional>
 
 namespace ov {
@@ -39,6 +40,10 @@ struct CupsIpp {
 // libcups, loaded and bound at the first call (from any thread); null when it
 // cannot be loaded or lacks a function: the caller then does without.
 const CupsIpp* cupsIpp();
+// Loads libcups on a thread of its own, when a request is likely soon: loading
+// it takes about ten milliseconds, which the first request would wait for
+// (cupsIpp() waits for a load under way).
+void loadCupsIppAhead();
 
 // A connection to the CUPS server of this user as a CUPS program started now
 // would find it (CUPS_SERVER and the client configuration read again, not what
@@ -55,5 +60,9 @@ http_t* connectToCups(const CupsIpp& c, int connectMs, double waitSeconds,
 // interface thread, the windows paint while the answer is waited for
 // (CommandWait); the wait never outlasts the deadline by more than a moment.
 std::optional<bool> cupsHasPrinter(const QString& name, const QDeadlineTimer& deadline);
+// The same asked on another thread than the windows': nothing is painted, and
+// the look also ends (with no answer) once abandoned is true.
+std::optional<bool> cupsHasPrinterOffThread(const QString& name, const QDeadlineTimer& deadline,
+                                            const std::atomic<bool>& abandoned);
 
 }  // namespace ov

@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "core/AdminShell.h"
@@ -100,6 +101,14 @@ bool isWholeNumber(QStringView v) {
     return isPlainNumber(v) && !v.contains(u'.');
 }
 
+// Whether the letter at `c` cannot match the pattern's ASCII letter p without
+// regard to case. Told only for ASCII: other letters may fold to ASCII ones.
+bool surelyDiffers(char16_t c, char16_t p) {
+    if (c >= 0x80 || p >= 0x80) return false;
+    const auto fold = [](char16_t x) { return x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x; };
+    return fold(c) != fold(p);
+}
+
 // Finds pattern in text from `from`, its letters matched without regard to case.
 qsizetype findPattern(QStringView text, QStringView pattern, qsizetype from) {
     const QChar first = pattern.front();
@@ -108,7 +117,11 @@ qsizetype findPattern(QStringView text, QStringView pattern, qsizetype from) {
         const qsizetype at =
             caseless ? text.indexOf(first, from, Qt::CaseInsensitive) : text.indexOf(first, from);
         if (at < 0 || at + pattern.size() > text.size()) return -1;
-        if (text.mid(at, pattern.size()).compare(pattern, Qt::CaseInsensitive) == 0) return at;
+        // Placeholders share their first two letters: the third mostly tells.
+        const bool skip = pattern.size() > 2 && surelyDiffers(text[at + 2].unicode(),
+                                                              pattern[2].unicode());
+        if (!skip && text.mid(at, pattern.size()).compare(pattern, Qt::CaseInsensitive) == 0)
+            return at;
         from = at + 1;
     }
 }
@@ -128,6 +141,55 @@ void replaceAll(QString& text, QStringView placeholder, QStringView value) {
     }
     out.append(QStringView(text).mid(last));
     text = std::move(out);
+}
+
+// The text with every mark of a block (kBlockMark and its number) replaced by the
+// block, in one pass, and every guarded "@" given back.
+QString withBlocks(const QString& text, const QStringList& blocks) {
+    const auto isMark = [&](QStringView v, qsizetype at) {
+        if (at + 1 >= v.size()) return qsizetype(-1);
+        const qsizetype n = qsizetype(v[at + 1].unicode()) - kBlockMark - 1;
+        return n >= 0 && n < blocks.size() ? n : qsizetype(-1);
+    };
+    qsizetype size = text.size();
+    for (const QString& block : blocks) {
+        // A block that held a mark itself would be filled in by the blocks after
+        // it, one by one.
+        if (block.contains(QChar(kBlockMark))) {
+            QString t = text;
+            for (qsizetype i = 0; i < blocks.size(); ++i)
+                t.replace(QString(QChar(kBlockMark)) + QChar(char16_t(kBlockMark + i + 1)),
+                          blocks[i]);
+            t.replace(QChar(kGuard), QLatin1Char('@'));
+            return t;
+        }
+        size += block.size();
+    }
+    QString out;
+    out.reserve(size);
+    const auto append = [&out](QStringView v) {
+        qsizetype from = 0;
+        for (qsizetype at; (at = v.indexOf(QChar(kGuard), from)) >= 0; from = at + 1) {
+            out += v.mid(from, at - from);
+            out += QLatin1Char('@');
+        }
+        out += v.mid(from);
+    };
+    const QStringView all(text);
+    qsizetype from = 0;
+    for (qsizetype at; (at = all.indexOf(QChar(kBlockMark), from)) >= 0;) {
+        const qsizetype n = isMark(all, at);
+        if (n < 0) {
+            append(all.mid(from, at + 1 - from));
+            from = at + 1;
+            continue;
+        }
+        append(all.mid(from, at - from));
+        append(blocks[n]);
+        from = at + 2;
+    }
+    append(all.mid(from));
+    return out;
 }
 
 bool sameText(const QString& a, const QString& b) {
@@ -283,127 +345,150 @@ QString cupsModelNumber(Build& b) {
 }
 
 // ---------------------------------------------------------------------------
-// Page-size sections.
-QString sizesSection(int section, QString* error) {
-    Build b;
-    auto done = [&](const QString& text) {
-        if (b.failed()) {
-            if (error) *error = b.error;
-            return QString();
-        }
-        return text;
-    };
-    if (section != 1 && section != 2 && section != 3 && section != 4 && section != 7)
-        return QString();
+// Page-size sections. What they are made of is worked out once (the sizes'
+// checks, keywords and numbers) and the five sections are written from that.
+class SizeSections {
+public:
+    // From the current settings and label sizes.
+    SizeSections();
 
+    // Section 1-4 or 7 as sizesSection gives it; any other number gives empty text.
+    QString section(int section, QString* error) const;
+
+private:
+    struct Entry {
+        QString keywordAndName;  // "w288h432/Label 4 x 6"
+        QString width, height;   // in points
+    };
+    void preparePageSizes();
+    QString pageSizes(int section) const;
+
+    // Why no section can be made (the sizes themselves), and why sections 1-4
+    // cannot (their settings).
+    QString m_error;
+    QString m_pageError;
+    QString m_pageSet;  // section 7
+    QStringList m_keywords;     // of every size, not reduced
+    QList<qsizetype> m_listed;  // the sizes section 7 lists, one per keyword
+    QString m_defaultKeyword;
+    QList<Entry> m_entries;  // sections 1-4, the extraction's page included
+};
+
+SizeSections::SizeSections() {
+    Build b;
     const LabelSizeList& list = sizes;
     const int defIndex = defaultSizeIndex < 0 ? 0 : defaultSizeIndex;
     if (!list.isEmpty() && defIndex >= list.size()) {
-        b.fail(QStringLiteral("The default label size (number %1) is not among the queue's %2 "
-                              "label sizes.")
-                   .arg(defIndex + 1)
-                   .arg(list.size()));
-        return done(QString());
+        m_error = QStringLiteral("The default label size (number %1) is not among the queue's %2 "
+                                 "label sizes.")
+                      .arg(defIndex + 1)
+                      .arg(list.size());
+        return;
     }
     for (const LabelSizeRef& s : list) {
         if (!s) {
-            b.fail(QStringLiteral("A label size of the queue is missing."));
-            return done(QString());
+            m_error = QStringLiteral("A label size of the queue is missing.");
+            return;
         }
         const QString why = sizeNameProblem(s->Name);
         if (!why.isEmpty()) {
-            b.fail(QStringLiteral("The PPD cannot be written: %1.").arg(why));
-            return done(QString());
+            m_error = QStringLiteral("The PPD cannot be written: %1.").arg(why);
+            return;
         }
     }
 
-    if (section == 7) {
-        // One line per page-size keyword, like the page-size entries: a size whose
-        // keyword is already listed is left out, so the queue read back from this
-        // PPD never holds two sizes with one keyword. The default mark goes on the
-        // listed size that carries the default size's keyword.
-        const QString defaultKeyword = list.isEmpty() ? QString() : list[defIndex]->InternalName();
-        QSet<QString> written;
-        QString out;
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            const LabelSize& s = *list[i];
-            const QString kw = s.InternalName();
-            if (written.contains(kw)) continue;
-            written.insert(kw);
-            out += QStringLiteral("*%*PageSet=") + s.Name + QLatin1Char('=') +
-                   QString::number(hundredths(s.WidthMM())) + QLatin1Char(',') +
-                   QString::number(hundredths(s.HeightMM())) + QLatin1Char(',') +
-                   QString::number(s.continuous);
-            if (kw == defaultKeyword) out += QStringLiteral(",def");
-            out += kLf;
-        }
-        return done(out);
+    // Section 7: one line per page-size keyword, like the page-size entries: a
+    // size whose keyword is already listed is left out, so the queue read back
+    // from this PPD never holds two sizes with one keyword. The default mark goes
+    // on the listed size that carries the default size's keyword.
+    QSet<QString> written;
+    written.reserve(list.size());
+    m_keywords.reserve(list.size());
+    for (const LabelSizeRef& s : list) m_keywords.append(s->InternalName());
+    const QString defaultKeyword = list.isEmpty() ? QString() : m_keywords[defIndex];
+    m_pageSet.reserve(list.size() * 48);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const LabelSize& s = *list[i];
+        const QString& kw = m_keywords[i];
+        if (written.contains(kw)) continue;
+        written.insert(kw);
+        m_listed.append(i);
+        m_pageSet += QLatin1String("*%*PageSet=");
+        m_pageSet += s.Name;
+        m_pageSet += QLatin1Char('=');
+        m_pageSet += QString::number(hundredths(s.WidthMM()));
+        m_pageSet += QLatin1Char(',');
+        m_pageSet += QString::number(hundredths(s.HeightMM()));
+        m_pageSet += QLatin1Char(',');
+        m_pageSet += QString::number(s.continuous);
+        if (kw == defaultKeyword) m_pageSet += QLatin1String(",def");
+        m_pageSet += kLf;
     }
+    preparePageSizes();
+}
 
-    static const char* const heads[][2] = {{"*DefaultPageSize: ", "*PageSize "},
-                                           {"*DefaultPageRegion: ", "*PageRegion "},
-                                           {"*DefaultImageableArea: ", "*ImageableArea "},
-                                           {"*DefaultPaperDimension: ", "*PaperDimension "}};
-    const QString defaultHead = QLatin1String(heads[section - 1][0]);
-    const QString entryHead = QLatin1String(heads[section - 1][1]);
-    const QString& q = spe;
-    auto entryValue = [&](const QString& w, const QString& h) {
-        switch (section) {
-            case 1:
-            case 2:
-                return QStringLiteral("<</PageSize[") + w + QLatin1Char(' ') + h +
-                       QStringLiteral("]/ImagingBBox null>>setpagedevice");
-            case 3:
-                return QStringLiteral("0.0 0.0 ") + w + QLatin1Char(' ') + h;
-            default:
-                return w + QLatin1Char(' ') + h;
-        }
-    };
-
+void SizeSections::preparePageSizes() {
+    Build b;
+    const LabelSizeList& list = sizes;
+    const int defIndex = defaultSizeIndex < 0 ? 0 : defaultSizeIndex;
     const bool extrac = b.flag("extrac");
     const bool forceExtrac = b.flag("forceExtrac");
     const bool reduce = !forceExtrac && isDymoEdition() && b.flag("isInstalling");
-    if (b.failed()) return done(QString());
+    auto failed = [&] {
+        if (!b.failed()) return false;
+        m_pageError = b.error;
+        return true;
+    };
+    if (failed()) return;
     const bool hasPageKey = printerVars.HasKey(QStringLiteral("extracPageWidth")) ||
                             printerVars.HasKey(QStringLiteral("extracPageHeight"));
     const bool hasFrameKey = printerVars.HasKey(QStringLiteral("extracWidth")) ||
                              printerVars.HasKey(QStringLiteral("extracHeight"));
 
-    QString out;
-    QString defaultKeyword;
     if (extrac) {
-        defaultKeyword = QStringLiteral("osvcExtrac");
+        m_defaultKeyword = QStringLiteral("osvcExtrac");
         if (hasPageKey) {
             const qint64 w = b.value("extracWidth").value_or(SettingValue()).toInteger();
-            if (w > 0) defaultKeyword = QStringLiteral("osvExtrac");
+            if (w > 0) m_defaultKeyword = QStringLiteral("osvExtrac");
         }
     } else {
         if (list.isEmpty()) {
             b.fail(QStringLiteral("The queue has no label sizes."));
-            return done(QString());
+            failed();
+            return;
         }
-        defaultKeyword = shownSize(*list[defIndex], reduce).InternalName();
+        m_defaultKeyword =
+            reduce ? shownSize(*list[defIndex], reduce).InternalName() : m_keywords[defIndex];
     }
-    if (b.failed()) return done(QString());
-    out += defaultHead + defaultKeyword + eol;
+    if (failed()) return;
 
-    if (!forceExtrac) {
+    if (!forceExtrac && !reduce) {
+        // The keywords are those of section 7, and so are the sizes listed.
+        m_entries.reserve(m_listed.size() + 1);
+        for (const qsizetype i : m_listed) {
+            const LabelSize& s = *list[i];
+            m_entries.append({m_keywords[i] + QLatin1Char('/') + s.Name,
+                              QString::number(toPoints(s.WidthInches())),
+                              QString::number(toPoints(s.HeightInches()))});
+        }
+    } else if (!forceExtrac) {
         QSet<QString> written;
+        written.reserve(list.size());
+        m_entries.reserve(list.size() + 1);
         for (const LabelSizeRef& s : list) {
             const LabelSize shown = shownSize(*s, reduce);
-            const QString kw = shown.InternalName();
+            QString kw = shown.InternalName();
             if (written.contains(kw)) continue;  // one entry per keyword
-            written.insert(kw);
-            out += entryHead + kw + QLatin1Char('/') + s->Name + kEntryGap + q +
-                   entryValue(QString::number(toPoints(shown.WidthInches())),
-                              QString::number(toPoints(shown.HeightInches()))) +
-                   q + eol;
+            m_entries.append({kw + QLatin1Char('/') + s->Name,
+                              QString::number(toPoints(shown.WidthInches())),
+                              QString::number(toPoints(shown.HeightInches()))});
+            written.insert(std::move(kw));
         }
     }
 
     if (hasPageKey && hasFrameKey) {
         const qint64 w = b.value("extracWidth").value_or(SettingValue()).toInteger();
-        if (b.failed()) return done(QString());
+        if (failed()) return;
         if (w > 0) {
             const QString pw = printerVars.textOr(QStringLiteral("extracPageWidth"));
             const QString ph = printerVars.textOr(QStringLiteral("extracPageHeight"));
@@ -411,30 +496,99 @@ QString sizesSection(int section, QString* error) {
                 b.fail(QStringLiteral("The extraction page size (\"%1\" x \"%2\") is not a pair of "
                                       "numbers.")
                            .arg(Build::printable(pw), Build::printable(ph)));
-                return done(QString());
+                failed();
+                return;
             }
-            out += entryHead + QStringLiteral("osvExtrac/Extract From Page") + kEntryGap + q +
-                   entryValue(pw, ph) + q + eol;
+            m_entries.append({QStringLiteral("osvExtrac/Extract From Page"), pw, ph});
         } else {
             const QSize page = defaultPageSetup();
-            out += entryHead + QStringLiteral("osvcExtrac/Choose Label Size Here") + kEntryGap + q +
-                   entryValue(QString::number(page.width()), QString::number(page.height())) + q +
-                   eol;
+            m_entries.append({QStringLiteral("osvcExtrac/Choose Label Size Here"),
+                              QString::number(page.width()), QString::number(page.height())});
         }
     }
-    return done(out);
+}
+
+QString SizeSections::pageSizes(int section) const {
+    static const char* const heads[][2] = {{"*DefaultPageSize: ", "*PageSize "},
+                                           {"*DefaultPageRegion: ", "*PageRegion "},
+                                           {"*DefaultImageableArea: ", "*ImageableArea "},
+                                           {"*DefaultPaperDimension: ", "*PaperDimension "}};
+    const QLatin1StringView defaultHead(heads[section - 1][0]);
+    const QLatin1StringView entryHead(heads[section - 1][1]);
+    const QString& q = spe;
+    QString out;
+    out.reserve(64 + m_entries.size() * (section <= 2 ? 120 : 72));
+    out += defaultHead;
+    out += m_defaultKeyword;
+    out += eol;
+    for (const Entry& e : m_entries) {
+        out += entryHead;
+        out += e.keywordAndName;
+        out += kEntryGap;
+        out += q;
+        switch (section) {
+            case 1:
+            case 2:
+                out += QLatin1String("<</PageSize[");
+                out += e.width;
+                out += QLatin1Char(' ');
+                out += e.height;
+                out += QLatin1String("]/ImagingBBox null>>setpagedevice");
+                break;
+            case 3:
+                out += QLatin1String("0.0 0.0 ");
+                out += e.width;
+                out += QLatin1Char(' ');
+                out += e.height;
+                break;
+            default:
+                out += e.width;
+                out += QLatin1Char(' ');
+                out += e.height;
+                break;
+        }
+        out += q;
+        out += eol;
+    }
+    return out;
+}
+
+QString SizeSections::section(int section, QString* error) const {
+    if (section != 1 && section != 2 && section != 3 && section != 4 && section != 7)
+        return QString();
+    const QString& why = !m_error.isEmpty() || section == 7 ? m_error : m_pageError;
+    if (!why.isEmpty()) {
+        if (error) *error = why;
+        return QString();
+    }
+    return section == 7 ? m_pageSet : pageSizes(section);
+}
+
+QString sizesSection(int section, QString* error) {
+    if (section != 1 && section != 2 && section != 3 && section != 4 && section != 7)
+        return QString();
+    return SizeSections().section(section, error);
 }
 
 // ---------------------------------------------------------------------------
+// Whether text takes more than `bytes` bytes in UTF-8, without converting it
+// when its length alone tells (at most 3 bytes a unit) or it is plain ASCII.
+bool longerInUtf8(QStringView text, qsizetype bytes) {
+    if (text.size() * 3 <= bytes) return false;
+    for (const QChar ch : text)
+        if (ch.unicode() >= 0x80) return text.toUtf8().size() > bytes;
+    return text.size() > bytes;
+}
+
 // The finished text must be a PPD that CUPS takes: lines within 255 bytes, every
 // option with choices, no empty or repeated choice, every default among the
 // choices. Repeated choices are dropped (the first one stays); anything else is
-// an error.
+// an error. Of several faults of one kind, the first in the text is named.
 bool checkOptions(QString& text, QString* error) {
-    QSet<QString> options{QStringLiteral("PageSize"), QStringLiteral("PageRegion"),
-                          QStringLiteral("ImageableArea"), QStringLiteral("PaperDimension"),
-                          QStringLiteral("Resolution")};
     const QStringView all(text);
+    // Names and choices are looked at where they stand in the text.
+    QSet<QStringView> options{u"PageSize", u"PageRegion", u"ImageableArea", u"PaperDimension",
+                              u"Resolution"};
     for (qsizetype at = all.indexOf(QLatin1String("*OpenUI *")); at >= 0;
          at = all.indexOf(QLatin1String("*OpenUI *"), at + 1)) {
         if (at > 0 && all[at - 1] != u'\n' && all[at - 1] != u'\r') continue;
@@ -442,11 +596,17 @@ bool checkOptions(QString& text, QString* error) {
         while (end < all.size() && all[end] != u'/' && all[end] != u':' && all[end] != u' ' &&
                all[end] != u'\n')
             ++end;
-        options.insert(all.mid(at + 9, end - at - 9).toString());
+        options.insert(all.mid(at + 9, end - at - 9));
     }
 
-    QHash<QString, QString> defaults;
-    QHash<QString, QSet<QString>> choices;
+    // Each option's default (its last "*Default" line) and choices, in the order
+    // the options first appear.
+    QHash<QStringView, QStringView> defaults;
+    QList<QStringView> defaultOrder;
+    QHash<QStringView, QSet<QStringView>> choices;
+    QList<QStringView> choiceOrder;
+    QSet<QStringView>* current = nullptr;  // the choices of currentOption
+    QStringView currentOption;
     QList<QPair<qsizetype, qsizetype>> dropped;  // line start, length (with its line end)
     qsizetype lineNo = 0;
     for (qsizetype start = 0; start < all.size();) {
@@ -456,7 +616,7 @@ bool checkOptions(QString& text, QString* error) {
         ++lineNo;
         QStringView line = all.mid(start, end - start);
         if (line.endsWith(u'\r')) line.chop(1);
-        if (line.size() > 85 && line.toUtf8().size() > 255) {  // 3 bytes at most per unit
+        if (longerInUtf8(line, 255)) {
             *error = QStringLiteral(
                          "PPD line %1 (\"%2...\") is longer than the 255 characters a PPD "
                          "allows: a setting or a label size name is too long.")
@@ -469,60 +629,76 @@ bool checkOptions(QString& text, QString* error) {
             while (k < line.size() && line[k] != u' ' && line[k] != u':' && line[k] != u'/') ++k;
             const QStringView main = line.mid(1, k - 1);
             if (main.startsWith(QLatin1String("Default")) && k < line.size() && line[k] == u':') {
-                const QString opt = main.mid(7).toString();
-                if (options.contains(opt))
-                    defaults.insert(opt, line.mid(k + 1).trimmed().toString());
-            } else if (k < line.size() && line[k] == u' ' && options.contains(main.toString())) {
+                const QStringView opt = main.mid(7);
+                if (options.contains(opt)) {
+                    auto it = defaults.find(opt);
+                    if (it == defaults.end()) {
+                        defaultOrder.append(opt);
+                        defaults.insert(opt, line.mid(k + 1).trimmed());
+                    } else {
+                        *it = line.mid(k + 1).trimmed();
+                    }
+                }
+            } else if (k < line.size() && line[k] == u' ' &&
+                       ((current && main == currentOption) || options.contains(main))) {
                 qsizetype c = k + 1;
                 while (c < line.size() && line[c] != u'/' && line[c] != u':') ++c;
-                const QString choice = line.mid(k + 1, c - k - 1).toString();
-                const QString opt = main.toString();
+                const QStringView choice = line.mid(k + 1, c - k - 1);
                 if (!isKeyword(choice)) {
                     *error = QStringLiteral(
                                  "The PPD option %1 would get the choice \"%2\", which is "
                                  "not a valid PPD keyword.")
-                                 .arg(opt, Build::printable(choice));
+                                 .arg(main.toString(), Build::printable(choice.toString()));
                     return false;
                 }
                 if (c < line.size() && line[c] == u'/') {
                     qsizetype colon = c + 1;
                     while (colon < line.size() && line[colon] != u':') ++colon;
-                    if (line.mid(c + 1, colon - c - 1).toUtf8().size() > kMaxTranslationBytes) {
+                    if (longerInUtf8(line.mid(c + 1, colon - c - 1), kMaxTranslationBytes)) {
                         *error = QStringLiteral(
                                      "The text of the choice %1 of the PPD option %2 "
                                      "is longer than the %3 bytes a PPD allows.")
-                                     .arg(choice, opt)
+                                     .arg(choice.toString(), main.toString())
                                      .arg(kMaxTranslationBytes);
                         return false;
                     }
                 }
-                QSet<QString>& set = choices[opt];
-                if (set.contains(choice))
-                    dropped.append({start, next - start});
-                else
-                    set.insert(choice);
+                // The choices of one option mostly stand together.
+                if (!current || main != currentOption) {
+                    auto it = choices.find(main);
+                    if (it == choices.end()) {
+                        choiceOrder.append(main);
+                        it = choices.insert(main, {});
+                    }
+                    currentOption = main;
+                    current = &*it;
+                }
+                const qsizetype before = current->size();
+                current->insert(choice);
+                if (current->size() == before) dropped.append({start, next - start});
             }
         }
         start = next;
     }
-    if (choices.value(QStringLiteral("PageSize")).isEmpty()) {
+    if (choices.value(u"PageSize").isEmpty()) {
         *error = QStringLiteral("The PPD would have no page sizes.");
         return false;
     }
-    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
-        const QSet<QString> set = choices.value(it.key());
-        if (set.isEmpty()) continue;  // a default without an option is not ours to judge
-        if (!set.contains(it.value())) {
+    for (const QStringView opt : defaultOrder) {
+        const auto set = choices.constFind(opt);
+        if (set == choices.cend()) continue;  // a default without an option is not ours to judge
+        const QStringView value = defaults.value(opt);
+        if (!set->contains(value)) {
             *error = QStringLiteral(
                          "The default \"%1\" of the PPD option %2 is not one of its "
                          "choices.")
-                         .arg(Build::printable(it.value()), it.key());
+                         .arg(Build::printable(value.toString()), opt.toString());
             return false;
         }
     }
-    for (auto it = choices.cbegin(); it != choices.cend(); ++it) {
-        if (!defaults.contains(it.key())) {
-            *error = QStringLiteral("The PPD option %1 has no default.").arg(it.key());
+    for (const QStringView opt : choiceOrder) {
+        if (!defaults.contains(opt)) {
+            *error = QStringLiteral("The PPD option %1 has no default.").arg(opt.toString());
             return false;
         }
     }
@@ -599,11 +775,19 @@ PpdText BuildPPDText(const QString& templateText) {
     }
 
     auto put = [&](const char* placeholder, const QString& value) {
-        replaceAll(t, QString::fromLatin1(placeholder), value);
+        // Placeholders are short ASCII: widened on the stack.
+        char16_t wide[32];
+        qsizetype n = 0;
+        for (; placeholder[n] && n < qsizetype(std::size(wide)); ++n) wide[n] = char16_t(placeholder[n]);
+        Q_ASSERT(!placeholder[n]);
+        replaceAll(t, QStringView(wide, n), value);
     };
+    // The page-size sections, from one look at the sizes and their settings.
+    std::optional<SizeSections> sizeSections;
     auto sizesOrFail = [&](int section) {
+        if (!sizeSections) sizeSections.emplace();
         QString why;
-        const QString s = MakeSizes(section, &why);
+        const QString s = sizeSections->section(section, &why);
         if (!why.isEmpty()) b.fail(why);
         return s;
     };
@@ -890,9 +1074,7 @@ PpdText BuildPPDText(const QString& templateText) {
     if (b.failed()) return result.error = b.error, result;
 
     // The big blocks go in, and values that held "@!" get it back.
-    for (qsizetype i = 0; i < blocks.size(); ++i)
-        t.replace(QString(QChar(kBlockMark)) + QChar(char16_t(kBlockMark + i + 1)), blocks[i]);
-    if (t.contains(QChar(kGuard))) t.replace(QChar(kGuard), QLatin1Char('@'));
+    t = withBlocks(t, blocks);
     if (!checkOptions(t, &result.error)) return result;
     result.text = std::move(t);
     result.ok = true;

@@ -2,7 +2,14 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "core/AppState.h"
+#include "core/BackgroundWork.h"
+#include "core/CommandWait.h"
 #include "core/CupsIpp.h"
 #include "core/CupsTools.h"
 #include "core/PrivilegedRunner.h"
@@ -394,6 +401,18 @@ QString unreachableSchedulerNote() {
         "the printer again.");
 }
 
+namespace {
+
+// What lpstat through the runner says of the queue in the time left.
+bool lpstatHasQueue(const QString& queue, const QDeadlineTimer& deadline) {
+    if (deadline.hasExpired()) return false;
+    return lpstatOfInstall({QStringLiteral("-p"), queue},
+                           int(qMax<qint64>(1, deadline.remainingTime())))
+        .ok();
+}
+
+}  // namespace
+
 bool queueExists(const QString& queue, int timeoutMs) {
     if (queue.isEmpty()) return false;
     const QDeadlineTimer deadline(timeoutMs);
@@ -404,9 +423,54 @@ bool queueExists(const QString& queue, int timeoutMs) {
         if (const std::optional<bool> has = cupsHasPrinter(queue, deadline)) return *has;
         if (deadline.hasExpired()) return false;
     }
-    return lpstatOfInstall({QStringLiteral("-p"), queue},
-                           int(qMax<qint64>(1, deadline.remainingTime())))
-        .ok();
+    return lpstatHasQueue(queue, deadline);
+}
+
+// A look under way on its thread, and its answer once it has one.
+struct QueueLookAhead::Look {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    std::optional<bool> has;
+    std::atomic<bool> abandoned{false};
+};
+
+QueueLookAhead::QueueLookAhead(const QString& queue, int timeoutMs)
+    : m_queue(queue), m_deadline(timeoutMs) {
+    if (queue.isEmpty() || !privilegedRunner().sharesThisEnvironment()) return;
+    m_look = std::make_shared<Look>();
+    BackgroundWork::detach([look = m_look, queue, deadline = m_deadline] {
+        const std::optional<bool> has = cupsHasPrinterOffThread(queue, deadline, look->abandoned);
+        const std::lock_guard<std::mutex> lock(look->mutex);
+        look->has = has;
+        look->done = true;
+        look->answered.notify_all();
+    });
+}
+
+QueueLookAhead::~QueueLookAhead() {
+    if (m_look) m_look->abandoned = true;
+}
+
+bool QueueLookAhead::answer() {
+    if (m_queue.isEmpty()) return false;
+    if (!m_look) return queueExists(m_queue, int(qMax<qint64>(0, m_deadline.remainingTime())));
+    std::optional<bool> has;
+    {
+        CommandWait wait(true);
+        std::unique_lock<std::mutex> lock(m_look->mutex);
+        while (!m_look->answered.wait_for(lock, std::chrono::milliseconds(5),
+                                           [this] { return m_look->done; }) &&
+               !m_deadline.hasExpired()) {
+            lock.unlock();
+            wait.pump(5);
+            lock.lock();
+        }
+        if (m_look->done) has = m_look->has;
+    }
+    if (has) return *has;
+    // CUPS could not be asked so (no libcups): lpstat, in the time left.
+    return lpstatHasQueue(m_queue, m_deadline);
 }
 
 QueuePresence queuePresence(const QString& queue, const QDeadlineTimer& deadline) {
@@ -512,7 +576,7 @@ bool Installprinter(int installKind, bool wizard) {
 
 namespace ov {
 
-InstallOutcome installQueue(int installKind, bool wizard) {
+InstallOutcome installQueue(int installKind, bool wizard, QueueLookAhead* look) {
     using namespace UtilityMod;
     const std::optional<InstallCommand> cmd = buildInstallCommand(installKind);
     if (!cmd) return InstallOutcome::NotInstalled;
@@ -524,9 +588,10 @@ InstallOutcome installQueue(int installKind, bool wizard) {
     // enabled.
     QStringList argv = cmd->argv;
     // ("-E" stands right after "-p <queue>"; a value further on may read the same.)
-    // A scheduler that does not answer within seconds will not take lpadmin
-    // either: the install's own time limit then says so.
-    if (argv.value(3) == QStringLiteral("-E") && queueExists(queue, 10000)) argv.removeAt(3);
+    // (Within kLookLimitMs; a look asked ahead of this queue gives its answer.)
+    if (argv.value(3) == QStringLiteral("-E") &&
+        (look && look->queue() == queue ? look->answer() : queueExists(queue, kLookLimitMs)))
+        argv.removeAt(3);
 
     RunOptions opt;
     opt.timeoutMs = installTimeLimitMs();

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/CommandRunner.h"
@@ -85,6 +86,33 @@ QString unreachableSchedulerNote();
 // else, or when libcups is not there, with lpstat through the runner. No answer
 // in time counts as no queue.
 bool queueExists(const QString& queue, int timeoutMs = 30000);
+// The install's own limit for that look: a scheduler that does not answer within
+// seconds will not take lpadmin either, whose time limit then says so.
+constexpr int kLookLimitMs = 10000;
+
+// The same look, asked ahead: when it is asked of CUPS in this process, it starts
+// on a thread of its own as this is made, so that the install writes the queue's
+// PPD meanwhile; with any other runner it is asked when its answer is taken. The
+// time limit counts from when this is made. A look not taken is abandoned: it
+// ends at its next moment of waiting.
+class QueueLookAhead {
+public:
+    QueueLookAhead(const QString& queue, int timeoutMs);
+    ~QueueLookAhead();
+    QueueLookAhead(const QueueLookAhead&) = delete;
+    QueueLookAhead& operator=(const QueueLookAhead&) = delete;
+
+    const QString& queue() const { return m_queue; }
+    // Whether CUPS has the queue, as queueExists tells; the windows paint (and
+    // take no input) while it is waited for.
+    bool answer();
+
+private:
+    struct Look;
+    QString m_queue;
+    QDeadlineTimer m_deadline;
+    std::shared_ptr<Look> m_look;  // null: nothing asked ahead
+};
 
 // Whether CUPS has the queue, asked through the administrator runner (the
 // scheduler its commands reach) within the deadline: "lpstat -r", then
@@ -100,7 +128,9 @@ QueuePresence queuePresence(const QString& queue, const QDeadlineTimer& deadline
 enum class InstallOutcome { Installed, NotInstalled, Unconfirmed, Unknown };
 // UtilityMod::Installprinter with its outcome: after a time-out nothing is
 // judged before CUPS is asked whether it has the queue.
-InstallOutcome installQueue(int installKind, bool wizard);
+// When look (asked ahead) is of the queue the install makes, its answer says
+// whether the queue exists; otherwise that is looked up here.
+InstallOutcome installQueue(int installKind, bool wizard, QueueLookAhead* look = nullptr);
 
 // Progress of an install or test print on the main window. Steps: 2 test print
 // in progress, 1 installation complete, 0 end of the wizard's test print (the

@@ -52,6 +52,9 @@ bool PpdFolderSnapshot::restore(QString* why) const {
 }
 
 bool writePpdAndInstall(int installKind, bool wizard) {
+    // Whether CUPS has the queue is asked while the PPD is written.
+    QueueLookAhead look(UtilityMod::installedQueueName(UtilityMod::printerVars, installKind),
+                        kLookLimitMs);
     const PpdFolderSnapshot before = PpdFolderSnapshot::take();
     // A save to a queue that has a PPD is marked until CUPS has the settings
     // the folder holds: a run that ends in between leaves the mark, and the
@@ -65,7 +68,7 @@ bool writePpdAndInstall(int installKind, bool wizard) {
         settled();  // the PPD is as it was
         return false;
     }
-    const InstallOutcome outcome = installQueue(installKind, wizard);
+    const InstallOutcome outcome = installQueue(installKind, wizard, &look);
     if (outcome == InstallOutcome::Installed) {
         settled();
         return true;

@@ -10,6 +10,7 @@
 #include "controls/FormControls.h"
 #include "controls/LocalisedControls.h"
 #include "core/AppState.h"
+#include "core/CupsIpp.h"
 #include "core/Frame.h"
 #include "core/UiHost.h"
 #include "discovery/AvailablePrinter.h"
@@ -54,6 +55,9 @@ void SetupWizard::PagePanel3_Change() {
     const int page = PagePanel3->currentIndex();
     // Replies to a shared-printer request count only while the printer page shows.
     if (page != 4) ov::endSateliteDiscovery();
+    // A queue is being set up: the install's first request to CUPS should not
+    // wait for libcups to load.
+    if (page != 0) ov::loadCupsIppAhead();
 
     // The height, or on the device list the search for printers; the search may
     // send the wizard back to the connection page, which is then the page below.

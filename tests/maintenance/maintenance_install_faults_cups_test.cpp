@@ -12,18 +12,23 @@
 #include <cstring>
 #include <optional>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPointer>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "catalogue/LabelSize.h"
 #include "core/AppState.h"
+#include "core/BackgroundWork.h"
 #include "core/CupsTools.h"
+#include "core/PrivilegedRunner.h"
 #include "core/InstallPaths.h"
 #include "discovery/InstalledPrinters.h"
 #include "maintenance/QueueRoads.h"
@@ -37,6 +42,7 @@
 #include "queues/PpdInstall.h"
 #include "maintenance/MaintenanceFixtures.h"
 #include "support/OwnScheduler.h"
+#include "support/RecordingRunner.h"
 #include "support/TestEnv.h"
 
 using ov::test::CupsServer;
@@ -307,16 +313,11 @@ TEST_F(InstallFaults, FrozenSchedulerDuringDelete) {
         EXPECT_FALSE(folder().contains("ovfgone.PPD"));
 }
 
-// The administrator helper gives no answer for lpadmin: the install says so (not
-// that CUPS did not answer) and asks CUPS before it removes anything. lpadmin
-// that reached CUPS leaves the queue and its PPD; one that did not, neither.
-// The look for a queue before lpadmin, asked while the scheduler is frozen: it
-// ends at its limit as "no queue" (lpadmin's own limit then speaks), and the
-// windows are given their events meanwhile; once CUPS answers again it says so.
-TEST_F(InstallFaults, TheLookForTheQueueEndsAtItsLimitWhileTheSchedulerIsFrozen) {
-    settings("ovf look");
-    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
-    ASSERT_TRUE(ov::queueExists("ovflook", 30000));
+// A look asked with the scheduler frozen: it ends at its 1.5 s limit as "no
+// queue", and the windows are given their events meanwhile. The scheduler is
+// left frozen.
+void expectLookEndsAtItsLimit(OwnScheduler& scheduler, ov::test::ScopedUi& ui,
+                              const std::function<bool(int limitMs)>& look) {
     struct CountingUi : ThawingUi {
         using ThawingUi::ThawingUi;
         void pump(int ms) override {
@@ -329,17 +330,85 @@ TEST_F(InstallFaults, TheLookForTheQueueEndsAtItsLimitWhileTheSchedulerIsFrozen)
     ov::setUi(&counting);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(ov::queueExists("ovflook", 1500));
+    EXPECT_FALSE(look(1500));
     const qint64 waited = clock.elapsed();
     ov::setUi(&ui.ui);
     EXPECT_FALSE(counting.thawed) << "the look had no bound";
     EXPECT_GE(waited, 1400);
     EXPECT_LT(waited, 1500 + 20000);
     EXPECT_GT(counting.pumps, 0);
+}
+
+// The look for a queue before lpadmin, asked while the scheduler is frozen: it
+// ends at its limit as "no queue" (lpadmin's own limit then speaks), and the
+// windows are given their events meanwhile; once CUPS answers again it says so.
+TEST_F(InstallFaults, TheLookForTheQueueEndsAtItsLimitWhileTheSchedulerIsFrozen) {
+    settings("ovf look");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    ASSERT_TRUE(ov::queueExists("ovflook", 30000));
+    expectLookEndsAtItsLimit(scheduler, ui, [](int ms) { return ov::queueExists("ovflook", ms); });
     scheduler.thaw();
     EXPECT_TRUE(ov::queueExists("ovflook", 30000));
 }
 
+// The same look asked ahead, on its thread, while the install writes the PPD:
+// bounded the same way, the windows given their events while its answer is
+// waited for; a look not taken ends at once, frozen scheduler or not.
+TEST_F(InstallFaults, TheLookAskedAheadEndsAtItsLimitWhileTheSchedulerIsFrozen) {
+    settings("ovf ahead");
+    ASSERT_TRUE(ov::writePpdAndInstall(1, false)) << ui.ui.messages.join('\n').toStdString();
+    ASSERT_TRUE(ov::QueueLookAhead("ovfahead", 30000).answer());
+    expectLookEndsAtItsLimit(scheduler, ui,
+                             [](int ms) { return ov::QueueLookAhead("ovfahead", ms).answer(); });
+
+    // Left without its answer: its thread ends long before its limit.
+    auto works = [] {
+        const QList<ov::BackgroundWork*> all =
+            QCoreApplication::instance()->findChildren<ov::BackgroundWork*>();
+        return QSet<ov::BackgroundWork*>(all.begin(), all.end());
+    };
+    const QSet<ov::BackgroundWork*> before = works();
+    QElapsedTimer clock;
+    clock.start();
+    QPointer<ov::BackgroundWork> thread;
+    {
+        ov::QueueLookAhead abandoned("ovfahead", 60000);
+        const QSet<ov::BackgroundWork*> started = works() - before;
+        ASSERT_EQ(started.size(), 1);
+        thread = *started.begin();
+    }
+    while (thread && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(thread.isNull());
+    EXPECT_LT(clock.elapsed(), 10000);
+    scheduler.thaw();
+    EXPECT_TRUE(ov::QueueLookAhead("ovfahead", 30000).answer());
+}
+
+// The install asks ahead whether CUPS has the queue, and follows what CUPS holds
+// then: a new queue is made accepting and enabled, a paused one stays paused and
+// rejecting, one deleted behind the program's back is made anew, enabled.
+TEST_F(InstallFaults, TheLookAskedAheadFollowsWhatCupsHolds) {
+    ov::test::RecordingDirectRunner direct;
+    ov::setPrivilegedRunner(&direct);
+    ov::test::expectInstallFollowsWhatCupsHolds(
+        "ovfAheadQueue",
+        [&] {
+            direct.calls.clear();
+            settings("ovf Ahead Queue");
+            EXPECT_TRUE(ov::writePpdAndInstall(1, false))
+                << ui.ui.messages.join('\n').toStdString();
+            return direct.calls;
+        },
+        [&](const QStringList& argv) { return scheduler.tool(argv); });
+    ov::setPrivilegedRunner(nullptr);
+}
+
+// The administrator helper gives no answer for lpadmin: the install says so (not
+// that CUPS did not answer) and asks CUPS before it removes anything. lpadmin
+// that reached CUPS leaves the queue and its PPD; one that did not, neither.
 TEST_F(InstallFaults, LostHelperAnswerIsJudgedByAskingCups) {
     ov::test::ScopedFakeRunner lost;
     bool runLpadmin = true;

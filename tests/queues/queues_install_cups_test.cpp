@@ -31,6 +31,7 @@
 #include "queues/Installer.h"
 #include "queues/TestLabel.h"
 #include "support/FullDisk.h"
+#include "support/RecordingRunner.h"
 #include "support/TestEnv.h"
 
 using ov::test::CupsServer;
@@ -194,47 +195,21 @@ TEST_F(CupsInstall, OneCommandCreatesAnAcceptingEnabledQueue) {
     CupsServer::tool({"cancel", "-a", q});
 }
 
-// Runs commands as the program run as root does (directly, with this process's
-// environment), recording each.
-class RecordingDirectRunner : public ov::DirectRunner {
-public:
-    QList<QStringList> calls;
-    ov::CommandResult run(const QStringList& argv, const ov::RunOptions& opt = {}) override {
-        calls << argv;
-        return ov::DirectRunner::run(argv, opt);
-    }
-};
-
 TEST_F(CupsInstall, TheLookForTheQueueAsksCupsItselfAndFollowsWhatItHoldsNow) {
     // When lpadmin reaches the server this process reaches, the program asks CUPS
     // itself whether the queue exists: lpadmin is the only command of the install.
-    RecordingDirectRunner direct;
+    ov::test::RecordingDirectRunner direct;
     ov::setPrivilegedRunner(&direct);
     const QString q = prepare("ovlook Queue", "vusb://look?serial=1");
-    auto install = [&] {
-        direct.calls.clear();
-        UtilityMod::Installprinter(1, false);
-        EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
-        EXPECT_EQ(direct.calls.size(), 1);
-        return direct.calls.value(0);
-    };
-    EXPECT_EQ(install().mid(0, 4), QStringList({"/usr/sbin/lpadmin", "-p", q, "-E"}));
-    EXPECT_TRUE(lpstat({"-p", q}).contains("enabled since"));
-
-    // Paused and rejecting: changed in place, it stays so.
-    ASSERT_TRUE(CupsServer::tool({"cupsdisable", q}).ok());
-    ASSERT_TRUE(CupsServer::tool({"cupsreject", q}).ok());
-    EXPECT_FALSE(install().contains("-E"));
-    EXPECT_TRUE(lpstat({"-p", q}).contains("disabled")) << lpstat({"-p", q}).toStdString();
-    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " not accepting requests since"));
-
-    // Deleted behind the program's back: made anew, accepting and enabled (lpadmin
-    // without "-E" would leave a new queue stopped and rejecting).
-    ASSERT_TRUE(CupsServer::tool({"lpadmin", "-x", q}).ok());
-    EXPECT_EQ(install().value(3), "-E");
-    EXPECT_TRUE(lpstat({"-p", q}).contains("printer " + q + " is idle.  enabled since"))
-        << lpstat({"-p", q}).toStdString();
-    EXPECT_TRUE(lpstat({"-a", q}).contains(q + " accepting requests since"));
+    ov::test::expectInstallFollowsWhatCupsHolds(
+        q,
+        [&] {
+            direct.calls.clear();
+            UtilityMod::Installprinter(1, false);
+            EXPECT_TRUE(ui.ui.messages.isEmpty()) << ui.ui.messages.join('\n').toStdString();
+            return direct.calls;
+        },
+        [](const QStringList& argv) { return CupsServer::tool(argv); });
     ov::setPrivilegedRunner(nullptr);
 }
 
