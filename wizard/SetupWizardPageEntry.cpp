@@ -55,9 +55,10 @@ void SetupWizard::PagePanel3_Change() {
     const int page = PagePanel3->currentIndex();
     // Replies to a shared-printer request count only while the printer page shows.
     if (page != 4) ov::endSateliteDiscovery();
-    // A queue is being set up: the install's first request to CUPS should not
-    // wait for libcups to load.
-    if (page != 0) ov::loadCupsIppAhead();
+    // A queue is being set up past its connection: the install's first request
+    // to CUPS should not wait for libcups to load. (Not on the way to the
+    // connection page, which the welcome page's button shows at once.)
+    if (page >= 4) ov::loadCupsIppAhead();
 
     // The height, or on the device list the search for printers; the search may
     // send the wizard back to the connection page, which is then the page below.
