@@ -695,7 +695,7 @@ void settleWithCups(const QStringList& marks, bool repair) {
     // Queues of a save cut off whose PPD the folder lacks: this program's, too.
     QSet<QString> cutOffWithoutPpd;
     for (const QString& mark : marks) {
-        const QString ppd = ov::ppdOfSaveMark(mark);
+        const QString ppd = ov::ppdOfMark(ov::WorkMark::Save, mark);
         if (ppd.isEmpty()) continue;
         const QString key = ppd.chopped(4).toLower();
         // A queue whose deletion is left gets no settings.
@@ -703,7 +703,7 @@ void settleWithCups(const QStringList& marks, bool repair) {
         // Nothing to give settings to: the queue is not made here (the PPD of
         // an install cut off stays marked as not installed in CUPS).
         if (!g_cupsQueues->contains(key)) {
-            ov::clearSaveMark(dir, ppd);
+            ov::clearMark(ov::WorkMark::Save, dir, ppd);
             continue;
         }
         const auto at = listed.constFind(key);
@@ -721,7 +721,7 @@ void settleWithCups(const QStringList& marks, bool repair) {
         g_repairing = true;
         const bool repaired = g_saveRepair && g_saveRepair(queue, dir + QLatin1Char('/') + file);
         g_repairing = false;
-        if (repaired && ov::clearSaveMark(dir, ppd)) continue;
+        if (repaired && ov::clearMark(ov::WorkMark::Save, dir, ppd)) continue;
         rec.problem = QString::fromLatin1(ov::kSaveCutOff);
         InstalledPrinters.setValue(rec.ExternalName, rec);
     }

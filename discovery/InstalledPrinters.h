@@ -152,18 +152,6 @@ bool removeFromPpdFolder(const QString& path);
 // or ended without its outcome known: the listing leaves that work alone.
 bool markOfThisRun(const QString& name);
 
-inline QString saveMarkName(const QString& ppdFileName) {
-    return markName(WorkMark::Save, ppdFileName);
-}
-inline QString ppdOfSaveMark(const QString& name) {
-    return ppdOfMark(WorkMark::Save, name);
-}
-inline bool markSaveUnderWay(const QString& folder, const QString& ppdFileName) {
-    return markUnderWay(WorkMark::Save, folder, ppdFileName);
-}
-inline bool clearSaveMark(const QString& folder, const QString& ppdFileName) {
-    return clearMark(WorkMark::Save, folder, ppdFileName);
-}
 // The saves and deletions this run has under way are taken as ended with it:
 // their marks, if left, are put right by the next listing as after a new start
 // (tests).

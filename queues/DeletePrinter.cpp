@@ -41,13 +41,13 @@ bool removeQueuePpd(const QString& queue) {
     // With it go the leftovers of killed writes of it and the marks of a save
     // or a deletion of it (and what killed writes of them left), which must not
     // outlive it.
-    QStringList entries = entriesNamedIgnoringCase(folder, name) +
-                          writeLeftovers(folder, name, Qt::CaseInsensitive);
-    for (const WorkMark kind : {WorkMark::Save, WorkMark::Deletion}) {
-        const QString mark = markName(kind, name);
-        entries += entriesNamedIgnoringCase(folder, mark) +
-                   writeLeftovers(folder, mark, Qt::CaseInsensitive);
-    }
+    // All picked from one reading of the folder.
+    const QStringList names = namesIn(folder);
+    QStringList entries;
+    for (const QString& own : {name, markName(WorkMark::Save, name),
+                               markName(WorkMark::Deletion, name)})
+        entries += namedIgnoringCaseAmong(names, own) +
+                   leftoversAmong(names, own, Qt::CaseInsensitive);
     for (const QString& entry : std::as_const(entries)) {
         const QString path = QDir(folder).filePath(entry);
         struct stat st {};

@@ -360,6 +360,13 @@ int installTimeLimitMs() {
     return installLimit() > 0 ? installLimit() : RunOptions{}.timeoutMs;
 }
 
+CommandResult runInstallCommand(const QStringList& argv) {
+    RunOptions opt;
+    opt.timeoutMs = installTimeLimitMs();
+    opt.extraEnv << QStringLiteral("LC_ALL=C");
+    return privilegedRunner().run(argv, opt);
+}
+
 namespace {
 
 // lpstat with its arguments, through the runner lpadmin runs through, so that it
@@ -593,10 +600,8 @@ InstallOutcome installQueue(int installKind, bool wizard, QueueLookAhead* look) 
         (look && look->queue() == queue ? look->answer() : queueExists(queue, kLookLimitMs)))
         argv.removeAt(3);
 
-    RunOptions opt;
-    opt.timeoutMs = installTimeLimitMs();
-    opt.extraEnv << QStringLiteral("LC_ALL=C");
-    const CommandResult result = privilegedRunner().run(argv, opt);
+    const int limitMs = installTimeLimitMs();
+    const CommandResult result = runInstallCommand(argv);
     // The administrator prompt was dismissed: the program is ending.
     if (App::quiter) return InstallOutcome::NotInstalled;
 
@@ -609,7 +614,7 @@ InstallOutcome installQueue(int installKind, bool wizard, QueueLookAhead* look) 
             // have done its work all the same. CUPS is asked before anything is
             // undone.
             const QueuePresence presence = queuePresence(queue, QDeadlineTimer(10000));
-            ui().message(noAnswerMessage(result, (opt.timeoutMs + 999) / 1000, queue, presence));
+            ui().message(noAnswerMessage(result, (limitMs + 999) / 1000, queue, presence));
             if (presence == QueuePresence::Present) {
                 installedQueue() = queue;
                 refreshInstalledQueues();

@@ -66,6 +66,10 @@ QString supportAddress();
 // printing system did not answer.
 void setInstallTimeLimitMs(int ms);
 int installTimeLimitMs();
+// Runs an install's lpadmin command line through the administrator runner,
+// within the install's time limit and with its messages in English (as
+// lpadminAnswer reads them).
+CommandResult runInstallCommand(const QStringList& argv);
 
 // The scheduler as "lpstat -r" (through the administrator runner, 10 s at most)
 // sees it: asked when lpadmin failed without one of its known messages.

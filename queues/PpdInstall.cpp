@@ -4,15 +4,13 @@
 
 #include "catalogue/LabelSize.h"
 #include "catalogue/PrinterModel.h"
-#include "core/CommandRunner.h"
 #include "core/InstallPaths.h"
-#include "core/PrivilegedRunner.h"
 #include "core/SafeFiles.h"
 #include "core/UiHost.h"
+#include "discovery/InstalledPrinters.h"
 #include "ppd/PpdWriter.h"
 #include "ppd/QueueName.h"
 #include "ppd/QueueOptionsReader.h"
-#include "discovery/InstalledPrinters.h"
 #include "queues/DeletePrinter.h"
 #include "queues/Installer.h"
 
@@ -60,9 +58,10 @@ bool writePpdAndInstall(int installKind, bool wizard) {
     // the folder holds: a run that ends in between leaves the mark, and the
     // next listing gives CUPS the folder's PPD again. (A new queue needs none:
     // its PPD without a queue is listed as not installed in CUPS.)
-    const bool marked = before.hadPpd() && markSaveUnderWay(before.folder(), before.fileName());
+    const bool marked =
+        before.hadPpd() && markUnderWay(WorkMark::Save, before.folder(), before.fileName());
     const auto settled = [&] {
-        if (marked) clearSaveMark(before.folder(), before.fileName());
+        if (marked) clearMark(WorkMark::Save, before.folder(), before.fileName());
     };
     if (!UtilityMod::MakePPD()) {
         settled();  // the PPD is as it was
@@ -114,10 +113,7 @@ bool reapplyQueuePpd(const QString& queue, const QString& ppdPath) {
             // The queue is there: it keeps whether it accepts jobs and is enabled.
             QStringList argv = cmd->argv;
             if (argv.value(3) == QStringLiteral("-E")) argv.removeAt(3);
-            RunOptions opt;
-            opt.timeoutMs = installTimeLimitMs();
-            opt.extraEnv << QStringLiteral("LC_ALL=C");
-            const CommandResult r = privilegedRunner().run(argv, opt);
+            const CommandResult r = runInstallCommand(argv);
             taken = r.ok() && lpadminAnswer(r).isEmpty();
         }
     }

@@ -50,7 +50,7 @@ private:
 // not be asked, a new queue's PPD stays and a reinstall's earlier PPD comes
 // back. True when the queue is installed.
 //
-// A reinstall is marked in the PPD folder (ov::markSaveUnderWay) from before
+// A reinstall is marked in the PPD folder (ov::markUnderWay, WorkMark::Save) from before
 // the write until CUPS has the settings the folder holds: installed, or
 // refused with the earlier PPD back. A run that ends in between, or an
 // outcome CUPS could not confirm, leaves the mark for the next listing, which

@@ -359,11 +359,11 @@ TEST(DiscoveryInstalledNames, DevicesOfTheListingAndTheProgramsOwn) {
 
 // The mark of a save names the PPD it is of; nothing else reads as a mark.
 TEST(DiscoveryInstalledNames, SaveMarks) {
-    EXPECT_EQ(ov::saveMarkName("Shop.PPD"), ".Shop.PPD.ovsaving");
-    EXPECT_EQ(ov::ppdOfSaveMark(".Shop.PPD.ovsaving"), "Shop.PPD");
+    EXPECT_EQ(ov::markName(ov::WorkMark::Save, "Shop.PPD"), ".Shop.PPD.ovsaving");
+    EXPECT_EQ(ov::ppdOfMark(ov::WorkMark::Save, ".Shop.PPD.ovsaving"), "Shop.PPD");
     for (const char* other : {"Shop.PPD", ".Shop.PPD", ".Shop.PPD.ovtmp-abcdefghijklm",
                               "Shop.PPD.ovsaving", "..ovsaving", "..PPD.ovsaving"})
-        EXPECT_TRUE(ov::ppdOfSaveMark(other).isEmpty()) << other;
+        EXPECT_TRUE(ov::ppdOfMark(ov::WorkMark::Save, other).isEmpty()) << other;
 }
 
 TEST(DiscoveryInstalledNames, AppendArrayKeepsOrder) {
