@@ -8,8 +8,11 @@
 // way). Also measured in turn with them: a plain Qt window with a menu bar, two
 // labels and a button (ov-text-window), the least any window showing text costs
 // (counters floor_ms, floor_ratio: it beside the bare window, and beside_floor:
-// the program beside it), and the bare window with one label of one word
-// (ov-label-window: label_ms, label_ratio), what Qt's font set-up alone costs.
+// the program beside it), the bare window with one label of one word
+// (ov-label-window: label_ms, label_ratio), what Qt's font set-up alone costs,
+// and the window with menus and text plus a line in each other font the
+// welcome page shows (ov-fonts-window: fonts_ms, fonts_ratio, fonts_beside_floor),
+// what the page's look costs in fonts before any of the program's own work.
 // Measured on the offscreen platform (goal: at most 1.5 times the bare window,
 // where Qt's text alone costs more than that: see its anchors), and on a real X
 // server (Xvfb with the xcb platform, on the display that scripts/benchmarks.sh
@@ -93,11 +96,12 @@ void startBesideAnchors(benchmark::State& state, const QProcessEnvironment& env,
     const QString bare = program("ov-bare-window");
     const QString floor = program("ov-text-window");
     const QString label = program("ov-label-window");
-    for (const QString& p : {utility, bare, floor, label}) {
+    const QString fonts = program("ov-fonts-window");
+    for (const QString& p : {utility, bare, floor, label, fonts}) {
         if (!QFileInfo(p).isExecutable()) {
             state.SkipWithError(
-                "ostrevane-utility, ov-bare-window, ov-text-window or ov-label-window is not "
-                "built");
+                "ostrevane-utility, ov-bare-window, ov-text-window, ov-label-window or "
+                "ov-fonts-window is not built");
             return;
         }
     }
@@ -119,11 +123,12 @@ void startBesideAnchors(benchmark::State& state, const QProcessEnvironment& env,
     app.insert(QStringLiteral("OSTREVANE_LOOPBACK_ONLY"), QStringLiteral("1"));
     // The first start of each (not measured) fills the disk cache.
     if (timedStart(utility, app, "usable") < 0 || timedStart(bare, env) < 0 ||
-        timedStart(floor, env) < 0 || timedStart(label, env) < 0) {
+        timedStart(floor, env) < 0 || timedStart(label, env) < 0 ||
+        timedStart(fonts, env) < 0) {
         state.SkipWithError("a first start failed");
         return;
     }
-    std::vector<double> floors, labels, paints, usables;
+    std::vector<double> floors, labels, fontsShown, paints, usables;
     ovbench::interleaved(
         state,
         [&] {
@@ -138,7 +143,9 @@ void startBesideAnchors(benchmark::State& state, const QProcessEnvironment& env,
             floors.push_back(ms);
             const double one = ms < 0 ? ms : timedStart(label, env);
             labels.push_back(one);
-            return one < 0 ? one : timedStart(bare, env);
+            const double looks = one < 0 ? one : timedStart(fonts, env);
+            fontsShown.push_back(looks);
+            return looks < 0 ? looks : timedStart(bare, env);
         },
         1.5, goal, "a start failed");
     state.counters["painted_ms"] = ovbench::median(paints);
@@ -151,6 +158,10 @@ void startBesideAnchors(benchmark::State& state, const QProcessEnvironment& env,
     const double l = ovbench::median(labels);
     state.counters["label_ms"] = l;
     state.counters["label_ratio"] = a > 0 ? l / a : 0;
+    const double looks = ovbench::median(fontsShown);
+    state.counters["fonts_ms"] = looks;
+    state.counters["fonts_ratio"] = a > 0 ? looks / a : 0;
+    state.counters["fonts_beside_floor"] = f > 0 ? looks / f : 0;
     if (textGoal > 0) {
         state.counters["second_ratio"] = besideFloor;
         state.counters["second_goal"] = textGoal;

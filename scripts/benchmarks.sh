@@ -86,6 +86,7 @@ FLOORS = [
     ("floor", "a plain Qt window with menus and text"),
     ("handoff", "the bare render handed back and shown as an off-thread load"),
     ("label", "one label of one word"),
+    ("fonts", "the window with menus and text plus a line in each other font the welcome page shows"),
     ("question", "the bare render handed back and shown, plus the editor window's frame under its question painted again"),
 ]
 # The moments of a timed start beside its figure: the welcome page's first paint,
@@ -138,7 +139,10 @@ for path in sorted(glob.glob(os.path.join(out_dir, "*.json"))):
         for key, what in FLOORS:
             if f"{key}_ms" in b:
                 measured += (f"; {what}: {b[key + '_ms']:.3f} ms"
-                             f" ({b[key + '_ratio']:.2f} x bare)")
+                             f" ({b[key + '_ratio']:.2f} x bare")
+                if f"{key}_beside_floor" in b:
+                    measured += f", {b[key + '_beside_floor']:.2f} x the window with menus and text"
+                measured += ")"
         for key, what in MOMENTS:
             if f"{key}_ms" in b:
                 measured += f"; {what}: {b[key + '_ms']:.3f} ms"
