@@ -15,9 +15,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <cmath>
-#include <iterator>
 #include <optional>
 
 #include "core/AdminShell.h"
@@ -776,11 +776,9 @@ PpdText BuildPPDText(const QString& templateText) {
 
     auto put = [&](const char* placeholder, const QString& value) {
         // Placeholders are short ASCII: widened on the stack.
-        char16_t wide[32];
-        qsizetype n = 0;
-        for (; placeholder[n] && n < qsizetype(std::size(wide)); ++n) wide[n] = char16_t(placeholder[n]);
-        Q_ASSERT(!placeholder[n]);
-        replaceAll(t, QStringView(wide, n), value);
+        QVarLengthArray<char16_t, 32> wide;
+        for (const char* c = placeholder; *c; ++c) wide.append(char16_t(*c));
+        replaceAll(t, QStringView(wide.constData(), wide.size()), value);
     };
     // The page-size sections, from one look at the sizes and their settings.
     std::optional<SizeSections> sizeSections;

@@ -26,7 +26,7 @@ SetupWizard::SetupWizard(QWidget* form, QWidget* host, QObject* parent, Pages pa
     createPanel();
     createPage0();
     bindPage0();
-    if (pages == Pages::All) buildRemainingPages();
+    if (pages == Pages::All) buildPagesFrom9();
     connect(PagePanel3, &QStackedWidget::currentChanged, this,
             [this](int) { PagePanel3_Change(); });
     // Leaving the installing page ends the wait for its test label.
@@ -55,11 +55,6 @@ void SetupWizard::createPanel() {
         wizardPages << p;
     }
     PagePanel3->setCurrentIndex(0);
-}
-
-void SetupWizard::buildRemainingPages() {
-    buildPagesTo8();
-    buildPagesFrom9();
 }
 
 void SetupWizard::buildPagesTo8() {

@@ -35,7 +35,8 @@ class SetupWizard : public QObject {
     Q_OBJECT
 public:
     // Which pages the wizard builds when it is made: all of them, or the
-    // welcome page alone, the others following with buildRemainingPages().
+    // welcome page alone, the others following with buildPagesTo8() and
+    // buildPagesFrom9().
     enum class Pages { All, WelcomeFirst };
 
     // Builds the pages inside host, which already sits in form (the window's
@@ -43,15 +44,13 @@ public:
     // binds every control's events. Nothing is raised while it builds.
     SetupWizard(QWidget* form, QWidget* host, QObject* parent = nullptr, Pages pages = Pages::All);
 
-    // Builds and binds every page but the welcome page, once, for a wizard
-    // made with the welcome page alone: pages 1 to 8 (where the welcome page's
-    // button leads), then the rest.
-    void buildRemainingPages();
-    // Pages 1 to 8 alone, once. Until the rest are built, what resetting the
-    // size lists shows on the label-size page is kept for them and shown as
-    // they are built.
+    // For a wizard made with the welcome page alone, each builds and binds its
+    // pages once. Pages 1 to 8, where the welcome page's button leads: until the
+    // rest are built, what resetting the size lists shows on the label-size
+    // page is kept for them and shown as they are built.
     void buildPagesTo8();
-    // Pages 9 to 22, once (pages 1 to 8 first if they are not built yet).
+    // Pages 9 to 22 (pages 1 to 8 first if they are not built yet): with them,
+    // every page is built.
     void buildPagesFrom9();
     bool pagesFrom9Built() const { return m_builtFrom9; }
 
